@@ -1,0 +1,91 @@
+// The plain stepper: one command per step, exactly as the dialect reads. It defines what a run
+// does.
+#include "interpreter.h"
+
+#include <string.h>
+
+#include "../shell/state.h"
+
+void resetTape(void) {
+    program.cellPointer = 0;
+    memset(program.cells, 0, sizeof program.cells);
+}
+
+// The current cell. Beyond the tape's last cell the pointer names no cell: it reads 0 there.
+static s32 cellValue(void) {
+    return program.cellPointer < TAPE_SIZE ? program.cells[program.cellPointer] : 0;
+}
+
+// Changes the current cell; beyond the tape nothing is written.
+static void setCell(s32 value) {
+    if (program.cellPointer < TAPE_SIZE) program.cells[program.cellPointer] = value;
+}
+
+static s32 wrapAdd(s32 value, s32 delta) { return (s32)((u32)value + (u32)delta); }
+
+static char commandAt(s32 position) {
+    return position >= 0 && position < CODE_SIZE ? program.code[position] : 0;
+}
+
+// Counts the commands a run carries out, for the step limit and the poll of long runs.
+typedef struct {
+    u64 steps;
+    u64 limit;
+    u64 nextPoll;
+} StepBudget;
+
+// False when the run has to end before carrying out one more command.
+static bool budgetAllowsStep(StepBudget* budget) {
+    if (budget->steps == budget->limit) return false;
+    if (budget->steps == budget->nextPoll) {
+        budget->nextPoll += APT_RUN_POLL_INTERVAL;
+        if (!aptRunPoll()) return false;
+    }
+    budget->steps++;
+    return true;
+}
+
+void runCode(void) {
+    u64 limit = aptRunStepLimit();
+    StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
+    s32 position = 0;
+    for (;;) {
+        char command = commandAt(position);
+        if (command == 0) break;  // the end mark
+        if (!budgetAllowsStep(&budget)) return;
+        switch (command) {
+        case '+': setCell(wrapAdd(cellValue(), 1)); break;
+        case '-': {
+            s32 value = wrapAdd(cellValue(), -1);
+            setCell(value < 0 ? 0 : value);
+            break;
+        }
+        case '>':
+            if (program.cellPointer < INT32_MAX) program.cellPointer++;
+            break;
+        case '<':
+            if (program.cellPointer > 0) program.cellPointer--;
+            break;
+        case '.': putchar((u8)cellValue()); break;
+        case ';': printf("%d", cellValue()); break;
+        case '[':
+            program.loopDepth = wrapAdd(program.loopDepth, 1);
+            if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return;
+            program.loopStack[program.loopDepth] = position;
+            break;
+        case ']': {
+            s32 depth = program.loopDepth;
+            program.loopDepth = wrapAdd(depth, -1);
+            if (depth < 0) return;  // the stack is empty
+            if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
+                position = program.loopStack[depth];
+                continue;
+            }
+            break;
+        }
+        default: break;  // not a command
+        }
+        position++;
+    }
+    resetTape();
+}

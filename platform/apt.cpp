@@ -1,0 +1,22 @@
+#include "apt.h"
+
+#include "host.h"
+
+namespace {
+bool closing = false;
+u64 stepLimit = 0;
+} // namespace
+
+void aptReset(u64 limit) {
+    closing = false;
+    stepLimit = limit;
+}
+
+bool aptMainLoop(void) {
+    if (!closing && !platformHost().mainLoop()) closing = true;
+    return !closing;
+}
+
+u64 aptRunStepLimit(void) { return stepLimit; }
+
+bool aptRunPoll(void) { return platformHost().runPoll(); }

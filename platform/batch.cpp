@@ -1,0 +1,48 @@
+#include "batch.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "../interpreter/interpreter.h"
+#include "../shell/state.h"
+#include "host.h"
+#include "text_file.h"
+
+namespace {
+
+bool isCommand(char c) { return c && strchr("+-><;[.]", c); }
+
+u32 noButtons(void) { return 0; }
+bool keepRunning(void) { return true; }
+void nothing(void) {}
+
+const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
+
+} // namespace
+
+int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
+    (void)plainExecutor;  // one executor so far
+    std::string text, reason;
+    if (!readTextFile(path, text, reason)) {
+        fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
+        return 2;
+    }
+    programReset();
+    size_t count = 0;
+    for (char c : text) {
+        if (!isCommand(c)) continue;
+        if (count < CODE_CAPACITY) program.code[count] = c;
+        count++;
+    }
+    if (count > CODE_CAPACITY) {
+        fprintf(stderr, "pocketbf: program '%s' holds %zu commands; at most %d fit\n", path, count,
+                (int)CODE_CAPACITY);
+        return 2;
+    }
+    program.codeLength = (s32)count;
+    platformStart(&batchHost, stepLimit);
+    runCode();
+    fflush(stdout);
+    return 0;
+}

@@ -1,0 +1,156 @@
+#include "console.h"
+
+#include <string.h>
+
+namespace {
+
+Screen screens[2];
+PrintConsole* current = nullptr;
+
+void setCell(Screen& screen, int column, int row, u8 byte) {
+    if (column < 0 || column >= screen.columns || row < 0 || row >= SCREEN_STORE_ROWS) return;
+    screen.cells[row][column] = byte;
+}
+
+// The part of a console's window that lies inside the cell store, as [left, right) x [top, bottom).
+struct Span {
+    int left, right, top, bottom;
+};
+
+Span storeSpan(const PrintConsole& console) {
+    const Screen& screen = screens[console.screen];
+    Span span{console.windowX, console.windowX + console.windowWidth, console.windowY,
+              console.windowY + console.windowHeight};
+    if (span.left < 0) span.left = 0;
+    if (span.top < 0) span.top = 0;
+    if (span.right > screen.columns) span.right = screen.columns;
+    if (span.bottom > SCREEN_STORE_ROWS) span.bottom = SCREEN_STORE_ROWS;
+    return span;
+}
+
+void blankRow(Screen& screen, const Span& span, int row) {
+    memset(&screen.cells[row][span.left], CELL_BLANK, span.right - span.left);
+}
+
+void blankWindow(const PrintConsole& console) {
+    Span span = storeSpan(console);
+    if (span.left >= span.right) return;
+    for (int row = span.top; row < span.bottom; row++) blankRow(screens[console.screen], span, row);
+}
+
+// Moves the window's rows up by one and blanks its last row; nothing outside the window moves.
+void scrollWindow(const PrintConsole& console) {
+    Span span = storeSpan(console);
+    if (span.left >= span.right) return;
+    Screen& screen = screens[console.screen];
+    for (int row = span.top; row < span.bottom; row++) {
+        if (row + 1 < span.bottom) {
+            memcpy(&screen.cells[row][span.left], &screen.cells[row + 1][span.left],
+                   span.right - span.left);
+        } else {
+            blankRow(screen, span, row);  // also where the row below lies outside the store
+        }
+    }
+}
+
+void moveHome(PrintConsole& console) {
+    console.cursorX = 0;
+    console.cursorY = 0;
+}
+
+void newRow(PrintConsole& console) {
+    console.cursorX = 0;
+    if (console.cursorY + 1 < console.windowHeight) {
+        console.cursorY++;
+    } else {
+        scrollWindow(console);
+        console.cursorY = console.windowHeight - 1;
+    }
+}
+
+void drawAtCursor(PrintConsole& console, u8 byte) {
+    setCell(screens[console.screen], console.windowX + console.cursorX,
+            console.windowY + console.cursorY, byte);
+}
+
+void backspace(PrintConsole& console) {
+    if (console.cursorX > 0) {
+        console.cursorX--;
+    } else if (console.cursorY > 0) {
+        console.cursorY--;
+        console.cursorX = console.windowWidth - 1;
+    } else {
+        return;  // the window's first cell: nothing to go back to
+    }
+    drawAtCursor(console, CELL_BLANK);
+}
+
+void tab(PrintConsole& console) {
+    int size = console.tabSize > 0 ? console.tabSize : 3;
+    int next = (console.cursorX / size + 1) * size;
+    console.cursorX = next < console.windowWidth ? next : console.windowWidth;
+}
+
+} // namespace
+
+void consoleResetScreens(void) {
+    screens[GFX_TOP].columns = 50;
+    screens[GFX_BOTTOM].columns = 40;
+    memset(screens[GFX_TOP].cells, CELL_BLANK, sizeof screens[GFX_TOP].cells);
+    memset(screens[GFX_BOTTOM].cells, CELL_BLANK, sizeof screens[GFX_BOTTOM].cells);
+    current = nullptr;
+}
+
+const Screen& consoleScreen(gfxScreen_t screen) { return screens[screen]; }
+
+PrintConsole* consoleCurrent(void) { return current; }
+
+PrintConsole* consoleInit(gfxScreen_t screen, PrintConsole* console) {
+    console->screen = screen;
+    console->tabSize = 3;
+    consoleSetWindow(console, 0, 0, screens[screen].columns, SCREEN_ROWS);
+    consoleSelect(console);
+    consoleClear();
+    return console;
+}
+
+PrintConsole* consoleSelect(PrintConsole* console) {
+    PrintConsole* previous = current;
+    current = console;
+    return previous;
+}
+
+void consoleSetWindow(PrintConsole* console, int x, int y, int width, int height) {
+    console->windowX = x;
+    console->windowY = y;
+    console->windowWidth = width > 0 ? width : 1;  // a cursor needs at least one cell to stand in
+    console->windowHeight = height > 0 ? height : 1;
+    moveHome(*console);
+}
+
+void consoleClear(void) {
+    if (!current) return;
+    blankWindow(*current);
+    moveHome(*current);
+}
+
+void consoleWriteByte(PrintConsole* console, u8 byte) {
+    if (byte == 0) return;
+    PrintConsole& c = *console;
+    if (c.cursorX >= c.windowWidth) newRow(c);  // a full row wraps only when the next byte comes
+    switch (byte) {
+    case '\n': newRow(c); break;
+    case '\r': c.cursorX = 0; break;
+    case '\t': tab(c); break;
+    case '\b': backspace(c); break;
+    default:
+        drawAtCursor(c, byte);
+        c.cursorX++;
+        break;
+    }
+}
+
+void consoleWrite(const char* bytes, size_t count) {
+    if (!current) return;
+    for (size_t i = 0; i < count; i++) consoleWriteByte(current, (u8)bytes[i]);
+}

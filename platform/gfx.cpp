@@ -1,0 +1,14 @@
+// Frames. The screens are single-buffered cell stores, so flushing and swapping have nothing to
+// do; the vertical blank is where the host presents the screens and paces the frame.
+#include "console.h"
+#include "host.h"
+
+void gfxInitDefault(void) { consoleResetScreens(); }
+
+void gfxExit(void) { platformHost().exit(); }
+
+void gfxFlushBuffers(void) {}
+
+void gfxSwapBuffers(void) {}
+
+void gspWaitForVBlank(void) { platformHost().waitForVBlank(); }

@@ -1,0 +1,28 @@
+// Headless scripts: one item a line (frames of held buttons, `type`, `dump`, `close`), read
+// whole and checked before the system starts.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct ScriptFrames {
+    uint32_t buttons;  // KEY_ bits held during these frames
+    uint64_t count;    // how many frames in a row hold them
+};
+
+struct Script {
+    std::vector<ScriptFrames> frames;
+    uint64_t frameCount = 0;
+    std::vector<uint64_t> dumps;      // the frame each dump belongs to, in script order
+    uint64_t closeFrom = UINT64_MAX;  // first frame whose aptMainLoop says no (when close comes)
+};
+
+// Parses text into script. On a bad line, returns false and sets error to
+// "script line L: WHAT".
+bool scriptParse(const char* text, size_t length, Script& script, std::string& error);
+
+// The KEY_ bits of a button name as scripts write it (A, START, CUP, ...); 0 for no such name.
+uint32_t scriptButton(const std::string& name);

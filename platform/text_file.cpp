@@ -1,0 +1,74 @@
+#include "text_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool readAll(int fd, std::string& text, std::string& reason) {
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            reason = strerror(errno);
+            return false;
+        }
+        text.append(buffer, (size_t)got);
+    }
+}
+
+int continuationBytes(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 1;
+    if (lead >= 0xE0 && lead <= 0xEF) return 2;
+    if (lead >= 0xF0 && lead <= 0xF4) return 3;
+    return -1;
+}
+
+// Text is UTF-8 with no control characters but tab, newline and carriage return.
+bool isText(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = (unsigned char)text[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
+            i++;
+            continue;
+        }
+        int more = continuationBytes(c);
+        if (more < 0 || text.size() - i <= (size_t)more) return false;
+        for (int k = 1; k <= more; k++)
+            if (((unsigned char)text[i + k] & 0xC0) != 0x80) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+bool readTextFile(const char* path, std::string& text, std::string& reason) {
+    text.clear();
+    bool standardInput = strcmp(path, "-") == 0;
+    int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason = strerror(errno);
+        return false;
+    }
+    struct stat info;
+    bool ok = true;
+    if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        reason = strerror(EISDIR);
+        ok = false;
+    }
+    if (ok) ok = readAll(fd, text, reason);
+    if (!standardInput) close(fd);
+    if (ok && !isText(text)) {
+        reason = "not a text file";
+        ok = false;
+    }
+    return ok;
+}

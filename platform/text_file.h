@@ -1,0 +1,8 @@
+// Reads a whole text file (a script or a program), or standard input for "-".
+#pragma once
+
+#include <string>
+
+// On failure returns false and sets reason to why ("No such file or directory", "Is a
+// directory", "not a text file", ...).
+bool readTextFile(const char* path, std::string& text, std::string& reason);

@@ -1,0 +1,27 @@
+#include "state.h"
+
+#include <string.h>
+
+ProgramState program = {0, {0}, 0, 0, {0}, {0}, -1};
+
+void programReset(void) {
+    memset(&program, 0, sizeof program);
+    program.loopDepth = -1;
+}
+
+PrintConsole editorConsole;
+PrintConsole outputConsole;
+PrintConsole infoConsole;
+
+const WindowRect splitEditorWindow = {1, 1, 46, 28};
+const WindowRect splitOutputWindow = {1, 20, 46, 14};
+const WindowRect fullscreenWindow = {1, 1, 46, 40};
+
+void setWindow(PrintConsole* console, const WindowRect* window) {
+    consoleSetWindow(console, window->column, window->row, window->width, window->height);
+}
+
+const char consoleRule[] = "----------------------------------------------";
+const char consoleHeader[] = "Brainf*ck Console : ";
+const char editorHeader[] = "Brainf*ck Editor : ";
+const char runningHeader[] = "Running Code :";

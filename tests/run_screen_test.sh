@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Replays NAME.script headless and compares what it prints with NAME.dumps, byte for byte.
+# Extra options for the run, if any, stand on the script's first line: "#! --step-limit 5".
+set -euo pipefail
+pocketbf=$1
+script=$2
+expected=${script%.script}.dumps
+args=()
+first=$(head -n 1 "$script")
+if [[ $first == '#!'* ]]; then read -r -a args <<<"${first#\#!}"; fi
+actual=$(mktemp)
+trap 'rm -f "$actual"' EXIT
+"$pocketbf" --script "$script" --dump-exit "${args[@]}" >"$actual"
+if ! cmp -s "$actual" "$expected"; then
+  diff -u "$expected" "$actual" | head -n 80
+  exit 1
+fi
