@@ -5,6 +5,7 @@
 
 #include "batch.h"
 #include "headless.h"
+#include "hosts.h"
 #include "options.h"
 #include "text_file.h"
 
@@ -53,10 +54,9 @@ int main(int argc, char** argv) {
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);
     case HostChoice::Batch: return batchRun(options.program, options.stepLimit, options.plainExecutor);
-    case HostChoice::Window: return fail("the window host is not built yet; use --script FILE", false);
-    case HostChoice::Terminal:
-        return fail("the terminal host is not built yet; use --script FILE", false);
+    case HostChoice::Window: return windowRun(options);
+    case HostChoice::Terminal: return terminalRun(options);
     case HostChoice::Automatic: break;
     }
-    return fail("no interactive host is built yet; use --script FILE (see --help)", false);
+    return windowDisplayAvailable() ? windowRun(options) : terminalRun(options);
 }

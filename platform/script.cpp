@@ -157,3 +157,13 @@ bool scriptParse(const char* text, size_t length, Script& script, std::string& e
     }
     return true;
 }
+
+std::string scriptFrameLine(uint32_t buttons) {
+    std::string line;
+    for (const ButtonName& button : buttonNames) {
+        if (!(buttons & button.bits)) continue;
+        if (!line.empty()) line += '+';
+        line += button.name;
+    }
+    return line.empty() ? "-" : line;
+}

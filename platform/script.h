@@ -26,3 +26,6 @@ bool scriptParse(const char* text, size_t length, Script& script, std::string& e
 
 // The KEY_ bits of a button name as scripts write it (A, START, CUP, ...); 0 for no such name.
 uint32_t scriptButton(const std::string& name);
+
+// One frame line for buttons: names joined by "+", or "-" for none.
+std::string scriptFrameLine(uint32_t buttons);
