@@ -9,13 +9,14 @@ typedef struct {
 
 // Tested in this order: the first key that went down decides.
 static const CommandKey commandKeys[] = {
-    {KEY_A, '+'},    {KEY_B, '-'},    {KEY_X, '>'},    {KEY_Y, '<'},
-    {KEY_UP, ';'},   {KEY_LEFT, '['}, {KEY_DOWN, '.'}, {KEY_RIGHT, ']'},
+    {KEY_A, '+'},  {KEY_B, '-'},    {KEY_X, '>'},    {KEY_Y, '<'},
+    {KEY_UP, ';'}, {KEY_LEFT, '['}, {KEY_DOWN, '.'}, {KEY_RIGHT, ']'},
 };
 
 void printCode(void) {
     puts(editorHeader);
-    for (s32 i = 0; i < program.codeLength; i++) putchar(program.code[i]);
+    for (s32 i = 0; i < program.codeLength; i++)
+        putchar(program.code[i]);
 }
 
 // Stores a command at the end of the buffer and echoes it. A full buffer keeps its end mark

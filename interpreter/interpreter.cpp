@@ -21,7 +21,9 @@ static void setCell(s32 value) {
     if (program.cellPointer < TAPE_SIZE) program.cells[program.cellPointer] = value;
 }
 
-static s32 wrapAdd(s32 value, s32 delta) { return (s32)((u32)value + (u32)delta); }
+static s32 wrapAdd(s32 value, s32 delta) {
+    return (s32)((u32)value + (u32)delta);
+}
 
 static char commandAt(s32 position) {
     return position >= 0 && position < CODE_SIZE ? program.code[position] : 0;
@@ -51,7 +53,7 @@ void runCode(void) {
     s32 position = 0;
     for (;;) {
         char command = commandAt(position);
-        if (command == 0) break;  // the end mark
+        if (command == 0) break; // the end mark
         if (!budgetAllowsStep(&budget)) return;
         switch (command) {
         case '+': setCell(wrapAdd(cellValue(), 1)); break;
@@ -76,14 +78,14 @@ void runCode(void) {
         case ']': {
             s32 depth = program.loopDepth;
             program.loopDepth = wrapAdd(depth, -1);
-            if (depth < 0) return;  // the stack is empty
+            if (depth < 0) return; // the stack is empty
             if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
                 position = program.loopStack[depth];
                 continue;
             }
             break;
         }
-        default: break;  // not a command
+        default: break; // not a command
         }
         position++;
     }

@@ -17,6 +17,10 @@ bool aptMainLoop(void) {
     return !closing;
 }
 
-u64 aptRunStepLimit(void) { return stepLimit; }
+u64 aptRunStepLimit(void) {
+    return stepLimit;
+}
 
-bool aptRunPoll(void) { return platformHost().runPoll(); }
+bool aptRunPoll(void) {
+    return platformHost().runPoll();
+}

@@ -11,10 +11,16 @@
 
 namespace {
 
-bool isCommand(char c) { return c && strchr("+-><;[.]", c); }
+bool isCommand(char c) {
+    return c && strchr("+-><;[.]", c);
+}
 
-u32 noButtons(void) { return 0; }
-bool keepRunning(void) { return true; }
+u32 noButtons(void) {
+    return 0;
+}
+bool keepRunning(void) {
+    return true;
+}
 void nothing(void) {}
 
 const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
@@ -22,7 +28,7 @@ const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 } // namespace
 
 int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
-    (void)plainExecutor;  // one executor so far
+    (void)plainExecutor; // one executor so far
     std::string text, reason;
     if (!readTextFile(path, text, reason)) {
         fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());

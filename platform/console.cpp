@@ -35,7 +35,8 @@ void blankRow(Screen& screen, const Span& span, int row) {
 void blankWindow(const PrintConsole& console) {
     Span span = storeSpan(console);
     if (span.left >= span.right) return;
-    for (int row = span.top; row < span.bottom; row++) blankRow(screens[console.screen], span, row);
+    for (int row = span.top; row < span.bottom; row++)
+        blankRow(screens[console.screen], span, row);
 }
 
 // Moves the window's rows up by one and blanks its last row; nothing outside the window moves.
@@ -48,7 +49,7 @@ void scrollWindow(const PrintConsole& console) {
             memcpy(&screen.cells[row][span.left], &screen.cells[row + 1][span.left],
                    span.right - span.left);
         } else {
-            blankRow(screen, span, row);  // also where the row below lies outside the store
+            blankRow(screen, span, row); // also where the row below lies outside the store
         }
     }
 }
@@ -80,7 +81,7 @@ void backspace(PrintConsole& console) {
         console.cursorY--;
         console.cursorX = console.windowWidth - 1;
     } else {
-        return;  // the window's first cell: nothing to go back to
+        return; // the window's first cell: nothing to go back to
     }
     drawAtCursor(console, CELL_BLANK);
 }
@@ -101,9 +102,13 @@ void consoleResetScreens(void) {
     current = nullptr;
 }
 
-const Screen& consoleScreen(gfxScreen_t screen) { return screens[screen]; }
+const Screen& consoleScreen(gfxScreen_t screen) {
+    return screens[screen];
+}
 
-PrintConsole* consoleCurrent(void) { return current; }
+PrintConsole* consoleCurrent(void) {
+    return current;
+}
 
 PrintConsole* consoleInit(gfxScreen_t screen, PrintConsole* console) {
     console->screen = screen;
@@ -123,7 +128,7 @@ PrintConsole* consoleSelect(PrintConsole* console) {
 void consoleSetWindow(PrintConsole* console, int x, int y, int width, int height) {
     console->windowX = x;
     console->windowY = y;
-    console->windowWidth = width > 0 ? width : 1;  // a cursor needs at least one cell to stand in
+    console->windowWidth = width > 0 ? width : 1; // a cursor needs at least one cell to stand in
     console->windowHeight = height > 0 ? height : 1;
     moveHome(*console);
 }
@@ -137,7 +142,7 @@ void consoleClear(void) {
 void consoleWriteByte(PrintConsole* console, u8 byte) {
     if (byte == 0) return;
     PrintConsole& c = *console;
-    if (c.cursorX >= c.windowWidth) newRow(c);  // a full row wraps only when the next byte comes
+    if (c.cursorX >= c.windowWidth) newRow(c); // a full row wraps only when the next byte comes
     switch (byte) {
     case '\n': newRow(c); break;
     case '\r': c.cursorX = 0; break;
@@ -152,5 +157,6 @@ void consoleWriteByte(PrintConsole* console, u8 byte) {
 
 void consoleWrite(const char* bytes, size_t count) {
     if (!current) return;
-    for (size_t i = 0; i < count; i++) consoleWriteByte(current, (u8)bytes[i]);
+    for (size_t i = 0; i < count; i++)
+        consoleWriteByte(current, (u8)bytes[i]);
 }

@@ -6,9 +6,9 @@
 #include "handheld.h"
 
 enum {
-    SCREEN_ROWS = 30,         // visible rows of either screen
-    SCREEN_STORE_ROWS = 64,   // rows kept in a screen's cell store
-    SCREEN_MAX_COLUMNS = 50,  // the top screen's width; the bottom screen has 40
+    SCREEN_ROWS = 30,        // visible rows of either screen
+    SCREEN_STORE_ROWS = 64,  // rows kept in a screen's cell store
+    SCREEN_MAX_COLUMNS = 50, // the top screen's width; the bottom screen has 40
     CELL_BLANK = 0x20,
 };
 

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     }
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);
-    case HostChoice::Batch: return batchRun(options.program, options.stepLimit, options.plainExecutor);
+    case HostChoice::Batch:
+        return batchRun(options.program, options.stepLimit, options.plainExecutor);
     case HostChoice::Window: return windowRun(options);
     case HostChoice::Terminal: return terminalRun(options);
     case HostChoice::Automatic: break;

@@ -3,12 +3,18 @@
 #include "console.h"
 #include "host.h"
 
-void gfxInitDefault(void) { consoleResetScreens(); }
+void gfxInitDefault(void) {
+    consoleResetScreens();
+}
 
-void gfxExit(void) { platformHost().exit(); }
+void gfxExit(void) {
+    platformHost().exit();
+}
 
 void gfxFlushBuffers(void) {}
 
 void gfxSwapBuffers(void) {}
 
-void gspWaitForVBlank(void) { platformHost().waitForVBlank(); }
+void gspWaitForVBlank(void) {
+    platformHost().waitForVBlank();
+}

@@ -18,4 +18,6 @@ void hidScanInput(void) {
     held = now;
 }
 
-u32 hidKeysDown(void) { return down; }
+u32 hidKeysDown(void) {
+    return down;
+}

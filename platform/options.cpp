@@ -171,13 +171,20 @@ bool checkCombination(const Options& o, std::string& message) {
     bool headless = o.host == HostChoice::Headless;
     bool batch = o.host == HostChoice::Batch;
     bool interactive = !headless && !batch;
-    if (headless && !o.script) message = "--headless needs --script FILE";
-    else if (o.dumpExit && !headless) message = "--dump-exit goes with --script";
-    else if (o.pngFolder && !headless) message = "--png goes with --script";
-    else if (o.plainExecutor && !batch) message = "--executor goes with --run";
-    else if ((o.layout || o.scale) && !interactive) message = "--layout and --scale go with the window";
-    else if (o.recordFile && !interactive) message = "--record goes with the window or the terminal";
-    else return true;
+    if (headless && !o.script)
+        message = "--headless needs --script FILE";
+    else if (o.dumpExit && !headless)
+        message = "--dump-exit goes with --script";
+    else if (o.pngFolder && !headless)
+        message = "--png goes with --script";
+    else if (o.plainExecutor && !batch)
+        message = "--executor goes with --run";
+    else if ((o.layout || o.scale) && !interactive)
+        message = "--layout and --scale go with the window";
+    else if (o.recordFile && !interactive)
+        message = "--record goes with the window or the terminal";
+    else
+        return true;
     return false;
 }
 

@@ -9,15 +9,15 @@ enum class HostChoice { Automatic, Headless, Window, Terminal, Batch };
 
 struct Options {
     HostChoice host = HostChoice::Automatic;
-    const char* script = nullptr;   // --script FILE
-    const char* program = nullptr;  // --run FILE
+    const char* script = nullptr;  // --script FILE
+    const char* program = nullptr; // --run FILE
     bool dumpExit = false;
-    uint64_t stepLimit = 0;         // 0: no limit
+    uint64_t stepLimit = 0; // 0: no limit
     const char* pngFolder = nullptr;
     const char* recordFile = nullptr;
-    const char* layout = nullptr;   // stacked, side or single
-    int scale = 0;                  // 0: the host's default
-    bool plainExecutor = false;     // --executor plain
+    const char* layout = nullptr; // stacked, side or single
+    int scale = 0;                // 0: the host's default
+    bool plainExecutor = false;   // --executor plain
     bool help = false;
     bool version = false;
 };

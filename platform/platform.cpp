@@ -14,4 +14,6 @@ void platformStart(const Host* host, u64 stepLimit) {
     aptReset(stepLimit);
 }
 
-const Host& platformHost(void) { return *activeHost; }
+const Host& platformHost(void) {
+    return *activeHost;
+}

@@ -9,9 +9,9 @@
 namespace {
 
 FILE* file = nullptr;
-uint64_t frame = 0;         // the frame in progress
+uint64_t frame = 0; // the frame in progress
 uint32_t pendingButtons = 0;
-uint64_t pendingCount = 0;  // frames in a row that held pendingButtons, not written yet
+uint64_t pendingCount = 0; // frames in a row that held pendingButtons, not written yet
 
 void writePending(void) {
     if (!pendingCount) return;
@@ -35,12 +35,14 @@ bool recorderOpen(const char* path, std::string& reason) {
     return true;
 }
 
-bool recorderActive(void) { return file != nullptr; }
+bool recorderActive(void) {
+    return file != nullptr;
+}
 
 void recorderEndFrame(uint32_t buttons) {
     if (!file) return;
     if (pendingCount && buttons != pendingButtons) writePending();
-    if (pendingCount == 100000000) writePending();  // the longest repeat a script takes
+    if (pendingCount == 100000000) writePending(); // the longest repeat a script takes
     pendingButtons = buttons;
     pendingCount++;
     frame++;

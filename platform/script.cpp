@@ -12,14 +12,22 @@ struct ButtonName {
 };
 
 const ButtonName buttonNames[] = {
-    {"A", KEY_A},           {"B", KEY_B},
-    {"X", KEY_X},           {"Y", KEY_Y},
-    {"L", KEY_L},           {"R", KEY_R},
-    {"START", KEY_START},   {"SELECT", KEY_SELECT},
-    {"UP", KEY_DUP},        {"DOWN", KEY_DDOWN},
-    {"LEFT", KEY_DLEFT},    {"RIGHT", KEY_DRIGHT},
-    {"CUP", KEY_CPAD_UP},   {"CDOWN", KEY_CPAD_DOWN},
-    {"CLEFT", KEY_CPAD_LEFT}, {"CRIGHT", KEY_CPAD_RIGHT},
+    {"A", KEY_A},
+    {"B", KEY_B},
+    {"X", KEY_X},
+    {"Y", KEY_Y},
+    {"L", KEY_L},
+    {"R", KEY_R},
+    {"START", KEY_START},
+    {"SELECT", KEY_SELECT},
+    {"UP", KEY_DUP},
+    {"DOWN", KEY_DDOWN},
+    {"LEFT", KEY_DLEFT},
+    {"RIGHT", KEY_DRIGHT},
+    {"CUP", KEY_CPAD_UP},
+    {"CDOWN", KEY_CPAD_DOWN},
+    {"CLEFT", KEY_CPAD_LEFT},
+    {"CRIGHT", KEY_CPAD_RIGHT},
 };
 
 // The button that stores each editor command, for `type`.
@@ -37,7 +45,9 @@ uint32_t commandButton(char c) {
     }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // A line with its carriage return, comment and surrounding blanks taken off.
 std::string cleanLine(std::string line) {
@@ -45,9 +55,11 @@ std::string cleanLine(std::string line) {
     size_t hash = line.find('#');
     if (hash != std::string::npos) line.erase(hash);
     size_t first = 0;
-    while (first < line.size() && isBlank(line[first])) first++;
+    while (first < line.size() && isBlank(line[first]))
+        first++;
     size_t last = line.size();
-    while (last > first && isBlank(line[last - 1])) last--;
+    while (last > first && isBlank(line[last - 1]))
+        last--;
     return line.substr(first, last - first);
 }
 
@@ -91,10 +103,12 @@ bool parseRepeat(const std::string& rest, uint64_t& count) {
 
 bool parseLine(const std::string& line, Script& script, std::string& error) {
     size_t blank = 0;
-    while (blank < line.size() && !isBlank(line[blank])) blank++;
+    while (blank < line.size() && !isBlank(line[blank]))
+        blank++;
     std::string word = line.substr(0, blank);
     size_t restStart = blank;
-    while (restStart < line.size() && isBlank(line[restStart])) restStart++;
+    while (restStart < line.size() && isBlank(line[restStart]))
+        restStart++;
     std::string rest = line.substr(restStart);
 
     if (word == "type") {
@@ -146,7 +160,8 @@ bool scriptParse(const char* text, size_t length, Script& script, std::string& e
     size_t start = 0;
     for (int lineNumber = 1; start < length; lineNumber++) {
         size_t end = start;
-        while (end < length && text[end] != '\n') end++;
+        while (end < length && text[end] != '\n')
+            end++;
         std::string line = cleanLine(std::string(text + start, end - start));
         start = end + 1;
         if (line.empty()) continue;

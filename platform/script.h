@@ -9,15 +9,15 @@
 #include <vector>
 
 struct ScriptFrames {
-    uint32_t buttons;  // KEY_ bits held during these frames
-    uint64_t count;    // how many frames in a row hold them
+    uint32_t buttons; // KEY_ bits held during these frames
+    uint64_t count;   // how many frames in a row hold them
 };
 
 struct Script {
     std::vector<ScriptFrames> frames;
     uint64_t frameCount = 0;
-    std::vector<uint64_t> dumps;      // the frame each dump belongs to, in script order
-    uint64_t closeFrom = UINT64_MAX;  // first frame whose aptMainLoop says no (when close comes)
+    std::vector<uint64_t> dumps;     // the frame each dump belongs to, in script order
+    uint64_t closeFrom = UINT64_MAX; // first frame whose aptMainLoop says no (when close comes)
 };
 
 // Parses text into script. On a bad line, returns false and sets error to

@@ -24,4 +24,6 @@ void stdoutRouteToConsole(void) {
     stdout = consoleStream;
 }
 
-FILE* hostOut(void) { return realStdout; }
+FILE* hostOut(void) {
+    return realStdout;
+}

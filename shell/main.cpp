@@ -17,7 +17,7 @@ int main(void) {
         case MENU_EDIT_CODE: editCode(); break;
         case MENU_EDIT_FULLSCREEN: editCodeFullscreen(); break;
         case MENU_RUN_FULLSCREEN: runCodeFullscreen(); break;
-        default: break;  // loading and saving scripts are not there yet
+        default: break; // loading and saving scripts are not there yet
         }
     }
 

@@ -35,7 +35,8 @@ static const char* entryLine(int entry, int highlighted) {
 // The title box and the six entries; the last entry's line has no newline after it.
 static void printMenuPage(int highlighted) {
     printBanner();
-    for (int entry = MENU_EDIT_CODE; entry < MENU_EXIT; entry++) puts(entryLine(entry, highlighted));
+    for (int entry = MENU_EDIT_CODE; entry < MENU_EXIT; entry++)
+        puts(entryLine(entry, highlighted));
     printf("%s", entryLine(MENU_EXIT, highlighted));
 }
 
@@ -52,7 +53,7 @@ int mainMenu(void) {
         if (!aptMainLoop()) break;
         hidScanInput();
         u32 keys = hidKeysDown();
-        if (keys & (KEY_START | KEY_A)) break;  // Start confirms as A does
+        if (keys & (KEY_START | KEY_A)) break; // Start confirms as A does
         bool up = keys & KEY_UP;
         bool down = keys & KEY_DOWN;
         if (up || down) {

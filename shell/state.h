@@ -4,20 +4,20 @@
 #include "../platform/handheld.h"
 
 enum {
-    CODE_SIZE = 1000,  // bytes of the code buffer, its end mark included
+    CODE_SIZE = 1000, // bytes of the code buffer, its end mark included
     CODE_CAPACITY = CODE_SIZE - 1,
     TAPE_SIZE = 500,
     LOOP_STACK_SIZE = 100,
 };
 
 typedef struct {
-    s32 cellPointer;             // index of the current cell; never below 0
-    char code[CODE_SIZE];        // the commands, then NUL up to the end of the buffer
-    s32 codeLength;              // number of commands stored
-    s32 fullscreenEditor;        // 1 while the fullscreen editor runs, 0 in the split editor
-    s32 cells[TAPE_SIZE];        // the tape
+    s32 cellPointer;                // index of the current cell; never below 0
+    char code[CODE_SIZE];           // the commands, then NUL up to the end of the buffer
+    s32 codeLength;                 // number of commands stored
+    s32 fullscreenEditor;           // 1 while the fullscreen editor runs, 0 in the split editor
+    s32 cells[TAPE_SIZE];           // the tape
     s32 loopStack[LOOP_STACK_SIZE]; // positions of the "[" whose loops are open
-    s32 loopDepth;               // index of the top slot; -1: empty
+    s32 loopDepth;                  // index of the top slot; -1: empty
 } ProgramState;
 
 extern ProgramState program;

@@ -1,1 +1,82 @@
 #include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../platform/options.h"
+
+namespace {
+
+OptionsResult parse(std::vector<const char*> words, Options& options, std::string& message) {
+    words.insert(words.begin(), "pocketbf");
+    return optionsParse((int)words.size(), const_cast<char**>(words.data()), options, message);
+}
+
+TEST(Options, ReadsEachHostsOptions) {
+    Options o;
+    std::string message;
+    ASSERT_EQ(
+        parse({"--script", "s.txt", "--dump-exit", "--step-limit=5", "--png", "out"}, o, message),
+        OptionsResult::Ok)
+        << message;
+    EXPECT_EQ(o.host, HostChoice::Headless);
+    EXPECT_STREQ(o.script, "s.txt");
+    EXPECT_TRUE(o.dumpExit);
+    EXPECT_EQ(o.stepLimit, 5u);
+    EXPECT_STREQ(o.pngFolder, "out");
+
+    ASSERT_EQ(parse({"--run", "-", "--executor", "plain"}, o, message), OptionsResult::Ok);
+    EXPECT_EQ(o.host, HostChoice::Batch);
+    EXPECT_TRUE(o.plainExecutor);
+
+    ASSERT_EQ(parse({"--layout", "side", "--scale", "3", "--record", "r"}, o, message),
+              OptionsResult::Ok);
+    EXPECT_EQ(o.host, HostChoice::Automatic);
+    EXPECT_EQ(o.scale, 3);
+}
+
+TEST(Options, RejectsBadInputWithOneLine) {
+    struct Case {
+        std::vector<const char*> words;
+        OptionsResult result;
+        const char* message;
+    } cases[] = {
+        {{"--bogus"}, OptionsResult::ErrorWithUsage, "unknown option '--bogus'"},
+        {{"stray"}, OptionsResult::ErrorWithUsage, "unexpected argument 'stray'"},
+        {{"--script"}, OptionsResult::ErrorWithUsage, "option '--script' needs a value"},
+        {{"--script", "s", "--step-limit"},
+         OptionsResult::ErrorWithUsage,
+         "option '--step-limit' needs a value"},
+        {{"--script", "s", "--step-limit", "X"}, OptionsResult::Error, "bad step limit 'X'"},
+        {{"--script", "s", "--step-limit", "0"}, OptionsResult::Error, "bad step limit '0'"},
+        {{"--script", "s", "--step-limit", "-3"}, OptionsResult::Error, "bad step limit '-3'"},
+        {{"--script", "s", "--step-limit", "99999999999999999999"},
+         OptionsResult::Error,
+         "bad step limit '99999999999999999999'"},
+        {{"--scale", "0"}, OptionsResult::Error, "bad scale '0' (1 to 16)"},
+        {{"--layout", "round"},
+         OptionsResult::Error,
+         "bad layout 'round' (stacked, side or single)"},
+        {{"--run", "p", "--executor", "quick"},
+         OptionsResult::Error,
+         "bad executor 'quick' (plain or fast)"},
+        {{"--dump-exit=yes"}, OptionsResult::ErrorWithUsage, "option '--dump-exit' takes no value"},
+        {{"--script", "s", "--run", "p"},
+         OptionsResult::Error,
+         "choose one of --window, --terminal, --script and --run"},
+        {{"--headless"}, OptionsResult::Error, "--headless needs --script FILE"},
+        {{"--dump-exit"}, OptionsResult::Error, "--dump-exit goes with --script"},
+        {{"--run", "p", "--png", "d"}, OptionsResult::Error, "--png goes with --script"},
+        {{"--script", "s", "--scale", "2"},
+         OptionsResult::Error,
+         "--layout and --scale go with the window"},
+        {{"--png="}, OptionsResult::ErrorWithUsage, "option '--png' needs a value"},
+    };
+    for (const Case& c : cases) {
+        Options o;
+        std::string message;
+        EXPECT_EQ(parse(c.words, o, message), c.result) << c.message;
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+} // namespace

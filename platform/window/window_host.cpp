@@ -7,4 +7,6 @@ int windowRun(const Options&) {
     return 2;
 }
 
-bool windowDisplayAvailable(void) { return false; }
+bool windowDisplayAvailable(void) {
+    return false;
+}
