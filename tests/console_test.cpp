@@ -38,6 +38,10 @@ struct ByteCase {
     int cursorX, cursorY;
 };
 
+void PrintTo(const ByteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ByteRules : public ConsoleTest, public ::testing::WithParamInterface<ByteCase> {};
 
 TEST_P(ByteRules, DrawAndMoveTheCursor) {
