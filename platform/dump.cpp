@@ -3,18 +3,21 @@
 #include "console.h"
 #include "cp437.h"
 
+int dumpRow(gfxScreen_t which, int row, char line[DUMP_ROW_BYTES]) {
+    const Screen& screen = consoleScreen(which);
+    int length = 0;
+    for (int column = 0; column < screen.columns; column++)
+        length += cp437Utf8(screen.cells[row][column], &line[length]);
+    line[length++] = '\n';
+    return length;
+}
+
 namespace {
 
 void dumpScreen(FILE* out, gfxScreen_t which) {
-    const Screen& screen = consoleScreen(which);
-    char line[SCREEN_MAX_COLUMNS * 3 + 1];
-    for (int row = 0; row < SCREEN_ROWS; row++) {
-        int length = 0;
-        for (int column = 0; column < screen.columns; column++)
-            length += cp437Utf8(screen.cells[row][column], &line[length]);
-        line[length++] = '\n';
-        fwrite(line, 1, length, out);
-    }
+    char line[DUMP_ROW_BYTES];
+    for (int row = 0; row < SCREEN_ROWS; row++)
+        fwrite(line, 1, dumpRow(which, row, line), out);
 }
 
 } // namespace

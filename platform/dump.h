@@ -3,5 +3,12 @@
 
 #include <stdio.h>
 
+#include "handheld.h"
+
+enum { DUMP_ROW_BYTES = 50 * 3 + 1 };
+
+// Writes one visible row of a screen as UTF-8 with its newline into line; returns its length.
+int dumpRow(gfxScreen_t screen, int row, char line[DUMP_ROW_BYTES]);
+
 // Prints "=== LABEL top", the top screen's 30 rows, "=== LABEL bottom" and the bottom screen's.
 void dumpScreens(FILE* out, const char* label);

@@ -29,8 +29,9 @@ int continuationBytes(unsigned char lead) {
     return -1;
 }
 
-// Text is UTF-8 with no control characters but tab, newline and carriage return.
-bool isText(const std::string& text) {
+} // namespace
+
+bool textIsValid(const std::string& text) {
     size_t i = 0;
     while (i < text.size()) {
         unsigned char c = (unsigned char)text[i];
@@ -48,8 +49,6 @@ bool isText(const std::string& text) {
     return true;
 }
 
-} // namespace
-
 bool readTextFile(const char* path, std::string& text, std::string& reason) {
     text.clear();
     bool standardInput = strcmp(path, "-") == 0;
@@ -66,7 +65,7 @@ bool readTextFile(const char* path, std::string& text, std::string& reason) {
     }
     if (ok) ok = readAll(fd, text, reason);
     if (!standardInput) close(fd);
-    if (ok && !isText(text)) {
+    if (ok && !textIsValid(text)) {
         reason = "not a text file";
         ok = false;
     }

@@ -1,0 +1,59 @@
+#include "system_invariants.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <initializer_list>
+
+#include "../../platform/console.h"
+#include "../../platform/dump.h"
+#include "../../shell/state.h"
+
+namespace {
+
+[[noreturn]] void broken(const char* what) {
+    fprintf(stderr, "invariant broken: %s\n", what);
+    abort();
+}
+
+void checkCode(void) {
+    if (program.codeLength < 0 || program.codeLength > CODE_CAPACITY) broken("codeLength");
+    for (int i = 0; i < CODE_SIZE; i++) {
+        char c = program.code[i];
+        if (i < program.codeLength ? !(c && strchr("+-><;[.]", c)) : c != 0) broken("code bytes");
+    }
+    if (program.cellPointer < 0) broken("cellPointer");
+}
+
+void checkCursor(const PrintConsole& console) {
+    if (console.cursorX < 0 || console.cursorX > console.windowWidth || console.cursorY < 0 ||
+        console.cursorY >= console.windowHeight)
+        broken("cursor outside its window");
+}
+
+// No cell holds 0, and every visible row dumps as its width in code points and a newline.
+void checkScreens(void) {
+    for (gfxScreen_t which : {GFX_TOP, GFX_BOTTOM}) {
+        const Screen& screen = consoleScreen(which);
+        if (memchr(screen.cells, 0, sizeof screen.cells)) broken("a cell holds 0");
+        char line[DUMP_ROW_BYTES];
+        for (int row = 0; row < SCREEN_ROWS; row++) {
+            int length = dumpRow(which, row, line);
+            int points = 0;
+            for (int i = 0; i < length; i++)
+                points += ((unsigned char)line[i] & 0xC0) != 0x80;
+            if (line[length - 1] != '\n' || points != screen.columns + 1) broken("dump row");
+        }
+    }
+}
+
+} // namespace
+
+void checkSystemInvariants(void) {
+    checkCode();
+    checkCursor(editorConsole);
+    checkCursor(outputConsole);
+    checkCursor(infoConsole);
+    checkScreens();
+}
