@@ -52,6 +52,12 @@ fi
 expect unknown-option 2 "" "pocketbf: unknown option '--frobnicate'" -- --frobnicate
 expect missing-value 2 "" "pocketbf: option '--script' needs a value" -- --script
 expect bad-step-limit 2 "" "pocketbf: bad step limit 'X'" -- --script x --step-limit X
+expect bad-scale 2 "" "pocketbf: bad scale 'big' (1 to 16)" -- --scale big
+expect bad-layout 2 "" "pocketbf: bad layout 'round' (stacked, side or single)" -- --layout round
+expect bad-executor 2 "" "pocketbf: bad executor 'quick' (plain or fast)" -- --run x --executor quick
+for option in --script --run --step-limit --png --record --layout --scale --executor; do
+  expect "missing-value$option" 2 "" "pocketbf: option '$option' needs a value" -- "$option"
+done
 
 # The usage follows an unknown option; --help prints it on standard output.
 usage=$("$pocketbf" --frobnicate 2>&1 >/dev/null | sed -n 2p)
