@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <initializer_list>
+
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
     "                [--record FILE] [--step-limit N]\n"
@@ -37,27 +39,6 @@ const char optionsHelp[] =
 
 namespace {
 
-struct Parser {
-    int argc;
-    char** argv;
-    int index;
-    std::string& message;
-};
-
-// The value of the option at p.index: after "=" in the same word, or the next word.
-bool takeValue(Parser& p, const char* name, const char* inlineValue, const char*& value) {
-    if (inlineValue) {
-        value = inlineValue;
-        return true;
-    }
-    if (p.index + 1 >= p.argc) {
-        p.message = std::string("option '") + name + "' needs a value";
-        return false;
-    }
-    value = p.argv[++p.index];
-    return true;
-}
-
 bool parseCount(const char* text, uint64_t maximum, uint64_t& value) {
     if (!*text) return false;
     value = 0;
@@ -69,6 +50,12 @@ bool parseCount(const char* text, uint64_t maximum, uint64_t& value) {
     return value >= 1;
 }
 
+bool oneOf(const char* value, std::initializer_list<const char*> choices) {
+    for (const char* choice : choices)
+        if (!strcmp(value, choice)) return true;
+    return false;
+}
+
 bool chooseHost(Options& options, HostChoice host, std::string& message) {
     if (options.host != HostChoice::Automatic && options.host != host) {
         message = "choose one of --window, --terminal, --script and --run";
@@ -78,91 +65,120 @@ bool chooseHost(Options& options, HostChoice host, std::string& message) {
     return true;
 }
 
-OptionsResult parseOne(Parser& p, Options& options) {
-    std::string word = p.argv[p.index];
-    const char* inlineValue = nullptr;
+// Each option sets its part of Options from its value (null for a flag) or says what is wrong.
+typedef bool (*ApplyOption)(Options& o, const char* value, std::string& message);
+
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    ApplyOption apply;
+};
+
+const OptionRule optionRules[] = {
+    {"--help", false,
+     [](Options& o, const char*, std::string&) {
+         o.help = true;
+         return true;
+     }},
+    {"--version", false,
+     [](Options& o, const char*, std::string&) {
+         o.version = true;
+         return true;
+     }},
+    {"--dump-exit", false,
+     [](Options& o, const char*, std::string&) {
+         o.dumpExit = true;
+         return true;
+     }},
+    {"--window", false,
+     [](Options& o, const char*, std::string& m) { return chooseHost(o, HostChoice::Window, m); }},
+    {"--terminal", false,
+     [](Options& o, const char*, std::string& m) {
+         return chooseHost(o, HostChoice::Terminal, m);
+     }},
+    {"--headless", false,
+     [](Options& o, const char*, std::string& m) {
+         return chooseHost(o, HostChoice::Headless, m);
+     }},
+    {"--script", true,
+     [](Options& o, const char* v, std::string& m) {
+         o.script = v;
+         return chooseHost(o, HostChoice::Headless, m);
+     }},
+    {"--run", true,
+     [](Options& o, const char* v, std::string& m) {
+         o.program = v;
+         return chooseHost(o, HostChoice::Batch, m);
+     }},
+    {"--step-limit", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (parseCount(v, UINT64_MAX / 10, o.stepLimit)) return true;
+         m = std::string("bad step limit '") + v + "'";
+         return false;
+     }},
+    {"--scale", true,
+     [](Options& o, const char* v, std::string& m) {
+         uint64_t scale;
+         if (!parseCount(v, 16, scale)) {
+             m = std::string("bad scale '") + v + "' (1 to 16)";
+             return false;
+         }
+         o.scale = (int)scale;
+         return true;
+     }},
+    {"--layout", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (!oneOf(v, {"stacked", "side", "single"})) {
+             m = std::string("bad layout '") + v + "' (stacked, side or single)";
+             return false;
+         }
+         o.layout = v;
+         return true;
+     }},
+    {"--executor", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (!oneOf(v, {"plain", "fast"})) {
+             m = std::string("bad executor '") + v + "' (plain or fast)";
+             return false;
+         }
+         o.plainExecutor = !strcmp(v, "plain");
+         return true;
+     }},
+    {"--png", true,
+     [](Options& o, const char* v, std::string&) {
+         o.pngFolder = v;
+         return true;
+     }},
+    {"--record", true,
+     [](Options& o, const char* v, std::string&) {
+         o.recordFile = v;
+         return true;
+     }},
+};
+
+// Reads the option at argv[index], with its value after "=" or in the next word.
+OptionsResult parseOne(int argc, char** argv, int& index, Options& options, std::string& message) {
+    std::string word = argv[index];
+    const char* value = nullptr;
     size_t equals = word.find('=');
-    if (word.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-        inlineValue = p.argv[p.index] + equals + 1;
+    if (equals != std::string::npos) {
+        value = argv[index] + equals + 1;
         word.erase(equals);
     }
-    const char* name = word.c_str();
-    const char* value = nullptr;
-    std::string& message = p.message;
-    auto needValue = [&]() { return takeValue(p, name, inlineValue, value); };
-    auto flag = [&](bool& target) {
-        if (inlineValue) {
+    for (const OptionRule& rule : optionRules) {
+        if (word != rule.name) continue;
+        if (!rule.takesValue && value) {
             message = "option '" + word + "' takes no value";
             return OptionsResult::ErrorWithUsage;
         }
-        target = true;
-        return OptionsResult::Ok;
-    };
-
-    if (word == "--help") return flag(options.help);
-    if (word == "--version") return flag(options.version);
-    if (word == "--dump-exit") return flag(options.dumpExit);
-    if (word == "--window" || word == "--terminal" || word == "--headless") {
-        bool unused = false;
-        OptionsResult result = flag(unused);
-        if (result != OptionsResult::Ok) return result;
-        HostChoice host = word == "--window"     ? HostChoice::Window
-                          : word == "--terminal" ? HostChoice::Terminal
-                                                 : HostChoice::Headless;
-        return chooseHost(options, host, message) ? OptionsResult::Ok : OptionsResult::Error;
-    }
-    if (word == "--script" || word == "--run") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        bool script = word == "--script";
-        if (!chooseHost(options, script ? HostChoice::Headless : HostChoice::Batch, message))
-            return OptionsResult::Error;
-        (script ? options.script : options.program) = value;
-        return OptionsResult::Ok;
-    }
-    if (word == "--step-limit") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        if (parseCount(value, UINT64_MAX / 10, options.stepLimit)) return OptionsResult::Ok;
-        message = std::string("bad step limit '") + value + "'";
-        return OptionsResult::Error;
-    }
-    if (word == "--scale") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        uint64_t scale;
-        if (parseCount(value, 16, scale)) {
-            options.scale = (int)scale;
-            return OptionsResult::Ok;
-        }
-        message = std::string("bad scale '") + value + "' (1 to 16)";
-        return OptionsResult::Error;
-    }
-    if (word == "--layout") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        if (!strcmp(value, "stacked") || !strcmp(value, "side") || !strcmp(value, "single")) {
-            options.layout = value;
-            return OptionsResult::Ok;
-        }
-        message = std::string("bad layout '") + value + "' (stacked, side or single)";
-        return OptionsResult::Error;
-    }
-    if (word == "--executor") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        if (!strcmp(value, "plain") || !strcmp(value, "fast")) {
-            options.plainExecutor = !strcmp(value, "plain");
-            return OptionsResult::Ok;
-        }
-        message = std::string("bad executor '") + value + "' (plain or fast)";
-        return OptionsResult::Error;
-    }
-    if (word == "--png" || word == "--record") {
-        if (!needValue()) return OptionsResult::ErrorWithUsage;
-        if (!*value) {
+        if (rule.takesValue && !value && index + 1 < argc) value = argv[++index];
+        if (rule.takesValue && (!value || !*value)) {
             message = "option '" + word + "' needs a value";
             return OptionsResult::ErrorWithUsage;
         }
-        (word == "--png" ? options.pngFolder : options.recordFile) = value;
-        return OptionsResult::Ok;
+        return rule.apply(options, value, message) ? OptionsResult::Ok : OptionsResult::Error;
     }
-    message = "unknown option '" + std::string(p.argv[p.index]) + "'";
+    message = std::string("unknown option '") + argv[index] + "'";
     return OptionsResult::ErrorWithUsage;
 }
 
@@ -192,14 +208,13 @@ bool checkCombination(const Options& o, std::string& message) {
 
 OptionsResult optionsParse(int argc, char** argv, Options& options, std::string& message) {
     options = Options();
-    Parser p{argc, argv, 1, message};
-    for (; p.index < argc; p.index++) {
-        const char* word = argv[p.index];
+    for (int index = 1; index < argc; index++) {
+        const char* word = argv[index];
         if (word[0] != '-' || word[1] != '-') {
             message = std::string("unexpected argument '") + word + "'";
             return OptionsResult::ErrorWithUsage;
         }
-        OptionsResult result = parseOne(p, options);
+        OptionsResult result = parseOne(argc, argv, index, options, message);
         if (result != OptionsResult::Ok) return result;
     }
     if (options.help || options.version) return OptionsResult::Ok;
