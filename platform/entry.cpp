@@ -31,6 +31,7 @@ int runHeadless(const Options& options) {
     HeadlessSettings settings;
     settings.dumpExit = options.dumpExit;
     settings.stepLimit = options.stepLimit;
+    settings.pngFolder = options.pngFolder;
     return headlessRun(script, settings);
 }
 
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
     }
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);
-    case HostChoice::Batch: return batchRun(options.program, options.stepLimit, options.plainExecutor);
+    case HostChoice::Batch:
+        return batchRun(options.program, options.stepLimit, options.plainExecutor);
     case HostChoice::Window: return windowRun(options);
     case HostChoice::Terminal: return terminalRun(options);
     case HostChoice::Automatic: break;
