@@ -145,6 +145,10 @@ bool presenterScreenshot(const char* path, std::string& reason) {
     return pngWrite(path, shot.data(), place.w, place.h, reason);
 }
 
-Uint32 presenterWindowId(void) {
-    return window ? SDL_GetWindowID(window) : 0;
+SDL_Rect presenterPicturePlace(void) {
+    return picturePlace();
+}
+
+SDL_Window* presenterWindow(void) {
+    return window;
 }

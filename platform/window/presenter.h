@@ -25,4 +25,7 @@ void presenterToggleFullscreen(void);
 // Writes what the window shows (the canvas at its present scale) as a PNG.
 bool presenterScreenshot(const char* path, std::string& reason);
 
-Uint32 presenterWindowId(void);
+// Where the canvas lies in the window's drawable pixels.
+SDL_Rect presenterPicturePlace(void);
+
+SDL_Window* presenterWindow(void);
