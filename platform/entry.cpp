@@ -31,6 +31,7 @@ int runHeadless(const Options& options) {
     HeadlessSettings settings;
     settings.dumpExit = options.dumpExit;
     settings.stepLimit = options.stepLimit;
+    settings.pngFolder = options.pngFolder;
     return headlessRun(script, settings);
 }
 

@@ -1,7 +1,14 @@
 #include "headless.h"
 
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console.h"
 #include "dump.h"
 #include "host.h"
+#include "png_write.h"
 #include "stdout_route.h"
 
 namespace {
@@ -14,9 +21,38 @@ struct Replay {
     uint64_t usedOfRun; // frames of that entry already ended
     size_t nextDump;    // the first dump not printed yet
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
+    bool pngFailed;     // a PNG could not be written: the run ends with status 2
 };
 
 Replay replay;
+
+// Writes both screens, stacked, as FOLDER/NAME.png.
+void writePng(const char* name) {
+    if (!replay.settings.pngFolder || replay.pngFailed) return;
+    std::string path = std::string(replay.settings.pngFolder) + "/" + name + ".png";
+    std::string reason;
+    RenderCanvas canvas = renderCanvas(RenderLayout::Stacked, GFX_TOP);
+    if (pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
+                        reason))
+        return;
+    fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    replay.pngFailed = true;
+}
+
+// The PNG folder exists (it is made when missing) and takes new files.
+bool pngFolderReady(const char* folder, std::string& reason) {
+    struct stat info;
+    if (stat(folder, &info) != 0 &&
+        (errno != ENOENT || mkdir(folder, 0777) != 0 || stat(folder, &info) != 0)) {
+        reason = strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode))
+        reason = "not a folder";
+    else if (access(folder, W_OK | X_OK) != 0)
+        reason = strerror(errno);
+    return reason.empty();
+}
 
 u32 heldButtons(void) {
     if (replay.frame >= replay.script->frameCount) return 0;
@@ -30,9 +66,11 @@ bool mainLoop(void) {
 void printDumpsOfFrame(void) {
     const std::vector<uint64_t>& dumps = replay.script->dumps;
     while (replay.nextDump < dumps.size() && dumps[replay.nextDump] == replay.frame) {
-        char label[32];
+        char label[32], name[32];
         snprintf(label, sizeof label, "frame %llu", (unsigned long long)replay.frame);
+        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)replay.frame);
         dumpScreens(hostOut(), label);
+        writePng(name);
         replay.nextDump++;
     }
 }
@@ -52,7 +90,9 @@ bool runPoll(void) {
 }
 
 void exitSystem(void) {
-    if (replay.settings.dumpExit) dumpScreens(hostOut(), "exit");
+    if (!replay.settings.dumpExit) return;
+    dumpScreens(hostOut(), "exit");
+    writePng("exit");
 }
 
 const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
@@ -62,10 +102,16 @@ const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSy
 int headlessRun(const Script& script, const HeadlessSettings& settings) {
     uint64_t closeFrom =
         script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
-    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom};
+    std::string reason;
+    if (settings.pngFolder && !pngFolderReady(settings.pngFolder, reason)) {
+        fprintf(stderr, "pocketbf: cannot write PNGs to '%s': %s\n", settings.pngFolder,
+                reason.c_str());
+        return 2;
+    }
+    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom, false};
     platformStart(&headlessHost, settings.stepLimit);
     stdoutRouteToConsole();
     int status = pocketbfMain();
     fflush(hostOut());
-    return status;
+    return replay.pngFailed ? 2 : status;
 }

@@ -5,8 +5,9 @@
 #include "script.h"
 
 struct HeadlessSettings {
-    bool dumpExit = false;  // one more dump, labelled "exit", when the system ends
-    uint64_t stepLimit = 0; // commands one run may carry out; 0: no limit
+    bool dumpExit = false;           // one more dump, labelled "exit", when the system ends
+    uint64_t stepLimit = 0;          // commands one run may carry out; 0: no limit
+    const char* pngFolder = nullptr; // also write each dump as a PNG in this folder
 };
 
 // Runs the system over script and returns the system's exit status.

@@ -34,8 +34,12 @@ const char optionsHelp[] =
     "Buttons (window; the terminal takes the same keys where it can send them):\n"
     "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
     "  Start: M or Enter   Select: N   d-pad: T F G H   circle pad: arrow keys\n"
-    "  + - > < ; [ . ]  typed as text tap the button that stores that command\n"
-    "  Escape stops a long run.\n";
+    "  + - > < ; [ . ]  typed as text tap the button that stores that command;\n"
+    "  Ctrl+V taps the clipboard's commands. Escape stops a long run.\n"
+    "  Gamepad: face buttons by place (right A, bottom B, top X, left Y), shoulders L R,\n"
+    "  Start, Back as Select, d-pad, left stick as the circle pad.\n"
+    "  Window: Tab swaps the screens (--layout single), F11 fullscreen, F12 screenshot\n"
+    "  (pocketbf-DATE-TIME.png in the current folder).\n";
 
 namespace {
 

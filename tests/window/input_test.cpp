@@ -1,0 +1,260 @@
+// The window's buttons under SDL's dummy video driver: synthetic events go through SDL's queue,
+// gamepads are SDL virtual joysticks.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "input.h"
+
+namespace {
+
+void pump(void) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        inputEvent(event);
+}
+
+void pushKey(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+void pushText(const char* text) {
+    SDL_Event event = {};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
+}
+
+std::vector<u32> frames(int count) {
+    std::vector<u32> result;
+    for (int i = 0; i < count; i++)
+        result.push_back(inputFrameButtons());
+    return result;
+}
+
+class Input : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    void SetUp() override {
+        pump();
+        inputReset();
+    }
+};
+
+TEST_F(Input, KeysHoldTheirButtonsUntilReleased) {
+    struct Case {
+        SDL_Scancode key;
+        u32 button;
+    } cases[] = {
+        {SDL_SCANCODE_A, KEY_A},
+        {SDL_SCANCODE_S, KEY_B},
+        {SDL_SCANCODE_Z, KEY_X},
+        {SDL_SCANCODE_X, KEY_Y},
+        {SDL_SCANCODE_Q, KEY_L},
+        {SDL_SCANCODE_BACKSPACE, KEY_L},
+        {SDL_SCANCODE_W, KEY_R},
+        {SDL_SCANCODE_M, KEY_START},
+        {SDL_SCANCODE_RETURN, KEY_START},
+        {SDL_SCANCODE_N, KEY_SELECT},
+        {SDL_SCANCODE_T, KEY_DUP},
+        {SDL_SCANCODE_F, KEY_DLEFT},
+        {SDL_SCANCODE_G, KEY_DDOWN},
+        {SDL_SCANCODE_H, KEY_DRIGHT},
+        {SDL_SCANCODE_UP, KEY_CPAD_UP},
+        {SDL_SCANCODE_DOWN, KEY_CPAD_DOWN},
+        {SDL_SCANCODE_LEFT, KEY_CPAD_LEFT},
+        {SDL_SCANCODE_RIGHT, KEY_CPAD_RIGHT},
+        {SDL_SCANCODE_E, 0},
+        {SDL_SCANCODE_ESCAPE, 0},
+    };
+    for (const Case& c : cases) {
+        pushKey(c.key, true);
+        pump();
+        EXPECT_EQ(frames(3), std::vector<u32>(3, c.button)) << SDL_GetScancodeName(c.key);
+        pushKey(c.key, false);
+        pump();
+        EXPECT_EQ(inputFrameButtons(), 0u) << SDL_GetScancodeName(c.key);
+    }
+}
+
+TEST_F(Input, KeysTogetherAndAQuickPress) {
+    pushKey(SDL_SCANCODE_A, true);
+    pushKey(SDL_SCANCODE_T, true);
+    pushKey(SDL_SCANCODE_UP, true);
+    pump();
+    EXPECT_EQ(inputFrameButtons(), (u32)(KEY_A | KEY_DUP | KEY_CPAD_UP));
+    pushKey(SDL_SCANCODE_T, false);
+    pushKey(SDL_SCANCODE_UP, false);
+    // Pressed and let go between two frames: held for one frame all the same.
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_W, false);
+    pump();
+    EXPECT_EQ(frames(2), (std::vector<u32>{KEY_A | KEY_R, KEY_A}));
+    // Keys let go while the window had no focus send no key-up: losing the focus releases them.
+    SDL_Event focus = {};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    inputEvent(focus);
+    EXPECT_EQ(inputFrameButtons(), 0u);
+}
+
+TEST_F(Input, TypedCommandsBecomeTapsWithAGapFrame) {
+    pushText("+-><");
+    pushText(";[.]x ");
+    pump();
+    EXPECT_EQ(inputPendingTaps(), 8);
+    EXPECT_EQ(frames(17), (std::vector<u32>{KEY_A, 0, KEY_B, 0, KEY_X, 0, KEY_Y, 0, KEY_DUP, 0,
+                                            KEY_DLEFT, 0, KEY_DDOWN, 0, KEY_DRIGHT, 0, 0}));
+    // A tap joins whatever is held.
+    pushKey(SDL_SCANCODE_Q, true);
+    pushKey(SDL_SCANCODE_EQUALS, true, KMOD_LSHIFT);
+    pushText("+");
+    pump();
+    EXPECT_EQ(frames(2), (std::vector<u32>{KEY_L | KEY_A, KEY_L}));
+}
+
+TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
+    // On a layout where the key in Z's place types ';', that key is X only.
+    pushKey(SDL_SCANCODE_Z, true);
+    pushText(";");
+    pump();
+    EXPECT_EQ(inputPendingTaps(), 0);
+    EXPECT_EQ(inputFrameButtons(), (u32)KEY_X);
+    pushKey(SDL_SCANCODE_Z, false);
+    pushKey(SDL_SCANCODE_SEMICOLON, true);
+    pushText(";");
+    pump();
+    EXPECT_EQ(inputFrameButtons(), (u32)KEY_DUP);
+}
+
+TEST_F(Input, PasteQueuesEveryCommandOneTapEveryTwoFrames) {
+    std::string program;
+    for (int i = 0; i < 300; i++)
+        program += "+[-]>\n<.;x";
+    ASSERT_EQ(SDL_SetClipboardText(program.c_str()), 0) << SDL_GetError();
+    pushKey(SDL_SCANCODE_V, true, KMOD_LCTRL);
+    pump();
+    EXPECT_EQ(inputPendingTaps(), 2400);
+    std::string tapped;
+    const char order[] = "+-><;[.]";
+    const u32 buttons[] = {KEY_A, KEY_B, KEY_X, KEY_Y, KEY_DUP, KEY_DLEFT, KEY_DDOWN, KEY_DRIGHT};
+    for (int frame = 0; frame < 4800; frame++) {
+        u32 held = inputFrameButtons();
+        if (frame % 2) {
+            ASSERT_EQ(held, 0u) << frame;
+            continue;
+        }
+        for (int i = 0; i < 8; i++)
+            if (held == buttons[i]) tapped += order[i];
+    }
+    std::string expected;
+    for (char c : program)
+        if (std::string(order).find(c) != std::string::npos && c) expected += c;
+    EXPECT_EQ(tapped, expected);
+    EXPECT_EQ(inputPendingTaps(), 0);
+    // V without Ctrl is no paste.
+    pushKey(SDL_SCANCODE_V, false);
+    pushKey(SDL_SCANCODE_V, true);
+    pump();
+    EXPECT_EQ(inputPendingTaps(), 0);
+}
+
+TEST_F(Input, EscapeIsReportedOnce) {
+    EXPECT_FALSE(inputTakeEscape());
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pump();
+    EXPECT_TRUE(inputTakeEscape());
+    EXPECT_FALSE(inputTakeEscape());
+}
+
+TEST_F(Input, GamepadsByPositionHotPlugged) {
+    SDL_VirtualJoystickDesc desc = {};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+    desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+    desc.name = "test pad";
+    int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    ASSERT_NE(stick, nullptr);
+    pump(); // the pad is plugged in: the input opens it
+
+    struct Case {
+        SDL_GameControllerButton button;
+        u32 expected;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_B, KEY_A}, // right
+        {SDL_CONTROLLER_BUTTON_A, KEY_B}, // bottom
+        {SDL_CONTROLLER_BUTTON_Y, KEY_X}, // top
+        {SDL_CONTROLLER_BUTTON_X, KEY_Y}, // left
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, KEY_L},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, KEY_R},
+        {SDL_CONTROLLER_BUTTON_START, KEY_START},
+        {SDL_CONTROLLER_BUTTON_BACK, KEY_SELECT},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, KEY_DUP},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, KEY_DDOWN},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, KEY_DLEFT},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, KEY_DRIGHT},
+        {SDL_CONTROLLER_BUTTON_GUIDE, 0},
+    };
+    for (const Case& c : cases) {
+        SDL_JoystickSetVirtualButton(stick, c.button, 1);
+        SDL_JoystickUpdate();
+        pump();
+        EXPECT_EQ(inputFrameButtons(), c.expected)
+            << SDL_GameControllerGetStringForButton(c.button);
+        SDL_JoystickSetVirtualButton(stick, c.button, 0);
+        SDL_JoystickUpdate();
+        pump();
+        EXPECT_EQ(inputFrameButtons(), 0u);
+    }
+
+    struct Stick {
+        Sint16 x, y;
+        u32 expected;
+    } sticks[] = {
+        {20000, 0, KEY_CPAD_RIGHT},
+        {-20000, 0, KEY_CPAD_LEFT},
+        {0, -20000, KEY_CPAD_UP},
+        {0, 20000, KEY_CPAD_DOWN},
+        {16000, -16000, 0},
+        {-32768, 32767, KEY_CPAD_LEFT | KEY_CPAD_DOWN},
+        {0, 0, 0},
+    };
+    for (const Stick& s : sticks) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, s.x);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, s.y);
+        SDL_JoystickUpdate();
+        pump();
+        EXPECT_EQ(inputFrameButtons(), s.expected) << s.x << "," << s.y;
+    }
+
+    // Unplugged while a button is held: the hold ends.
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+    SDL_JoystickUpdate();
+    pump();
+    EXPECT_EQ(inputFrameButtons(), (u32)KEY_A);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    pump();
+    EXPECT_EQ(inputFrameButtons(), 0u);
+}
+
+} // namespace

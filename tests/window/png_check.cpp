@@ -1,0 +1,100 @@
+// png_check DUMPS LABEL PNG [SCALE]: whether PNG shows, stacked and at SCALE (1 by default),
+// what the renderer makes of the screens dumped under LABEL in DUMPS. Prints the first
+// difference and exits 1 when it does not; exits 2 on bad input.
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "render.h"
+
+#undef main // the handheld's header names the system's entry point main; this is a tool's
+
+namespace {
+
+int fail(const std::string& message) {
+    fprintf(stderr, "png_check: %s\n", message.c_str());
+    return 2;
+}
+
+// The byte whose glyph stands for code point.
+int byteOf(unsigned codePoint) {
+    if (codePoint == ' ') return ' ';
+    for (int byte = 0; byte < 256; byte++)
+        if (cp437CodePoints[byte] == codePoint) return byte;
+    return -1;
+}
+
+bool decodeLine(const std::string& line, Screen& screen, int row) {
+    int column = 0;
+    for (size_t i = 0; i < line.size(); column++) {
+        unsigned char lead = line[i];
+        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+        unsigned codePoint = length == 1 ? lead : lead & (0x7F >> length);
+        for (int k = 1; k < length && i + k < line.size(); k++)
+            codePoint = codePoint << 6 | (line[i + k] & 0x3F);
+        i += length;
+        int byte = byteOf(codePoint);
+        if (byte < 0 || column >= screen.columns) return false;
+        screen.cells[row][column] = (u8)byte;
+    }
+    return column == screen.columns;
+}
+
+bool readScreen(std::istream& in, const std::string& header, Screen& screen) {
+    std::string line;
+    while (std::getline(in, line))
+        if (line == header) break;
+    if (line != header) return false;
+    for (int row = 0; row < SCREEN_ROWS; row++)
+        if (!std::getline(in, line) || !decodeLine(line, screen, row)) return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) return fail("usage: png_check DUMPS LABEL PNG [SCALE]");
+    int scale = argc == 5 ? atoi(argv[4]) : 1;
+    std::ifstream dumps(argv[1]);
+    Screen top = {50, {}}, bottom = {40, {}};
+    std::string label = argv[2];
+    if (!readScreen(dumps, "=== " + label + " top", top) ||
+        !readScreen(dumps, "=== " + label + " bottom", bottom))
+        return fail("no readable dump '" + label + "' in " + argv[1]);
+
+    RenderCanvas canvas = renderCanvas(RenderLayout::Stacked, GFX_TOP);
+    std::vector<uint32_t> expected((size_t)canvas.width * canvas.height);
+    renderScreens(canvas, top, bottom, expected.data());
+
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, argv[3])) return fail(image.message);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> actual(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, actual.data(), 0, nullptr))
+        return fail(image.message);
+    if ((int)image.width != canvas.width * scale || (int)image.height != canvas.height * scale) {
+        fprintf(stderr, "png_check: %s is %ux%u, expected %dx%d\n", argv[3], image.width,
+                image.height, canvas.width * scale, canvas.height * scale);
+        return 1;
+    }
+    for (unsigned y = 0; y < image.height; y++)
+        for (unsigned x = 0; x < image.width; x++) {
+            const png_byte* p = &actual[(y * image.width + x) * 3];
+            uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
+            uint32_t want = expected[(y / scale) * canvas.width + x / scale];
+            if (got == want) continue;
+            fprintf(stderr, "png_check: %s differs at pixel %u,%u: %06X, expected %06X\n", argv[3],
+                    x, y, got, want);
+            return 1;
+        }
+    return 0;
+}

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "glyphs.h"
+#include "render.h"
+
+namespace {
+
+Screen blankScreen(int columns) {
+    Screen screen;
+    screen.columns = columns;
+    memset(screen.cells, CELL_BLANK, sizeof screen.cells);
+    return screen;
+}
+
+// Whether the 8 by 8 pixels at (x, y) of a canvas are byte's glyph in the text colours.
+bool cellShows(const std::vector<uint32_t>& pixels, int width, int x, int y, unsigned char byte) {
+    for (int row = 0; row < 8; row++)
+        for (int column = 0; column < 8; column++) {
+            bool ink = glyphRows[byte][row] & (0x80 >> column);
+            if (pixels[(y + row) * width + x + column] != (ink ? RENDER_INK : RENDER_PAPER))
+                return false;
+        }
+    return true;
+}
+
+struct Drawn {
+    RenderCanvas canvas;
+    std::vector<uint32_t> pixels;
+};
+
+Drawn draw(RenderLayout layout, const Screen& top, const Screen& bottom,
+           gfxScreen_t shown = GFX_TOP) {
+    Drawn drawn{renderCanvas(layout, shown), {}};
+    drawn.pixels.assign((size_t)drawn.canvas.width * drawn.canvas.height, 0x123456);
+    renderScreens(drawn.canvas, top, bottom, drawn.pixels.data());
+    return drawn;
+}
+
+TEST(Glyphs, BlankFullAndDistinct) {
+    for (int row = 0; row < 8; row++) {
+        EXPECT_EQ(glyphRows[' '][row], 0);
+        EXPECT_EQ(glyphRows[0][row], 0);
+        EXPECT_EQ(glyphRows[0xDB][row], 0xFF); // the full block
+    }
+    // Every printable ASCII character and every byte above 127 (save 0xFF, a no-break space)
+    // has ink, and no two of the letters and digits look alike.
+    for (int byte = 1; byte < 255; byte++) {
+        if (byte == ' ') continue;
+        int ink = 0;
+        for (int row = 0; row < 8; row++)
+            ink += glyphRows[byte][row] != 0;
+        EXPECT_GT(ink, 0) << "byte " << byte;
+    }
+    const char* distinct = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+-<>[].;";
+    for (const char* a = distinct; *a; a++)
+        for (const char* b = a + 1; *b; b++)
+            EXPECT_NE(memcmp(glyphRows[(unsigned char)*a], glyphRows[(unsigned char)*b], 8), 0)
+                << *a << " and " << *b;
+}
+
+TEST(Render, LayoutsPlaceTheScreens) {
+    struct Case {
+        RenderLayout layout;
+        gfxScreen_t shown;
+        int width, height;
+        ScreenPlace top, bottom;
+    } cases[] = {
+        {RenderLayout::Stacked, GFX_TOP, 400, 480, {true, 0, 0}, {true, 40, 240}},
+        {RenderLayout::Side, GFX_TOP, 720, 240, {true, 0, 0}, {true, 400, 0}},
+        {RenderLayout::Single, GFX_TOP, 400, 240, {true, 0, 0}, {false, 40, 0}},
+        {RenderLayout::Single, GFX_BOTTOM, 400, 240, {false, 0, 0}, {true, 40, 0}},
+    };
+    for (const Case& c : cases) {
+        RenderCanvas canvas = renderCanvas(c.layout, c.shown);
+        EXPECT_EQ(canvas.width, c.width);
+        EXPECT_EQ(canvas.height, c.height);
+        EXPECT_EQ(canvas.top.shown, c.top.shown);
+        EXPECT_EQ(canvas.bottom.shown, c.bottom.shown);
+        if (c.top.shown) {
+            EXPECT_EQ(canvas.top.x, c.top.x);
+            EXPECT_EQ(canvas.top.y, c.top.y);
+        }
+        if (c.bottom.shown) {
+            EXPECT_EQ(canvas.bottom.x, c.bottom.x);
+            EXPECT_EQ(canvas.bottom.y, c.bottom.y);
+        }
+    }
+}
+
+TEST(Render, CellsLandAtTheirPixels) {
+    Screen top = blankScreen(50), bottom = blankScreen(40);
+    top.cells[0][0] = 'A';
+    top.cells[29][49] = 0xDB;
+    top.cells[3][7] = '+';
+    bottom.cells[0][0] = 'B';
+    bottom.cells[29][39] = ']';
+    for (RenderLayout layout : {RenderLayout::Stacked, RenderLayout::Side}) {
+        Drawn d = draw(layout, top, bottom);
+        int w = d.canvas.width, bx = d.canvas.bottom.x, by = d.canvas.bottom.y;
+        EXPECT_TRUE(cellShows(d.pixels, w, 0, 0, 'A'));
+        EXPECT_TRUE(cellShows(d.pixels, w, 49 * 8, 29 * 8, 0xDB));
+        EXPECT_TRUE(cellShows(d.pixels, w, 7 * 8, 3 * 8, '+'));
+        EXPECT_TRUE(cellShows(d.pixels, w, 8, 0, ' '));
+        EXPECT_TRUE(cellShows(d.pixels, w, bx, by, 'B'));
+        EXPECT_TRUE(cellShows(d.pixels, w, bx + 39 * 8, by + 29 * 8, ']'));
+    }
+    Drawn stacked = draw(RenderLayout::Stacked, top, bottom);
+    // Beside the narrower bottom screen lies the margin, in its own colour.
+    EXPECT_EQ(stacked.pixels[240 * 400 + 0], RENDER_MARGIN);
+    EXPECT_EQ(stacked.pixels[479 * 400 + 399], RENDER_MARGIN);
+}
+
+TEST(Render, RowsBelowTheScreenAreNeverDrawn) {
+    Screen top = blankScreen(50), bottom = blankScreen(40);
+    for (int row = SCREEN_ROWS; row < SCREEN_STORE_ROWS; row++)
+        memset(top.cells[row], 0xDB, sizeof top.cells[row]);
+    Drawn d = draw(RenderLayout::Stacked, top, bottom);
+    // The top screen's hidden rows would fall on the bottom screen and its margin.
+    for (int y = 240; y < 480; y++)
+        for (int x = 0; x < 400; x++) {
+            uint32_t expected = x >= 40 && x < 360 ? RENDER_PAPER : RENDER_MARGIN;
+            ASSERT_EQ(d.pixels[y * 400 + x], expected) << x << "," << y;
+        }
+}
+
+TEST(Render, SingleLayoutDrawsOnlyTheShownScreen) {
+    Screen top = blankScreen(50), bottom = blankScreen(40);
+    top.cells[0][0] = 'T';
+    bottom.cells[0][0] = 'B';
+    Drawn shownTop = draw(RenderLayout::Single, top, bottom, GFX_TOP);
+    EXPECT_TRUE(cellShows(shownTop.pixels, 400, 0, 0, 'T'));
+    EXPECT_FALSE(cellShows(shownTop.pixels, 400, 40, 0, 'B'));
+    Drawn shownBottom = draw(RenderLayout::Single, top, bottom, GFX_BOTTOM);
+    EXPECT_TRUE(cellShows(shownBottom.pixels, 400, 40, 0, 'B'));
+    EXPECT_EQ(shownBottom.pixels[0], RENDER_MARGIN);
+}
+
+} // namespace

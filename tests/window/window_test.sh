@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The window host in a real X window under Xvfb, driven with xdotool: a session's screenshot
+# against the renderer's picture of the same session's replayed dump, closing in every state,
+# Escape during a run, suspending while the window is hidden, layouts and errors.
+set -euo pipefail
+pocketbf=$(realpath "$1")
+png_check=$(realpath "$2")
+x_close=$(realpath "$3")
+work=$(mktemp -d)
+cd "$work"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>xvfb.log &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat display)
+unset WAYLAND_DISPLAY
+
+fail() {
+  echo "FAIL: $*"
+  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; cat "$f"; }; done
+  exit 1
+}
+
+# start NAME ARGS...: pocketbf --window recording to NAME.script; sets pid and win.
+start() {
+  local name=$1
+  shift
+  "$pocketbf" --window --record "$name.script" "$@" 2>"$name.err" &
+  pid=$!
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf$' | head -n 1) ||
+    fail "$name: no window"
+  sleep 0.3
+}
+
+# finish NAME: waits for pocketbf to end, which must be with status 0.
+finish() {
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || fail "$1: status $status"
+}
+
+keys() { xdotool key --window "$win" --delay 60 "$@"; sleep 0.3; }
+typed() { xdotool type --window "$win" --delay 60 "$1"; sleep 0.5; }
+frames() { awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 } END { print n }' "$1"; }
+
+# A session: the split editor, a program typed as text, run with R; the window resized to a
+# size that fits scale 2, then a screenshot; closed with the close button.
+start session --scale 1
+keys Return
+typed '+++[;-]'
+keys w
+xdotool windowsize "$win" 1000 1000
+sleep 0.5
+keys F12
+shot=$(ls pocketbf-*.png) || fail "session: no screenshot"
+"$x_close" "$win"
+finish session
+"$pocketbf" --script session.script --dump-exit >session.dumps
+grep -q '^ +++\[;-\] *$' session.dumps || fail "session: the program is not on the screen"
+grep -q '^ 321 *$' session.dumps || fail "session: the run's output is not on the screen"
+"$png_check" session.dumps exit "$shot" 2 || fail "session: screenshot and dump differ"
+rm -f "$shot"
+
+# Closing in the menu (SIGTERM), in an editor (SIGINT) and during a run that never ends (the
+# close button) ends the program with status 0.
+start menu
+kill -TERM "$pid"
+finish menu
+start editor
+keys Return
+typed '++'
+kill -INT "$pid"
+finish editor
+grep -q '^A$' editor.script || fail "editor: the taps are not in the recording"
+start endless
+keys Return
+typed '+[]'
+keys w
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "endless: the run ended by itself"
+"$x_close" "$win"
+finish endless
+grep -q 'closed during a run' endless.script || fail "endless: no note of the closed run"
+
+# Escape stops a run, which ends early; the program goes on: Start leads back to the menu.
+start escape --scale 1
+keys Return
+typed '+[]'
+keys w
+sleep 0.5
+keys Escape
+keys m
+keys F12
+# The menu as it shows after leaving the editor (which leaves the editor's window to the menu).
+printf 'START\n- *3\ntype +[]\nSTART\n-\ndump\n' | "$pocketbf" --script - >menu.dumps
+"$png_check" menu.dumps "frame 11" pocketbf-*.png 1 || fail "escape: the menu is not back"
+rm -f pocketbf-*.png
+kill -TERM "$pid"
+finish escape
+grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
+
+# A hidden window suspends the program: no frames pass until it shows again.
+begin=$(date +%s.%N)
+start hidden
+xdotool windowunmap "$win"
+sleep 2
+xdotool windowmap "$win"
+sleep 0.5
+kill -TERM "$pid"
+finish hidden
+end=$(date +%s.%N)
+count=$(frames hidden.script)
+awk -v n="$count" -v b="$begin" -v e="$end" 'BEGIN { exit !(n < 60 * (e - b - 1.5)) }' ||
+  fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 2 s hidden"
+
+# Layouts: the window's size is the layout's canvas times the scale.
+for case in "stacked 1 400x480" "side 1 720x240" "single 1 400x240" "stacked 2 800x960"; do
+  read -r layout scale size <<<"$case"
+  start layout --layout "$layout" --scale "$scale"
+  got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+  kill -TERM "$pid"
+  finish layout
+  [[ $got == "$size" ]] || fail "--layout $layout --scale $scale: window $got, expected $size"
+done
+
+# Errors: one line, status 2, before any window opens.
+check_error() {
+  local expected=$1
+  shift
+  local status=0
+  "$@" >out 2>err || status=$?
+  [[ $status -eq 2 && $(wc -l <err) -eq 1 && ! -s out ]] || fail "$*: status $status"
+  grep -q "^pocketbf: $expected" err || fail "$*: $(cat err)"
+}
+check_error "no display" env -u DISPLAY "$pocketbf" --window
+check_error "cannot write '/dev/null/x'" "$pocketbf" --window --record /dev/null/x
+echo "window tests passed"
