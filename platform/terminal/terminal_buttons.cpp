@@ -19,7 +19,7 @@ void buttonsReset(ButtonQueue& queue, bool releasesReported) {
     queue.heldCount = 0;
     queue.tapFirst = 0;
     queue.tapCount = 0;
-    queue.lastTap = 0;
+    queue.lastButtons = 0;
 }
 
 void buttonsTap(ButtonQueue& queue, uint32_t buttons) {
@@ -67,12 +67,13 @@ uint32_t buttonsSample(ButtonQueue& queue) {
         if (queue.held[i].releasePending) removeHeld(queue, i);
     }
     uint32_t tap = 0;
-    // A tap of the buttons the previous frame tapped waits one frame, so that they come up first.
-    if (queue.tapCount && !(queue.taps[queue.tapFirst] & queue.lastTap)) {
+    // A tap waits while a key holds its buttons, and for a frame after the last one that held
+    // them, so that they come up first.
+    if (queue.tapCount && !(queue.taps[queue.tapFirst] & (queue.lastButtons | buttons))) {
         tap = queue.taps[queue.tapFirst];
         queue.tapFirst = (queue.tapFirst + 1) % BUTTONS_TAP_QUEUE;
         queue.tapCount--;
     }
-    queue.lastTap = tap;
-    return buttons | tap;
+    queue.lastButtons = buttons | tap;
+    return queue.lastButtons;
 }

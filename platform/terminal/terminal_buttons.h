@@ -26,7 +26,7 @@ struct ButtonQueue {
     uint32_t taps[BUTTONS_TAP_QUEUE];
     size_t tapFirst = 0;
     size_t tapCount = 0;
-    uint32_t lastTap = 0; // the tap the previous frame held
+    uint32_t lastButtons = 0; // what the previous frame held
 };
 
 void buttonsReset(ButtonQueue& queue, bool releasesReported);

@@ -6,8 +6,6 @@ namespace {
 
 const char ESC = 0x1b;
 const uint32_t ENTER = 13, TAB = 9, BACKSPACE = 127;
-// Cursor keys have no character; their identity is this plus the final letter of their sequence.
-const uint32_t CURSOR_KEY = 0x110000;
 // The kitty protocol's codes for keypad keys that type a command or Enter.
 const uint32_t KP_DECIMAL = 57409, KP_SUBTRACT = 57412, KP_ADD = 57413, KP_ENTER = 57414;
 // Modifier bits of the kitty protocol (its modifier field less one).

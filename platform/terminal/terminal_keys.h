@@ -30,6 +30,9 @@ struct KeyEvent {
     bool operator==(const KeyEvent&) const = default;
 };
 
+// Cursor keys have no character; their identity is this plus the final letter of their sequence.
+const uint32_t CURSOR_KEY = 0x110000;
+
 struct KeyDecoder {
     bool inPaste = false; // between the start and end marks of a bracketed paste
 };
