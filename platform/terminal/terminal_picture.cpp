@@ -71,9 +71,15 @@ void pictureResize(Picture& picture, int columns, int rows, uint32_t fill) {
 void drawPicture(Picture& picture, const Placement& placement, const Screen* const screens[2]) {
     std::fill(picture.cells.begin(), picture.cells.end(), (uint32_t)' ');
     if (placement.layout == Layout::TooSmall) {
+        // The longest form that fits.
+        const char* forms[] = {"pocketbf needs a terminal of %dx%d; this one is %dx%d",
+                               "pocketbf needs %dx%d, has %dx%d", "needs %dx%d, has %dx%d"};
         char message[96];
-        snprintf(message, sizeof message, "pocketbf needs a terminal of %dx%d; this one is %dx%d",
-                 SINGLE_COLUMNS, SINGLE_ROWS, picture.columns, picture.rows);
+        for (const char* form : forms) {
+            snprintf(message, sizeof message, form, SINGLE_COLUMNS, SINGLE_ROWS, picture.columns,
+                     picture.rows);
+            if ((int)strlen(message) <= picture.columns) break;
+        }
         drawCentred(picture, picture.rows / 2, message);
         return;
     }

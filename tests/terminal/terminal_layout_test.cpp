@@ -127,10 +127,14 @@ TEST(TerminalPicture, TooSmallSaysWhatItNeedsAndHas) {
     std::string row = text(picture, 0, 12, 80);
     EXPECT_EQ(row, std::string(13, ' ') + "pocketbf needs a terminal of 52x32; this one is 80x24" +
                        std::string(14, ' '));
+    Picture narrow;
+    pictureResize(narrow, 40, 3, ' ');
+    drawPicture(narrow, placeScreens(Layout::TooSmall, 40, 3, false), screens.both);
+    EXPECT_EQ(text(narrow, 0, 1, 40), "     pocketbf needs 52x32, has 40x3     ");
     Picture tiny;
     pictureResize(tiny, 10, 3, ' ');
     drawPicture(tiny, placeScreens(Layout::TooSmall, 10, 3, false), screens.both);
-    EXPECT_EQ(text(tiny, 0, 1, 10), "pocketbf n");
+    EXPECT_EQ(text(tiny, 0, 1, 10), "needs 52x3");
 }
 
 } // namespace
