@@ -94,15 +94,24 @@ Screens headless(const std::string& script, const std::string& folder,
 // exit status and the terminal's modes.
 class Session {
   public:
-    Session(const std::string& name, int columns, int rows, const std::string& arguments = "") {
+    // arguments may name files in dir as DIR.
+    Session(const std::string& name, int columns, int rows, std::string arguments = "",
+            bool interactiveShell = false) {
         char folder[] = "/tmp/pocketbf-tmux-XXXXXX";
         dir = mkdtemp(folder);
         tmux = "tmux -f /dev/null -L pocketbf-" + std::to_string(getpid()) + "-" + name + " ";
+        for (size_t at; (at = arguments.find("DIR")) != std::string::npos;)
+            arguments.replace(at, 3, dir);
         std::string program = std::string(POCKETBF) + " --terminal " + arguments;
+        std::string size = "-x " + std::to_string(columns) + " -y " + std::to_string(rows);
+        if (interactiveShell) { // a shell with job control, for Ctrl+Z and fg
+            run("new-session -d " + size + " 'bash --norc --noprofile -i'");
+            keys(quote(program) + " Enter");
+            return;
+        }
         std::string after =
             program + "; echo $? >" + dir + "/status; stty -a >" + dir + "/modes; sleep 600";
-        run("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-            quote(after));
+        run("new-session -d " + size + " " + quote(after));
     }
     ~Session() {
         run("kill-server");
@@ -146,6 +155,16 @@ class Session {
         return -1;
     }
     std::string modes() { return readFile(dir + "/modes"); }
+    // Waits for the interactive shell to write a file; its text, empty if it never came.
+    std::string waitForFile(const std::string& name) {
+        auto end = std::chrono::steady_clock::now() + PATIENCE;
+        while (std::chrono::steady_clock::now() < end) {
+            std::string text = readFile(dir + "/" + name);
+            if (!text.empty()) return text;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "";
+    }
     // The pid of pocketbf: the child of the pane's shell.
     int programPid() {
         std::string pane = runOutput(tmux + "display-message -p '#{pane_pid}'");
@@ -318,6 +337,51 @@ TEST(TerminalTmux, EscapeStopsARun) {
     session.text("+");
     // The stopped run leaves the tape as it was; the screens are those of a run that ended early.
     expectScreens(session, "A\n-\ntype +[]\nR\n-\ntype +\n- *5\n", "--step-limit 1000");
+}
+
+// Ctrl+Z gives the shell the terminal with its own modes; fg brings the screens back.
+TEST(TerminalTmux, CtrlZSuspendsAndFgRedraws) {
+    Session session("suspend", 100, 40, "", true);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("++");
+    expectScreens(session, "A\n-\ntype ++\n- *5\n");
+    session.keys("C-z");
+    ASSERT_TRUE(session.waitForText(U"Stopped"));
+    session.keys(quote("stty -a >" + session.dir + "/suspended") + " Enter");
+    EXPECT_TRUE(modesRestored(session.waitForFile("suspended")));
+    session.keys("fg Enter");
+    expectScreens(session, "A\n-\ntype ++\n- *5\n");
+    session.text(";"); // keys work again
+    expectScreens(session, "A\n-\ntype ++;\n- *5\n");
+    session.keys("C-c");
+    ASSERT_TRUE(session.waitFor([](const Rows& shown) { return shownScreens(shown).top.empty(); }));
+    session.keys(quote("echo $? >" + session.dir + "/status") + " Enter");
+    EXPECT_EQ(session.waitForFile("status"), "0\n");
+}
+
+// --record: the recorded session, replayed headless, ends with the screens the terminal showed.
+TEST(TerminalTmux, RecordingReplaysToTheSameScreens) {
+    Session session("record", 100, 40, "--record DIR/session.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("++[-;]>+<.w");
+    std::string script = "A\n-\ntype ++[-;]>+<.\nR\n- *5\n";
+    expectScreens(session, script);
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 0);
+    std::string replay = runOutput(std::string(POCKETBF) + " --dump-exit --script " + session.dir +
+                                   "/session.script");
+    std::string expected =
+        runOutput("printf " + quote(script) + " | " + POCKETBF + " --dump-exit --script -");
+    EXPECT_EQ(replay, expected) << readFile(session.dir + "/session.script");
+}
+
+TEST(TerminalHost, NeedsATerminal) {
+    std::string output =
+        runOutput(std::string(POCKETBF) + " --terminal </dev/null 2>&1; echo status=$?");
+    EXPECT_EQ(output.rfind("pocketbf: ", 0), 0u) << output;
+    EXPECT_EQ(output.substr(output.find('\n') + 1), "status=2\n") << output;
 }
 
 } // namespace
