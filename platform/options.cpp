@@ -25,7 +25,8 @@ const char optionsHelp[] =
     "  --png DIR         headless: also write each dump as DIR/frame-K.png (DIR/exit.png)\n"
     "  --step-limit N    a run ends early once it has carried out N commands\n"
     "  --executor E      --run: plain (one command a step) or fast (the default)\n"
-    "  --layout L        window: stacked (default), side or single\n"
+    "  --layout L        window: stacked (default), side or single; terminal: the layout\n"
+    "                    to use when it fits (default: side, else stacked, else single)\n"
     "  --scale N         window: pixels per screen pixel (default 2)\n"
     "  --record FILE     write the session's buttons as a script that --script replays\n"
     "\n"
@@ -33,7 +34,11 @@ const char optionsHelp[] =
     "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
     "  Start: M or Enter   Select: N   d-pad: T F G H   circle pad: arrow keys\n"
     "  + - > < ; [ . ]  typed as text tap the button that stores that command\n"
-    "  Escape stops a long run.\n";
+    "  Escape stops a long run.\n"
+    "\n"
+    "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
+    "  Ctrl+Z suspends it (fg resumes). A pasted program types its commands. Each key press\n"
+    "  is a one-frame tap, unless the terminal reports releases (kitty keyboard protocol).\n";
 
 namespace {
 
