@@ -44,7 +44,7 @@ struct Terminal {
     KeyDecoder decoder;
     std::vector<KeyEvent> events;
     std::string input;    // bytes not decoded yet (a cut-off escape sequence)
-    long long inputSince; // when they came
+    long long inputSince; // when the last of them came
     ButtonQueue buttons;
     bool kittyAnswered; // the terminal answered the kitty query before the push
     bool kittyOn;
@@ -128,7 +128,6 @@ void decodeInput(bool complete) {
     for (const KeyEvent& e : term.events)
         applyEvent(e);
     term.events.clear();
-    term.inputSince = term.input.empty() ? 0 : term.inputSince ? term.inputSince : now();
 }
 
 // Reads what input there is, waiting up to timeoutNs for it; false when nothing came.
@@ -138,6 +137,7 @@ bool readInput(long long timeoutNs) {
     if (n < 0) ttyRequestClose(); // the terminal is gone
     if (n <= 0) return false;
     term.input.append(bytes, (size_t)n);
+    term.inputSince = now();
     decodeInput(false);
     return true;
 }
@@ -235,7 +235,7 @@ bool runPoll(void) {
     long long t = now();
     if (t - term.lastRunPoll < RUN_POLL_NS) return true;
     term.lastRunPoll = t;
-    while (readInput(0)) {
+    for (int reads = 0; reads < 16 && readInput(0); reads++) {
     }
     decodeStaleInput();
     handleSignals();
@@ -243,7 +243,7 @@ bool runPoll(void) {
     present();
     if (!term.escape) return !ttyCloseRequested();
     term.escape = false;
-    recorderNote("Escape stopped the run");
+    recorderNote("Escape stopped the run here (a replay needs --step-limit to end it)");
     return false;
 }
 
