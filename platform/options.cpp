@@ -27,7 +27,8 @@ const char optionsHelp[] =
     "  --png DIR         headless: also write each dump as DIR/frame-K.png (DIR/exit.png)\n"
     "  --step-limit N    a run ends early once it has carried out N commands\n"
     "  --executor E      --run: plain (one command a step) or fast (the default)\n"
-    "  --layout L        window: stacked (default), side or single\n"
+    "  --layout L        window: stacked (default), side or single; terminal: the layout\n"
+    "                    to use when it fits (default: side, else stacked, else single)\n"
     "  --scale N         window: pixels per screen pixel (default 2)\n"
     "  --record FILE     write the session's buttons as a script that --script replays\n"
     "\n"
@@ -39,7 +40,11 @@ const char optionsHelp[] =
     "  Gamepad: face buttons by place (right A, bottom B, top X, left Y), shoulders L R,\n"
     "  Start, Back as Select, d-pad, left stick as the circle pad.\n"
     "  Window: Tab swaps the screens (--layout single), F11 fullscreen, F12 screenshot\n"
-    "  (pocketbf-DATE-TIME.png in the current folder).\n";
+    "  (pocketbf-DATE-TIME.png in the current folder).\n"
+    "\n"
+    "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
+    "  Ctrl+Z suspends it (fg resumes). A pasted program types its commands. Each key press\n"
+    "  is a one-frame tap, unless the terminal reports releases (kitty keyboard protocol).\n";
 
 namespace {
 
@@ -200,7 +205,7 @@ bool checkCombination(const Options& o, std::string& message) {
     else if (o.plainExecutor && !batch)
         message = "--executor goes with --run";
     else if ((o.layout || o.scale) && !interactive)
-        message = "--layout and --scale go with the window";
+        message = "--layout and --scale go with the window or the terminal";
     else if (o.recordFile && !interactive)
         message = "--record goes with the window or the terminal";
     else

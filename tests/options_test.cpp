@@ -68,7 +68,7 @@ TEST(Options, RejectsBadInputWithOneLine) {
         {{"--run", "p", "--png", "d"}, OptionsResult::Error, "--png goes with --script"},
         {{"--script", "s", "--scale", "2"},
          OptionsResult::Error,
-         "--layout and --scale go with the window"},
+         "--layout and --scale go with the window or the terminal"},
         {{"--png="}, OptionsResult::ErrorWithUsage, "option '--png' needs a value"},
     };
     for (const Case& c : cases) {

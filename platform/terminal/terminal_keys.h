@@ -1,0 +1,47 @@
+// Key decoding: the bytes a terminal sends, turned into button presses and the host's own keys.
+// Understands plain text and control bytes, the common cursor-key sequences, bracketed paste, the
+// kitty keyboard protocol's key events, and the answers to the host's start-up queries.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+enum class KeyAction : uint8_t {
+    Press,       // key went down (buttons: what it stands for; key: which key, for its release)
+    Release,     // key went up (kitty protocol only)
+    Tap,         // one press and release of buttons (a command character in pasted text)
+    Escape,      // Escape: stops a long run
+    Close,       // Ctrl+C: the user asks the program to close
+    Suspend,     // Ctrl+Z
+    SwapScreens, // Tab: the other screen, in the one-screen layout
+    FocusOut,    // the terminal lost the keyboard focus: nothing is held any more
+    KittyFlags,  // answer to the kitty protocol query (value: the flags in effect)
+    SyncOutput,  // answer to the synchronized-output query (value: 1 when the terminal has it)
+    DeviceReady, // answer to the device-attributes query, which every terminal answers last
+};
+
+struct KeyEvent {
+    KeyAction action;
+    uint32_t buttons; // KEY_ bits, for Press and Tap
+    uint32_t key;     // the key's identity, for Press and Release
+    int value;        // for KittyFlags and SyncOutput
+    bool operator==(const KeyEvent&) const = default;
+};
+
+// Cursor keys have no character; their identity is this plus the final letter of their sequence.
+const uint32_t CURSOR_KEY = 0x110000;
+
+struct KeyDecoder {
+    bool inPaste = false; // between the start and end marks of a bracketed paste
+};
+
+// Decodes bytes into events and returns how many bytes it used. An escape sequence cut off at the
+// end is left unused, to be decoded with the bytes that follow, unless `complete` says that no
+// more are coming: then a lone ESC is Escape and a cut-off sequence is dropped.
+size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool complete,
+                  std::vector<KeyEvent>& events);
+
+// The buttons a key stands for, by the character it types (0: none).
+uint32_t keyButtons(uint32_t character);

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../../platform/handheld.h"
+#include "../../platform/terminal/terminal_keys.h"
+
+namespace {
+
+KeyEvent press(uint32_t buttons, uint32_t key) {
+    return {KeyAction::Press, buttons, key, 0};
+}
+KeyEvent release(uint32_t key) {
+    return {KeyAction::Release, 0, key, 0};
+}
+KeyEvent tap(uint32_t buttons) {
+    return {KeyAction::Tap, buttons, 0, 0};
+}
+KeyEvent action(KeyAction a, int value = 0) {
+    return {a, 0, 0, value};
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyEvent> events;
+};
+
+const uint32_t UP = CURSOR_KEY + 'A', DOWN = CURSOR_KEY + 'B';
+
+const Case cases[] = {
+    {"letters",
+     "aszxqwmnTFGH",
+     {press(KEY_A, 'a'), press(KEY_B, 's'), press(KEY_X, 'z'), press(KEY_Y, 'x'), press(KEY_L, 'q'),
+      press(KEY_R, 'w'), press(KEY_START, 'm'), press(KEY_SELECT, 'n'), press(KEY_DUP, 'T'),
+      press(KEY_DLEFT, 'F'), press(KEY_DDOWN, 'G'), press(KEY_DRIGHT, 'H')}},
+    {"letters without a button", "bk1 ", {}},
+    {"command characters",
+     "+-><;[.]",
+     {press(KEY_A, '+'), press(KEY_B, '-'), press(KEY_X, '>'), press(KEY_Y, '<'),
+      press(KEY_DUP, ';'), press(KEY_DLEFT, '['), press(KEY_DDOWN, '.'), press(KEY_DRIGHT, ']')}},
+    {"enter and backspace",
+     "\r\n\x7f\b",
+     {press(KEY_START, 13), press(KEY_START, 13), press(KEY_L, 127), press(KEY_L, 127)}},
+    {"arrows",
+     "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA",
+     {press(KEY_CPAD_UP, UP), press(KEY_CPAD_DOWN, DOWN), press(KEY_CPAD_RIGHT, CURSOR_KEY + 'C'),
+      press(KEY_CPAD_LEFT, CURSOR_KEY + 'D'), press(KEY_CPAD_UP, UP)}},
+    {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
+    {"control keys",
+     "\x03\x1a\t",
+     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::SwapScreens)}},
+    {"escape then a sequence", "\x1b\x1b[A", {action(KeyAction::Escape), press(KEY_CPAD_UP, UP)}},
+    {"escape then a letter",
+     "\x1b"
+     "a",
+     {action(KeyAction::Escape), press(KEY_A, 'a')}},
+    {"other sequences and text are ignored", "\x1b[3~\x1b[15;5~\x1b[5n\xc3\xa9", {}},
+    {"pasted program",
+     "\x1b[200~+a-\n\x1b]\x1b[201~x",
+     {tap(KEY_A), tap(KEY_B), tap(KEY_DRIGHT), press(KEY_Y, 'x')}},
+    {"kitty press, repeat and release",
+     "\x1b[97u\x1b[97;1:2u\x1b[97;1:3u",
+     {press(KEY_A, 97), release(97)}},
+    {"kitty shifted key types its shifted character",
+     "\x1b[61:43;2u\x1b[61;1:3u",
+     {press(KEY_A, 61), release(61)}},
+    {"kitty lock modifiers do not matter, alt does",
+     "\x1b[115;65u\x1b[115;129u\x1b[115;3u",
+     {press(KEY_B, 115), press(KEY_B, 115)}},
+    {"kitty special keys",
+     "\x1b[13u\x1b[127u\x1b[27u\x1b[9u\x1b[57413u",
+     {press(KEY_START, 13), press(KEY_L, 127), action(KeyAction::Escape),
+      action(KeyAction::SwapScreens), press(KEY_A, 57413)}},
+    {"kitty ctrl keys",
+     "\x1b[99;5u\x1b[122;5u\x1b[97;5u",
+     {action(KeyAction::Close), action(KeyAction::Suspend)}},
+    {"kitty arrow press and release",
+     "\x1b[1;1:1B\x1b[1;1:3B",
+     {press(KEY_CPAD_DOWN, DOWN), release(DOWN)}},
+    {"answers to the queries",
+     "\x1b[?15u\x1b[?2026;2$y\x1b[?2026;0$y\x1b[?62;22c\x1b[O",
+     {action(KeyAction::KittyFlags, 15), action(KeyAction::SyncOutput, 1),
+      action(KeyAction::SyncOutput, 0), action(KeyAction::DeviceReady),
+      action(KeyAction::FocusOut)}},
+};
+
+std::vector<KeyEvent> decodeWhole(const std::string& bytes) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    EXPECT_EQ(decodeKeys(decoder, bytes.data(), bytes.size(), true, events), bytes.size());
+    return events;
+}
+
+TEST(TerminalKeys, DecodesEachCase) {
+    for (const Case& c : cases)
+        EXPECT_EQ(decodeWhole(c.bytes), c.events) << c.name;
+}
+
+// Input comes in whatever pieces the terminal writes: a byte at a time decodes the same.
+TEST(TerminalKeys, DecodesEachCaseOneByteAtATime) {
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        std::vector<KeyEvent> events;
+        std::string pending;
+        for (char byte : c.bytes) {
+            pending += byte;
+            pending.erase(0, decodeKeys(decoder, pending.data(), pending.size(), false, events));
+        }
+        pending.erase(0, decodeKeys(decoder, pending.data(), pending.size(), true, events));
+        EXPECT_EQ(events, c.events) << c.name;
+        EXPECT_EQ(pending, "") << c.name;
+    }
+}
+
+TEST(TerminalKeys, LoneEscapeWaitsForWhatFollows) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    EXPECT_EQ(decodeKeys(decoder, "a\x1b", 2, false, events), 1u);
+    EXPECT_EQ(events, std::vector<KeyEvent>{press(KEY_A, 'a')});
+    events.clear();
+    EXPECT_EQ(decodeKeys(decoder, "\x1b[1;", 4, false, events), 0u);
+    EXPECT_EQ(decodeKeys(decoder, "\x1b", 1, true, events), 1u);
+    EXPECT_EQ(events, std::vector<KeyEvent>{action(KeyAction::Escape)});
+}
+
+TEST(TerminalKeys, PasteEndMarkCutOffStaysInPaste) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    std::string bytes = "\x1b[200~++\x1b[20";
+    EXPECT_EQ(decodeKeys(decoder, bytes.data(), bytes.size(), false, events), bytes.size() - 4);
+    EXPECT_TRUE(decoder.inPaste);
+    EXPECT_EQ(decodeKeys(decoder, "\x1b[201~a", 7, false, events), 7u);
+    EXPECT_FALSE(decoder.inPaste);
+    EXPECT_EQ(events, (std::vector<KeyEvent>{tap(KEY_A), tap(KEY_A), press(KEY_A, 'a')}));
+}
+
+TEST(TerminalKeys, EndlessSequenceIsDropped) {
+    KeyDecoder decoder;
+    std::vector<KeyEvent> events;
+    std::string bytes = "\x1b[" + std::string(100, '1');
+    EXPECT_EQ(decodeKeys(decoder, bytes.data(), bytes.size(), false, events), bytes.size());
+    EXPECT_TRUE(events.empty());
+}
+
+} // namespace
