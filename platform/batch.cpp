@@ -11,10 +11,16 @@
 
 namespace {
 
-bool isCommand(char c) { return c && strchr("+-><;[.]", c); }
+bool isCommand(char c) {
+    return c && strchr("+-><;[.]", c);
+}
 
-u32 noButtons(void) { return 0; }
-bool keepRunning(void) { return true; }
+u32 noButtons(void) {
+    return 0;
+}
+bool keepRunning(void) {
+    return true;
+}
 void nothing(void) {}
 
 const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
@@ -22,7 +28,6 @@ const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 } // namespace
 
 int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
-    (void)plainExecutor;  // one executor so far
     std::string text, reason;
     if (!readTextFile(path, text, reason)) {
         fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
@@ -42,7 +47,11 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
     }
     program.codeLength = (s32)count;
     platformStart(&batchHost, stepLimit);
-    runCode();
+    if (plainExecutor) {
+        runCodePlain();
+    } else {
+        runCode();
+    }
     fflush(stdout);
     return 0;
 }
