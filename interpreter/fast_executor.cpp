@@ -35,7 +35,7 @@ enum {
     KIND_CLOSE,
 };
 
-enum { FOLD_NONE, FOLD_STRETCH, FOLD_LOOP };
+enum { FOLD_NONE, FOLD_STRETCH, FOLD_LOOP, FOLD_SCAN };
 
 // One change of a stretch or a loop body: `count` times the command `kind` at `offset` from the
 // pointer where the stretch starts.
@@ -153,8 +153,23 @@ static int mergeByCell(Change* changes, int count) {
     return merged;
 }
 
+// A loop whose body is one run of ">" or of "<": it moves the pointer in steps of that run until
+// it finds a cell of 0.
+static bool prepareScan(int open) {
+    if (open + 1 >= CODE_SIZE) return false;
+    Entry* body = &entries[open + 1];
+    if (body->kind != KIND_RIGHT && body->kind != KIND_LEFT) return false;
+    int close = open + 1 + body->run;
+    if (close >= CODE_SIZE || entries[close].kind != KIND_CLOSE) return false;
+    Entry* entry = &entries[open];
+    entry->fold = FOLD_SCAN;
+    entry->length = body->run;
+    entry->startKind = body->kind;
+    return true;
+}
+
 static int prepareLoop(int open, int used) {
-    if (open + 1 >= CODE_SIZE) return used;
+    if (open + 1 >= CODE_SIZE || prepareScan(open)) return used;
     Entry scratch;
     Change* changes = &loopChanges[used];
     int count = collectChanges(open + 1, changes, &scratch);
@@ -337,8 +352,44 @@ static u64 passesOf(const Entry* entry, s32 value) {
     return passes == 0 ? modulus : passes;
 }
 
+// The passes of a scan from the current cell, or NEVER_ENDS (going left, cell 0 is not 0).
+static u64 scanPasses(const Entry* entry) {
+    s32 step = entry->length;
+    s32 pointer = program.cellPointer;
+    u64 passes = 0;
+    if (entry->startKind == KIND_RIGHT) {
+        do {
+            pointer = pointer > INT32_MAX - step ? INT32_MAX : pointer + step;
+            passes++;
+        } while (pointer < TAPE_SIZE && program.cells[pointer] != 0);
+        return passes;
+    }
+    for (;;) {
+        pointer = pointer > step ? pointer - step : 0;
+        passes++;
+        if (pointer >= TAPE_SIZE || program.cells[pointer] == 0) return passes;
+        if (pointer == 0) return NEVER_ENDS; // stays at cell 0, which is not 0
+    }
+}
+
+static void applyScan(const Entry* entry, u64 passes) {
+    u64 distance = passes * (u64)entry->length;
+    u64 pointer = (u64)program.cellPointer;
+    if (entry->startKind == KIND_RIGHT) {
+        pointer = pointer + distance > INT32_MAX ? INT32_MAX : pointer + distance;
+    } else {
+        pointer = pointer > distance ? pointer - distance : 0;
+    }
+    program.cellPointer = (s32)pointer;
+}
+
 // `passes` passes of the loop whose "[" is at `open`, as the steps would leave them.
 static void applyPasses(const Entry* entry, s32 open, u64 passes) {
+    program.loopStack[program.loopDepth + 1] = open;
+    if (entry->fold == FOLD_SCAN) {
+        applyScan(entry, passes);
+        return;
+    }
     s32* base = &program.cells[program.cellPointer];
     const Change* change = &loopChanges[entry->first];
     for (s32 i = 0; i < entry->changes; i++, change++)
@@ -346,7 +397,6 @@ static void applyPasses(const Entry* entry, s32 open, u64 passes) {
             changeTimes(change->kind, base[change->offset], passes * (u64)change->count);
     if (entry->startKind != KIND_NOP)
         *base = changeTimes(entry->startKind, *base, passes * (u64)entry->startCount);
-    program.loopStack[program.loopDepth + 1] = open;
 }
 
 enum { LOOP_DONE, LOOP_AGAIN, LOOP_STEP, LOOP_STOPPED };
@@ -358,8 +408,13 @@ static int runLoop(const Entry* entry, s32 open) {
     s32 depth = program.loopDepth;
     s32 pointer = program.cellPointer;
     if (depth < -1 || depth >= LOOP_STACK_SIZE - 1) return LOOP_STEP;
-    if (pointer + entry->lowest < 0 || pointer >= TAPE_SIZE - entry->highest) return LOOP_STEP;
-    u64 passes = passesOf(entry, program.cells[pointer]);
+    u64 passes;
+    if (entry->fold == FOLD_SCAN) {
+        passes = scanPasses(entry);
+    } else {
+        if (pointer + entry->lowest < 0 || pointer >= TAPE_SIZE - entry->highest) return LOOP_STEP;
+        passes = passesOf(entry, program.cells[pointer]);
+    }
     u64 perPass = (u64)entry->length + 2;
     if (passes != NEVER_ENDS && passes * perPass <= budget.limit - budget.steps) {
         u64 work = passes * perPass;
@@ -422,7 +477,7 @@ static bool executeToEnd(void) {
         if ((u32)position >= (u32)CODE_SIZE) return true; // reads as the end mark
         const Entry* entry = &entries[position];
         if (entry->kind == KIND_END) return true;
-        if (entry->fold == FOLD_LOOP) {
+        if (entry->fold == FOLD_LOOP || entry->fold == FOLD_SCAN) {
             int result = runLoop(entry, position);
             if (result == LOOP_DONE) {
                 position += entry->length + 2;

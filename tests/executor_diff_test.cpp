@@ -161,8 +161,9 @@ struct Generator {
                     out[i++] = c;
             } else if (pick < 7 && i + 6 < length) { // a loop of the kinds that are folded
                 static const char* loops[] = {"[-]",  "[+]",   "[->+<]",      "[>++<-]", "[-<<->>]",
-                                              "[++]", "[>+<]", "[--->+>-<<]", "[]"};
-                for (const char* c = loops[below(9)]; *c && i < length; c++)
+                                              "[++]", "[>+<]", "[--->+>-<<]", "[]",      "[>]",
+                                              "[<<]", "[>>>]", "[<]"};
+                for (const char* c = loops[below(13)]; *c && i < length; c++)
                     out[i++] = *c;
             } else if (pick == 7) {
                 out[i++] = "ab ,"[below(4)];
