@@ -1,10 +1,11 @@
-Stale positions: the first run leaves five loops open  Their positions point into the middle of
-the second run's code, at runs of commands and straight stretches  The second run's last closing
-bracket finds a counter that is not yet 0 and jumps to those positions one after another, so the
-work in the second run is done five times, each time entered somewhere else
->>>>>>>>>>>>>>>>>>>>[>>>>>[>>>>>>>>>>[>>>>>>>>>>>>>[>>>>>>>>>>>[
+Stale positions: the first run leaves five loops open and ends  The second run is other code
+whose last closing bracket counts a cell down from 5 and while it is not 0 jumps to the
+positions those loops left: the starts of its two blocks of nested counting loops and places
+inside runs of moves  So the blocks run again and again from positions no opening bracket of
+this code pushed
+>>[>>[>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>[>>>>>>[>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>[
 !
->>>>>++++++++++[<++++++++++>-]++++++<
-[>++++++++++[>++++++++++<-]>[>+>+++>++<<<-]<<-]
->>>>>>;<<<<<<
->>>>>>>>>>>>>>>>>>>>-]
++++++
+>>>>>>>>>>>>>>>>>>>>++++++++++[>++++++++++<-]>[>>++++++++++[<++++++++++>-]<[>>++++[<+++>-]<[>>++++++++++[<++++++++++>-]<[>>+>++>+++<<<<-]<-]<-]<-]<<<<<<<<<<<<<<<<<<<<<
+>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>++++++++++[>++++++++++<-]>[>>++++++++++[<++++++++++>-]<[>>++++[<+++>-]<[>>++++++++++[<++++++++++>-]<[>>+>++>+++<<<<-]<-]<-]<-]<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<
+-]
