@@ -193,17 +193,21 @@ u64 outputBytesOf(const BenchProgram& p) {
     return outputCounted;
 }
 
-// Bytes per second through the console model: rows of digits, letters and separators, written
-// byte by byte as "." does, into the fullscreen window, which scrolls at every row.
+// Bytes per second through the routed standard output into the console model: rows of digits,
+// letters and separators, in blocks of 4,096 bytes as the fast executor writes them, into the
+// fullscreen window, which scrolls at every row.
 double consoleBytesPerSecond(void) {
-    const u64 total = 64u << 20;
+    static char block[4096];
+    for (size_t i = 0; i < sizeof block; i++)
+        block[i] = i % 61 == 60 ? '\n' : "0123456789;ABC"[i % 14];
+    const int blocks = 16384;
     auto work = [&] {
         freshStart();
-        for (u64 i = 0; i < total; i++)
-            putchar(i % 61 == 60 ? '\n' : "0123456789;ABC"[i % 14]);
+        for (int i = 0; i < blocks; i++)
+            fwrite(block, 1, sizeof block, stdout);
         fflush(stdout);
     };
-    return total / medianSeconds(work, 3);
+    return blocks * sizeof block / medianSeconds(work, 3);
 }
 
 std::string rate(double perSecond) {
@@ -273,7 +277,7 @@ int main(int argc, char** argv) {
     }
     std::sort(speedups.begin(), speedups.end());
     fprintf(out, "median fast/plain: %.1f\n", speedups[speedups.size() / 2]);
-    fprintf(out, "console: %.1f MB/s (bytes one at a time into the fullscreen window)\n",
+    fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
             consoleBytesPerSecond() / 1e6);
     std::string clean = "rm -rf " + workDir;
     if (system(clean.c_str()) != 0) return 1;

@@ -237,6 +237,43 @@ static s32 changeTimes(u8 kind, s32 value, u64 count) {
     return kind == KIND_ADD ? addTimes(value, count) : subtractTimes(value, count);
 }
 
+// ---- Output. The bytes of "." and ";" are gathered here and written to standard output in
+// blocks: the same bytes in the same order as one putchar or printf each, at a fraction of the
+// cost. The block is written before every poll (which may show the screen) and when the run ends.
+
+static char pendingOutput[4096];
+static int pendingCount = 0;
+
+static void writePendingOutput(void) {
+    if (pendingCount == 0) return;
+    fwrite(pendingOutput, 1, (size_t)pendingCount, stdout);
+    pendingCount = 0;
+}
+
+static void putByte(char byte) {
+    if (pendingCount == (int)sizeof pendingOutput) writePendingOutput();
+    pendingOutput[pendingCount++] = byte;
+}
+
+// The cell in decimal as "%d" prints it.
+static void putDecimal(s32 value) {
+    char digits[10];
+    int count = 0;
+    u32 magnitude = value < 0 ? 0u - (u32)value : (u32)value;
+    do {
+        digits[count++] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) putByte('-');
+    while (count)
+        putByte(digits[--count]);
+}
+
+static bool pollPlatform(void) {
+    writePendingOutput();
+    return aptRunPoll();
+}
+
 // ---- Counting commands: the step limit and the poll.
 
 typedef struct {
@@ -258,7 +295,7 @@ static bool allowOneStep(void) {
     if (budget.steps == budget.limit) return false;
     if (budget.steps == budget.nextPoll) {
         budget.nextPoll += APT_RUN_POLL_INTERVAL;
-        if (!aptRunPoll()) return false;
+        if (!pollPlatform()) return false;
     }
     budget.steps++;
     return true;
@@ -287,11 +324,11 @@ static void repeatCommand(u8 kind, s32 count) {
     case KIND_LEFT: program.cellPointer = pointer > count ? pointer - count : 0; break;
     case KIND_PUT:
         for (s32 i = 0; i < count; i++)
-            putchar((u8)cellValue());
+            putByte((char)cellValue());
         break;
     case KIND_PRINT:
         for (s32 i = 0; i < count; i++)
-            printf("%d", cellValue());
+            putDecimal(cellValue());
         break;
     default: break;
     }
@@ -310,11 +347,11 @@ static bool runStretch(const Entry* entry) {
         case KIND_SUB: *cell = subtractTimes(*cell, change->count); break;
         case KIND_PUT:
             for (s32 n = 0; n < change->count; n++)
-                putchar((u8)*cell);
+                putByte((char)*cell);
             break;
         default:
             for (s32 n = 0; n < change->count; n++)
-                printf("%d", *cell);
+                putDecimal(*cell);
             break;
         }
     }
@@ -419,7 +456,7 @@ static int runLoop(const Entry* entry, s32 open) {
     if (passes != NEVER_ENDS && passes * perPass <= budget.limit - budget.steps) {
         u64 work = passes * perPass;
         if (work > room()) { // crosses a poll point: poll once, before the loop
-            if (!aptRunPoll()) return LOOP_STOPPED;
+            if (!pollPlatform()) return LOOP_STOPPED;
             u64 after = budget.steps + work;
             budget.nextPoll =
                 (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
@@ -508,6 +545,7 @@ void runCode(void) {
     budget.limit = limit ? limit : UINT64_MAX;
     budget.nextPoll = APT_RUN_POLL_INTERVAL;
     bool reachedEnd = executeToEnd();
+    writePendingOutput();
     runCommandsCarriedOut = budget.steps;
     runReachedEndMark = reachedEnd;
     if (reachedEnd) resetTape();

@@ -1,6 +1,7 @@
 #include "apt.h"
 
 #include "host.h"
+#include "stdout_route.h"
 
 namespace {
 bool closing = false;
@@ -13,10 +14,16 @@ void aptReset(u64 limit) {
 }
 
 bool aptMainLoop(void) {
+    stdoutRouteFlush();
     if (!closing && !platformHost().mainLoop()) closing = true;
     return !closing;
 }
 
-u64 aptRunStepLimit(void) { return stepLimit; }
+u64 aptRunStepLimit(void) {
+    return stepLimit;
+}
 
-bool aptRunPoll(void) { return platformHost().runPoll(); }
+bool aptRunPoll(void) {
+    stdoutRouteFlush();
+    return platformHost().runPoll();
+}

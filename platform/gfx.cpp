@@ -2,13 +2,22 @@
 // do; the vertical blank is where the host presents the screens and paces the frame.
 #include "console.h"
 #include "host.h"
+#include "stdout_route.h"
 
-void gfxInitDefault(void) { consoleResetScreens(); }
+void gfxInitDefault(void) {
+    consoleResetScreens();
+}
 
-void gfxExit(void) { platformHost().exit(); }
+void gfxExit(void) {
+    stdoutRouteFlush();
+    platformHost().exit();
+}
 
 void gfxFlushBuffers(void) {}
 
 void gfxSwapBuffers(void) {}
 
-void gspWaitForVBlank(void) { platformHost().waitForVBlank(); }
+void gspWaitForVBlank(void) {
+    stdoutRouteFlush();
+    platformHost().waitForVBlank();
+}

@@ -9,11 +9,11 @@ namespace {
 struct Replay {
     const Script* script;
     HeadlessSettings settings;
-    uint64_t frame;       // the current frame's number
-    size_t run;           // the entry of script->frames that holds the current frame
-    uint64_t usedOfRun;   // frames of that entry already ended
-    size_t nextDump;      // the first dump not printed yet
-    uint64_t closeFrom;   // the first frame in which aptMainLoop says no
+    uint64_t frame;     // the current frame's number
+    size_t run;         // the entry of script->frames that holds the current frame
+    uint64_t usedOfRun; // frames of that entry already ended
+    size_t nextDump;    // the first dump not printed yet
+    uint64_t closeFrom; // the first frame in which aptMainLoop says no
 };
 
 Replay replay;
@@ -23,7 +23,9 @@ u32 heldButtons(void) {
     return replay.script->frames[replay.run].buttons;
 }
 
-bool mainLoop(void) { return replay.frame < replay.closeFrom; }
+bool mainLoop(void) {
+    return replay.frame < replay.closeFrom;
+}
 
 void printDumpsOfFrame(void) {
     const std::vector<uint64_t>& dumps = replay.script->dumps;
@@ -45,7 +47,9 @@ void waitForVBlank(void) {
     }
 }
 
-bool runPoll(void) { return true; }
+bool runPoll(void) {
+    return true;
+}
 
 void exitSystem(void) {
     if (replay.settings.dumpExit) dumpScreens(hostOut(), "exit");
@@ -56,11 +60,13 @@ const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSy
 } // namespace
 
 int headlessRun(const Script& script, const HeadlessSettings& settings) {
-    uint64_t closeFrom = script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+    uint64_t closeFrom =
+        script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
     replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom};
     platformStart(&headlessHost, settings.stepLimit);
     stdoutRouteToConsole();
     int status = pocketbfMain();
+    stdoutRouteFlush();
     fflush(hostOut());
     return status;
 }
