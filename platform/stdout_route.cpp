@@ -17,8 +17,11 @@ ssize_t writeToConsole(void*, const char* bytes, size_t count) {
 } // namespace
 
 void stdoutRouteToConsole(void) {
-    if (consoleStream) return;
     fflush(realStdout);
+    if (consoleStream) { // routed before (and put back since, as a test does)
+        stdout = consoleStream;
+        return;
+    }
     cookie_io_functions_t io = {nullptr, writeToConsole, nullptr, nullptr};
     consoleStream = fopencookie(nullptr, "w", io);
     if (!consoleStream) return;
