@@ -11,6 +11,7 @@
 #include "../platform/console.h"
 #include "../platform/host.h"
 #include "../platform/stdout_route.h"
+#include "../shell/state.h"
 
 namespace {
 bool counting = false;
@@ -129,6 +130,7 @@ TEST(Allocation, NoneInAWholeSessionAfterStartUp) {
     press(KEY_START);
     frames.resize(frames.size() + 5, 0);
 
+    programReset(); // as at program start, whatever other tests left
     platformStart(&sessionHost, 0);
     FILE* real = stdout;
     stdoutRouteToConsole();

@@ -95,9 +95,9 @@ TEST_F(ConsoleBuffering, FrameEndAndExitSeeTheCursorAfterTheBytes) {
 }
 
 TEST_F(ConsoleBuffering, ThePollDuringARunSeesTheOutputSoFar) {
-    programReset();
-    strcpy(program.code, "++++++++[>++++++++<-]>+.+.+[+]"); // "AB", then 2^32 passes
     for (void (*executor)(void) : {runCode, runCodePlain}) {
+        programReset();
+        strcpy(program.code, "++++++++[>++++++++<-]>+.+.+[+]"); // "AB", then 2^32 passes
         platformStart(&lookingHost, 200000);
         consoleInit(GFX_TOP, &first);
         seenColumn = -1;
