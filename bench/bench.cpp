@@ -219,7 +219,8 @@ std::string rate(double perSecond) {
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = 5;
+    int runs = 3;
+    bool measureConsole = true;
     std::vector<BenchProgram> programs;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
@@ -227,12 +228,16 @@ int main(int argc, char** argv) {
             if (runs < 1) runs = 1;
             continue;
         }
+        if (!strcmp(argv[i], "--no-console")) {
+            measureConsole = false;
+            continue;
+        }
         BenchProgram p;
         if (!loadProgram(argv[i], p)) return 2;
         programs.push_back(p);
     }
     if (programs.empty()) {
-        fprintf(stderr, "usage: pocketbf_bench [--runs N] PROGRAM...\n");
+        fprintf(stderr, "usage: pocketbf_bench [--runs N] [--no-console] PROGRAM...\n");
         return 2;
     }
     char dir[] = "/tmp/pocketbf-bench-XXXXXX";
@@ -277,8 +282,9 @@ int main(int argc, char** argv) {
     }
     std::sort(speedups.begin(), speedups.end());
     fprintf(out, "median fast/plain: %.1f\n", speedups[speedups.size() / 2]);
-    fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
-            consoleBytesPerSecond() / 1e6);
+    if (measureConsole)
+        fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
+                consoleBytesPerSecond() / 1e6);
     std::string clean = "rm -rf " + workDir;
     if (system(clean.c_str()) != 0) return 1;
     return 0;
