@@ -10,7 +10,11 @@
 //   while every cell it touches lies on the tape and the pointer cannot reach the stop at 0;
 // - a "[" whose loop body holds only "+-<>" that leave the pointer where it started, and change
 //   every cell only upwards or only downwards, is done in closed form: the number of passes follows
-//   from the start cell, and every other cell changes by that many times its change per pass.
+//   from the start cell, and every other cell changes by that many times its change per pass;
+// - a "[" whose body is one run of ">" or of "<" is done as a scan for the first cell of 0 in
+//   steps of that run.
+// Every loop done at once still leaves what its pushes and pops leave: the depth as it was and the
+// slot above it holding the position of its "[".
 // Each shortcut applies only while it leaves exactly what one-command steps would; where it does
 // not (a cell off the tape, the stop at 0 in reach, the loop stack at an end, the step limit or a
 // poll falling inside), the executor goes one run, or one command, at a time, as the plain stepper
@@ -55,7 +59,8 @@ typedef struct {
     s32 lowest;  // the lowest and highest pointer offsets the stretch or body reaches
     s32 highest;
     s32 shift;    // stretch: the pointer's offset at its end
-    u8 startKind; // loop: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body leaves it
+    u8 startKind; // loop: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body leaves
+                  // it; scan: KIND_RIGHT or KIND_LEFT
     s32 startCount;
 } Entry;
 
@@ -133,8 +138,8 @@ static int prepareStretch(int start, int used) {
     return used + count;
 }
 
-// Merges the changes of a loop body per cell; false if a cell is changed both ways or the body
-// prints (then the loop is not done in closed form).
+// Merges the changes of a loop body per cell and returns how many remain; -1 if a cell is changed
+// both ways or the body prints (then the loop is not done in closed form).
 static int mergeByCell(Change* changes, int count) {
     int merged = 0;
     for (int i = 0; i < count; i++) {
