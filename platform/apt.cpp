@@ -1,6 +1,7 @@
 #include "apt.h"
 
 #include "host.h"
+#include "stdout_route.h"
 
 namespace {
 bool closing = false;
@@ -13,6 +14,7 @@ void aptReset(u64 limit) {
 }
 
 bool aptMainLoop(void) {
+    stdoutRouteFlush();
     if (!closing && !platformHost().mainLoop()) closing = true;
     return !closing;
 }
@@ -22,5 +24,6 @@ u64 aptRunStepLimit(void) {
 }
 
 bool aptRunPoll(void) {
+    stdoutRouteFlush();
     return platformHost().runPoll();
 }

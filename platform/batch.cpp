@@ -28,7 +28,6 @@ const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 } // namespace
 
 int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
-    (void)plainExecutor; // one executor so far
     std::string text, reason;
     if (!readTextFile(path, text, reason)) {
         fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
@@ -48,7 +47,11 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
     }
     program.codeLength = (s32)count;
     platformStart(&batchHost, stepLimit);
-    runCode();
+    if (plainExecutor) {
+        runCodePlain();
+    } else {
+        runCode();
+    }
     fflush(stdout);
     return 0;
 }

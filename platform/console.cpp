@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "stdout_route.h"
+
 namespace {
 
 Screen screens[2];
@@ -95,6 +97,7 @@ void tab(PrintConsole& console) {
 } // namespace
 
 void consoleResetScreens(void) {
+    stdoutRouteFlush();
     screens[GFX_TOP].columns = 50;
     screens[GFX_BOTTOM].columns = 40;
     memset(screens[GFX_TOP].cells, CELL_BLANK, sizeof screens[GFX_TOP].cells);
@@ -103,14 +106,17 @@ void consoleResetScreens(void) {
 }
 
 const Screen& consoleScreen(gfxScreen_t screen) {
+    stdoutRouteFlush();
     return screens[screen];
 }
 
 PrintConsole* consoleCurrent(void) {
+    stdoutRouteFlush();
     return current;
 }
 
 PrintConsole* consoleInit(gfxScreen_t screen, PrintConsole* console) {
+    stdoutRouteFlush();
     console->screen = screen;
     console->tabSize = 3;
     consoleSetWindow(console, 0, 0, screens[screen].columns, SCREEN_ROWS);
@@ -120,12 +126,14 @@ PrintConsole* consoleInit(gfxScreen_t screen, PrintConsole* console) {
 }
 
 PrintConsole* consoleSelect(PrintConsole* console) {
+    stdoutRouteFlush();
     PrintConsole* previous = current;
     current = console;
     return previous;
 }
 
 void consoleSetWindow(PrintConsole* console, int x, int y, int width, int height) {
+    stdoutRouteFlush();
     console->windowX = x;
     console->windowY = y;
     console->windowWidth = width > 0 ? width : 1; // a cursor needs at least one cell to stand in
@@ -134,6 +142,7 @@ void consoleSetWindow(PrintConsole* console, int x, int y, int width, int height
 }
 
 void consoleClear(void) {
+    stdoutRouteFlush();
     if (!current) return;
     blankWindow(*current);
     moveHome(*current);
@@ -155,8 +164,47 @@ void consoleWriteByte(PrintConsole* console, u8 byte) {
     }
 }
 
-void consoleWrite(const char* bytes, size_t count) {
+namespace {
+
+// Bytes that the console draws as glyphs (every byte but NUL, newline, return, tab, backspace).
+bool drawsGlyph(u8 byte) {
+    return byte != 0 && byte != '\n' && byte != '\r' && byte != '\t' && byte != '\b';
+}
+
+// Draws `count` glyph bytes from the cursor on, all on the cursor's row (the caller makes sure
+// they fit in the window's row), as that many single draws would; cells outside the store are
+// skipped.
+void drawRun(PrintConsole& console, const u8* bytes, int count) {
+    Screen& screen = screens[console.screen];
+    int row = console.windowY + console.cursorY;
+    int column = console.windowX + console.cursorX;
+    console.cursorX += count;
+    if (row < 0 || row >= SCREEN_STORE_ROWS) return;
+    int skip = column < 0 ? -column : 0;
+    int end = column + count < screen.columns ? column + count : screen.columns;
+    if (column + skip < end)
+        memcpy(&screen.cells[row][column + skip], bytes + skip, end - column - skip);
+}
+
+} // namespace
+
+void consoleWrite(const char* text, size_t count) {
     if (!current) return;
-    for (size_t i = 0; i < count; i++)
-        consoleWriteByte(current, (u8)bytes[i]);
+    PrintConsole& console = *current;
+    const u8* bytes = (const u8*)text;
+    size_t i = 0;
+    while (i < count) {
+        if (!drawsGlyph(bytes[i])) {
+            consoleWriteByte(&console, bytes[i++]);
+            continue;
+        }
+        // A run of glyphs, drawn a row's worth at a time.
+        if (console.cursorX >= console.windowWidth) newRow(console);
+        size_t room = (size_t)(console.windowWidth - console.cursorX);
+        size_t run = 0;
+        while (run < room && i + run < count && drawsGlyph(bytes[i + run]))
+            run++;
+        drawRun(console, bytes + i, (int)run);
+        i += run;
+    }
 }

@@ -2,12 +2,14 @@
 // do; the vertical blank is where the host presents the screens and paces the frame.
 #include "console.h"
 #include "host.h"
+#include "stdout_route.h"
 
 void gfxInitDefault(void) {
     consoleResetScreens();
 }
 
 void gfxExit(void) {
+    stdoutRouteFlush();
     platformHost().exit();
 }
 
@@ -16,5 +18,6 @@ void gfxFlushBuffers(void) {}
 void gfxSwapBuffers(void) {}
 
 void gspWaitForVBlank(void) {
+    stdoutRouteFlush();
     platformHost().waitForVBlank();
 }

@@ -112,6 +112,7 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
     platformStart(&headlessHost, settings.stepLimit);
     stdoutRouteToConsole();
     int status = pocketbfMain();
+    stdoutRouteFlush();
     fflush(hostOut());
     return replay.pngFailed ? 2 : status;
 }

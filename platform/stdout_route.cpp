@@ -6,6 +6,8 @@ namespace {
 
 FILE* realStdout = stdout;
 FILE* consoleStream = nullptr;
+bool flushing = false;
+char buffer[1 << 16]; // static: the stream allocates nothing of its own
 
 ssize_t writeToConsole(void*, const char* bytes, size_t count) {
     consoleWrite(bytes, count);
@@ -15,15 +17,26 @@ ssize_t writeToConsole(void*, const char* bytes, size_t count) {
 } // namespace
 
 void stdoutRouteToConsole(void) {
-    if (consoleStream) return;
     fflush(realStdout);
+    if (consoleStream) { // routed before (and put back since, as a test does)
+        stdout = consoleStream;
+        return;
+    }
     cookie_io_functions_t io = {nullptr, writeToConsole, nullptr, nullptr};
     consoleStream = fopencookie(nullptr, "w", io);
     if (!consoleStream) return;
-    setvbuf(consoleStream, nullptr, _IONBF, 0);
+    setvbuf(consoleStream, buffer, _IOFBF, sizeof buffer);
     stdout = consoleStream;
 }
 
 FILE* hostOut(void) {
     return realStdout;
+}
+
+void stdoutRouteFlush(void) {
+    // The console calls below flush too; a flush that is writing must not start another.
+    if (!consoleStream || flushing) return;
+    flushing = true;
+    fflush(consoleStream);
+    flushing = false;
 }

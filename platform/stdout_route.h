@@ -1,8 +1,18 @@
-// Standard output of the system goes, unbuffered, to the current console. What the host itself
-// prints (dumps, errors) goes to the process's real standard output, hostOut().
+// Standard output of the system goes to the current console. What the host itself prints (dumps,
+// errors) goes to the process's real standard output, hostOut().
+//
+// The routed stream is fully buffered, so that a run's output reaches the console model in large
+// blocks rather than one call per byte. Nothing can see the difference: the buffer is emptied into
+// the console before anything can look at a screen or a cursor or change which console is current
+// or where its window lies, that is at every console call, at every read of a screen's cells, at
+// the end of each frame, at each poll during a run, at the main-loop check and at the end.
 #pragma once
 
 #include <stdio.h>
 
 void stdoutRouteToConsole(void);
 FILE* hostOut(void);
+
+// Writes what the routed stream holds to the console now (nothing if standard output is not
+// routed).
+void stdoutRouteFlush(void);

@@ -6,6 +6,9 @@
 
 #include "../shell/state.h"
 
+u64 runCommandsCarriedOut = 0;
+bool runReachedEndMark = false;
+
 void resetTape(void) {
     program.cellPointer = 0;
     memset(program.cells, 0, sizeof program.cells);
@@ -47,14 +50,14 @@ static bool budgetAllowsStep(StepBudget* budget) {
     return true;
 }
 
-void runCode(void) {
-    u64 limit = aptRunStepLimit();
-    StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
+// Carries out commands from position 0; true when the run reached the end mark, false when it
+// ended early.
+static bool stepToEnd(StepBudget* budget) {
     s32 position = 0;
     for (;;) {
         char command = commandAt(position);
-        if (command == 0) break; // the end mark
-        if (!budgetAllowsStep(&budget)) return;
+        if (command == 0) return true; // the end mark
+        if (!budgetAllowsStep(budget)) return false;
         switch (command) {
         case '+': setCell(wrapAdd(cellValue(), 1)); break;
         case '-': {
@@ -72,13 +75,13 @@ void runCode(void) {
         case ';': printf("%d", cellValue()); break;
         case '[':
             program.loopDepth = wrapAdd(program.loopDepth, 1);
-            if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return;
+            if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return false;
             program.loopStack[program.loopDepth] = position;
             break;
         case ']': {
             s32 depth = program.loopDepth;
             program.loopDepth = wrapAdd(depth, -1);
-            if (depth < 0) return; // the stack is empty
+            if (depth < 0) return false; // the stack is empty
             if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
                 position = program.loopStack[depth];
                 continue;
@@ -89,5 +92,13 @@ void runCode(void) {
         }
         position++;
     }
-    resetTape();
+}
+
+void runCodePlain(void) {
+    u64 limit = aptRunStepLimit();
+    StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
+    bool reachedEnd = stepToEnd(&budget);
+    runCommandsCarriedOut = budget.steps;
+    runReachedEndMark = reachedEnd;
+    if (reachedEnd) resetTape();
 }

@@ -1,0 +1,291 @@
+// The bench: every program run by the plain stepper, by the fast executor and, where its loops are
+// balanced, as C translated and built with gcc -O2, all in this one process and all writing to the
+// console model (the fullscreen run's window) through the routed standard output. Prints, per
+// program, the commands carried out, the median time and commands per second of each, and the
+// ratios; then the console's throughput.
+//
+// A program file holds the commands of one code buffer. A "!" in it splits it into the code of a
+// first run and the code of a second run (as when code is edited between two runs): the second
+// run starts from the loop stack the first left, so its loops can jump to stale positions.
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../interpreter/interpreter.h"
+#include "../platform/console.h"
+#include "../platform/host.h"
+#include "../platform/stdout_route.h"
+#include "../platform/text_file.h"
+#include "../shell/state.h"
+#include "translate.h"
+
+#undef main // the handheld header renames the system's entry; this is a program of its own
+
+namespace {
+
+struct BenchProgram {
+    std::string name;
+    std::string firstRun; // empty: one run only
+    std::string code;
+};
+
+using BfRun = void (*)(int32_t*);
+
+u32 noButtons(void) {
+    return 0;
+}
+bool keepRunning(void) {
+    return true;
+}
+void nothing(void) {}
+const Host benchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
+
+bool isCommand(char c) {
+    return c && strchr("+-><;[.]", c);
+}
+
+bool loadProgram(const char* path, BenchProgram& out) {
+    std::string text, reason;
+    if (!readTextFile(path, text, reason)) {
+        fprintf(stderr, "pocketbf_bench: cannot read '%s': %s\n", path, reason.c_str());
+        return false;
+    }
+    std::string name = path;
+    size_t slash = name.find_last_of('/');
+    out.name = slash == std::string::npos ? name : name.substr(slash + 1);
+    std::string* into = &out.code;
+    for (char c : text) {
+        if (c == '!' && into == &out.code && out.firstRun.empty()) {
+            out.firstRun.swap(out.code);
+            continue;
+        }
+        if (isCommand(c)) *into += c;
+    }
+    if (out.code.size() > CODE_CAPACITY || out.firstRun.size() > CODE_CAPACITY) {
+        fprintf(stderr, "pocketbf_bench: '%s' holds more than %d commands\n", path, CODE_CAPACITY);
+        return false;
+    }
+    return true;
+}
+
+void loadCode(const std::string& commands) {
+    memset(program.code, 0, sizeof program.code);
+    memcpy(program.code, commands.data(), commands.size());
+    program.codeLength = (s32)commands.size();
+}
+
+// A fresh program state and a blank fullscreen window, as when the program has just started.
+void freshStart(void) {
+    programReset();
+    consoleSelect(&outputConsole);
+    setWindow(&outputConsole, &fullscreenWindow);
+    consoleClear();
+}
+
+u64 runWith(void (*executor)(void), const BenchProgram& p) {
+    freshStart();
+    u64 steps = 0;
+    if (!p.firstRun.empty()) {
+        loadCode(p.firstRun);
+        executor();
+        steps += runCommandsCarriedOut;
+    }
+    loadCode(p.code);
+    executor();
+    steps += runCommandsCarriedOut;
+    fflush(stdout);
+    return steps;
+}
+
+void runTranslated(BfRun run) {
+    freshStart();
+    run(program.cells);
+    fflush(stdout);
+}
+
+double secondsOf(const std::function<void()>& work, int repeats) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; i++)
+        work();
+    std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+    return taken.count() / repeats;
+}
+
+// The median over `runs` samples; short work is repeated within a sample to last 20 ms or more.
+double medianSeconds(const std::function<void()>& work, int runs) {
+    std::vector<double> samples;
+    double first = secondsOf(work, 1);
+    int repeats = 1;
+    if (first < 0.02) {
+        repeats = (int)std::min(1e6, 0.02 / std::max(first, 1e-9)) + 1;
+    } else {
+        samples.push_back(first);
+    }
+    while ((int)samples.size() < runs)
+        samples.push_back(secondsOf(work, repeats));
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+}
+
+struct Snapshot {
+    ProgramState state;
+    Screen screen;
+};
+
+Snapshot snapshot(void) {
+    return Snapshot{program, consoleScreen(GFX_TOP)};
+}
+
+bool sameRun(const Snapshot& a, const Snapshot& b, bool withStack) {
+    if (memcmp(a.screen.cells, b.screen.cells, sizeof a.screen.cells)) return false;
+    if (memcmp(a.state.cells, b.state.cells, sizeof a.state.cells)) return false;
+    if (a.state.cellPointer != b.state.cellPointer) return false;
+    if (!withStack) return true;
+    return a.state.loopDepth == b.state.loopDepth &&
+           !memcmp(a.state.loopStack, b.state.loopStack, sizeof a.state.loopStack);
+}
+
+std::string workDir;
+
+// Builds the C translation with gcc -O2 and loads it; null (with a message) if that fails.
+BfRun buildTranslation(const BenchProgram& p, int index) {
+    std::string base = workDir + "/program" + std::to_string(index);
+    FILE* source = fopen((base + ".c").c_str(), "w");
+    if (!source) return nullptr;
+    std::string text = translateToC(p.code);
+    fwrite(text.data(), 1, text.size(), source);
+    fclose(source);
+    std::string command = "gcc -O2 -shared -fPIC -o " + base + ".so " + base + ".c";
+    if (system(command.c_str()) != 0) {
+        fprintf(stderr, "pocketbf_bench: gcc failed on %s\n", p.name.c_str());
+        return nullptr;
+    }
+    void* library = dlopen((base + ".so").c_str(), RTLD_NOW);
+    if (!library) return nullptr;
+    return (BfRun)dlsym(library, "bfRun");
+}
+
+u64 outputCounted = 0;
+
+ssize_t countBytes(void*, const char*, size_t count) {
+    outputCounted += count;
+    return (ssize_t)count;
+}
+
+// Output bytes of one fast run, counted on a stream of their own.
+u64 outputBytesOf(const BenchProgram& p) {
+    outputCounted = 0;
+    cookie_io_functions_t io = {nullptr, countBytes, nullptr, nullptr};
+    FILE* counter = fopencookie(nullptr, "w", io);
+    FILE* routed = stdout;
+    stdout = counter;
+    runWith(runCode, p);
+    stdout = routed;
+    fclose(counter);
+    return outputCounted;
+}
+
+// Bytes per second through the routed standard output into the console model: rows of digits,
+// letters and separators, in blocks of 4,096 bytes as the fast executor writes them, into the
+// fullscreen window, which scrolls at every row.
+double consoleBytesPerSecond(void) {
+    static char block[4096];
+    for (size_t i = 0; i < sizeof block; i++)
+        block[i] = i % 61 == 60 ? '\n' : "0123456789;ABC"[i % 14];
+    const int blocks = 16384;
+    auto work = [&] {
+        freshStart();
+        for (int i = 0; i < blocks; i++)
+            fwrite(block, 1, sizeof block, stdout);
+        fflush(stdout);
+    };
+    return blocks * sizeof block / medianSeconds(work, 3);
+}
+
+std::string rate(double perSecond) {
+    char text[32];
+    snprintf(text, sizeof text, "%.3g", perSecond);
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    bool measureConsole = true;
+    std::vector<BenchProgram> programs;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
+            runs = atoi(argv[++i]);
+            if (runs < 1) runs = 1;
+            continue;
+        }
+        if (!strcmp(argv[i], "--no-console")) {
+            measureConsole = false;
+            continue;
+        }
+        BenchProgram p;
+        if (!loadProgram(argv[i], p)) return 2;
+        programs.push_back(p);
+    }
+    if (programs.empty()) {
+        fprintf(stderr, "usage: pocketbf_bench [--runs N] [--no-console] PROGRAM...\n");
+        return 2;
+    }
+    char dir[] = "/tmp/pocketbf-bench-XXXXXX";
+    if (!mkdtemp(dir)) return 2;
+    workDir = dir;
+
+    platformStart(&benchHost, 0);
+    stdoutRouteToConsole();
+    consoleInit(GFX_TOP, &outputConsole);
+    FILE* out = hostOut();
+    fprintf(out, "%-12s %14s %9s %9s %9s %9s %8s %9s %7s\n", "program", "commands", "plain s",
+            "plain c/s", "fast s", "fast c/s", "fast/pl", "gcc -O2 s", "fast/C");
+    std::vector<double> speedups;
+    for (size_t i = 0; i < programs.size(); i++) {
+        const BenchProgram& p = programs[i];
+        u64 steps = runWith(runCode, p);
+        Snapshot fastEnd = snapshot();
+        runWith(runCodePlain, p);
+        bool same = sameRun(snapshot(), fastEnd, true);
+        double plain = medianSeconds([&] { runWith(runCodePlain, p); }, runs);
+        double fast = medianSeconds([&] { runWith(runCode, p); }, runs);
+        speedups.push_back(plain / fast);
+        std::string compiled = "-", versus = "-";
+        if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1)) {
+            if (BfRun translated = buildTranslation(p, (int)i)) {
+                runTranslated(translated);
+                if (!sameRun(snapshot(), fastEnd, false)) same = false;
+                double c = medianSeconds([&] { runTranslated(translated); }, runs);
+                compiled = rate(c);
+                versus = rate(fast / c);
+            }
+        }
+        fprintf(out, "%-12s %14llu %9.3g %9s %9.3g %9s %8.1f %9s %7s%s\n", p.name.c_str(),
+                (unsigned long long)steps, plain, rate(steps / plain).c_str(), fast,
+                rate(steps / fast).c_str(), plain / fast, compiled.c_str(), versus.c_str(),
+                same ? "" : "  RESULTS DIFFER");
+        u64 bytes = outputBytesOf(p);
+        if (bytes > steps / 100)
+            fprintf(out, "%-12s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
+                    (unsigned long long)bytes, bytes / fast / 1e6, bytes / plain / 1e6);
+        fflush(out);
+    }
+    std::sort(speedups.begin(), speedups.end());
+    fprintf(out, "median fast/plain: %.1f\n", speedups[speedups.size() / 2]);
+    if (measureConsole)
+        fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
+                consoleBytesPerSecond() / 1e6);
+    std::string clean = "rm -rf " + workDir;
+    if (system(clean.c_str()) != 0) return 1;
+    return 0;
+}

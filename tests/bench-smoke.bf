@@ -1,0 +1,2 @@
+A quick bench smoke run: a small counting loop nest that prints
+++++[>++++[>++++[>+>++<<-]<-]<-]>>>;>;

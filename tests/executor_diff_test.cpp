@@ -1,0 +1,324 @@
+// The fast executor against the plain stepper: random code from random starting states, every
+// observable effect of a run compared (output bytes, how the run ended, the commands carried out,
+// the tape, the pointer, the depth and every stack slot).
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "../interpreter/interpreter.h"
+#include "../platform/host.h"
+#include "../shell/state.h"
+
+namespace {
+
+// ---- A host whose poll can stop a run at its Nth call, and a capture of standard output.
+
+u64 pollsSoFar = 0;
+u64 stopAtPoll = 0; // 0: never stop
+
+u32 noButtons(void) {
+    return 0;
+}
+bool keepGoing(void) {
+    return true;
+}
+void nothing(void) {}
+bool countingPoll(void) {
+    return ++pollsSoFar != stopAtPoll;
+}
+
+const Host testHost = {noButtons, keepGoing, nothing, countingPoll, nothing};
+
+std::string captured;
+
+ssize_t captureWrite(void*, const char* bytes, size_t count) {
+    captured.append(bytes, count);
+    return (ssize_t)count;
+}
+
+struct Outcome {
+    std::string output;
+    ProgramState state;
+    u64 steps;
+    bool reachedEnd;
+    u64 polls;
+};
+
+using Executor = void (*)(void);
+
+Outcome runOnce(Executor executor, const ProgramState& start, u64 stepLimit, u64 stopPoll = 0) {
+    platformStart(&testHost, stepLimit);
+    program = start;
+    pollsSoFar = 0;
+    stopAtPoll = stopPoll;
+    captured.clear();
+    cookie_io_functions_t io = {nullptr, captureWrite, nullptr, nullptr};
+    FILE* capture = fopencookie(nullptr, "w", io);
+    FILE* saved = stdout;
+    stdout = capture;
+    executor();
+    stdout = saved;
+    fclose(capture);
+    return Outcome{captured, program, runCommandsCarriedOut, runReachedEndMark, pollsSoFar};
+}
+
+std::string describe(const ProgramState& start) {
+    std::string text = "code \"";
+    for (int i = 0; i < CODE_SIZE; i++) {
+        char c = start.code[i];
+        if (c == 0) {
+            int j = i;
+            while (j < CODE_SIZE && start.code[j] == 0)
+                j++;
+            if (j == CODE_SIZE) break;
+            text += "\\0";
+        } else {
+            text += c;
+        }
+    }
+    char line[160];
+    snprintf(line, sizeof line, "\" pointer %d depth %d", start.cellPointer, start.loopDepth);
+    return text + line;
+}
+
+void expectSame(const Outcome& plain, const Outcome& fast, const std::string& what) {
+    ASSERT_EQ(plain.output, fast.output) << what;
+    ASSERT_EQ(plain.reachedEnd, fast.reachedEnd) << what;
+    ASSERT_EQ(plain.steps, fast.steps) << what;
+    ASSERT_EQ(plain.state.cellPointer, fast.state.cellPointer) << what;
+    ASSERT_EQ(plain.state.loopDepth, fast.state.loopDepth) << what;
+    for (int i = 0; i < TAPE_SIZE; i++)
+        ASSERT_EQ(plain.state.cells[i], fast.state.cells[i]) << what << ", cell " << i;
+    for (int i = 0; i < LOOP_STACK_SIZE; i++)
+        ASSERT_EQ(plain.state.loopStack[i], fast.state.loopStack[i]) << what << ", slot " << i;
+}
+
+// ---- Random programs and starting states, biased to where executors go wrong.
+
+struct Generator {
+    std::mt19937_64 random;
+    explicit Generator(u64 seed) : random(seed) {}
+
+    int below(int n) { return (int)(random() % (u64)n); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    s32 cellValue() {
+        switch (below(6)) {
+        case 0: return INT32_MIN + below(4);
+        case 1: return INT32_MAX - below(4);
+        case 2: return below(7) - 3;
+        case 3: return below(300);
+        case 4: return -below(300);
+        default: return (s32)(u32)random();
+        }
+    }
+
+    s32 pointer() {
+        switch (below(5)) {
+        case 0: return below(4);
+        case 1: return TAPE_SIZE - 1 - below(4);
+        case 2: return TAPE_SIZE + below(3);
+        case 3: return INT32_MAX - below(3);
+        default: return below(TAPE_SIZE);
+        }
+    }
+
+    s32 depth() {
+        switch (below(8)) {
+        case 0: return -1 - below(3);
+        case 1: return LOOP_STACK_SIZE - 1 - below(3);
+        case 2: return LOOP_STACK_SIZE + below(3);
+        case 3: return below(2) ? INT32_MIN : INT32_MAX;
+        default: return -1 + below(6);
+        }
+    }
+
+    s32 slot(int codeLength) {
+        switch (below(6)) {
+        case 0: return -below(3) - 1;
+        case 1: return CODE_SIZE - below(3);
+        case 2: return codeLength + below(3);
+        default: return below(codeLength + 1);
+        }
+    }
+
+    // Code of 1 to `longest` bytes: runs of one command, simple loops, nested and unbalanced
+    // brackets, now and then a byte that is no command.
+    int code(char* out, int longest) {
+        static const char commands[] = "+-<>.;[]";
+        int length = 1 + below(longest);
+        int i = 0;
+        while (i < length) {
+            int pick = below(20);
+            if (pick < 4) { // a run
+                char c = "+-<>"[below(4)];
+                for (int n = 1 + below(12); n > 0 && i < length; n--)
+                    out[i++] = c;
+            } else if (pick < 7 && i + 6 < length) { // a loop of the kinds that are folded
+                static const char* loops[] = {"[-]",  "[+]",   "[->+<]",      "[>++<-]", "[-<<->>]",
+                                              "[++]", "[>+<]", "[--->+>-<<]", "[]",      "[>]",
+                                              "[<<]", "[>>>]", "[<]"};
+                for (const char* c = loops[below(13)]; *c && i < length; c++)
+                    out[i++] = *c;
+            } else if (pick == 7) {
+                out[i++] = "ab ,"[below(4)];
+            } else if (pick < 14) {
+                out[i++] = commands[below(8)];
+            } else {
+                out[i++] = "[]"[below(2)];
+            }
+        }
+        return length;
+    }
+
+    ProgramState start(int longest) {
+        ProgramState state;
+        memset(&state, 0, sizeof state);
+        int length = code(state.code, longest);
+        if (chance(10) && length + 20 < CODE_SIZE) code(state.code + length + 1, 15);
+        if (chance(3)) memset(state.code, '+', CODE_SIZE); // no end mark anywhere
+        state.codeLength = length;
+        for (int i = 0; i < TAPE_SIZE; i++)
+            state.cells[i] = chance(50) ? 0 : cellValue();
+        state.cellPointer = chance(40) ? 0 : pointer();
+        for (int i = 0; i < LOOP_STACK_SIZE; i++)
+            state.loopStack[i] = slot(length);
+        state.loopDepth = chance(50) ? -1 : depth();
+        return state;
+    }
+};
+
+const u64 LONG_RUN_LIMIT = 300000; // ends the never-ending ones, but lets long loops go past polls
+
+void compareOnSeed(u64 seed) {
+    Generator generator(seed);
+    ProgramState start = generator.start(generator.chance(20) ? 200 : 40);
+    std::string what = "seed " + std::to_string(seed) + ": " + describe(start);
+    Outcome plain = runOnce(runCodePlain, start, LONG_RUN_LIMIT);
+    Outcome fast = runOnce(runCode, start, LONG_RUN_LIMIT);
+    expectSame(plain, fast, what);
+    // Two runs in a row: what the first leaves (stale slots, depth, tape) starts the second.
+    Outcome plainAgain = runOnce(runCodePlain, plain.state, LONG_RUN_LIMIT);
+    Outcome fastAgain = runOnce(runCode, fast.state, LONG_RUN_LIMIT);
+    expectSame(plainAgain, fastAgain, what + ", second run");
+}
+
+// Every step limit from 1 to the whole run stops both executors before the same command.
+void compareEveryLimit(u64 seed) {
+    Generator generator(seed);
+    ProgramState start = generator.start(25);
+    Outcome whole = runOnce(runCodePlain, start, 3000);
+    for (u64 limit = 1; limit <= whole.steps; limit++) {
+        std::string what = "seed " + std::to_string(seed) + " limit " + std::to_string(limit) +
+                           ": " + describe(start);
+        expectSame(runOnce(runCodePlain, start, limit), runOnce(runCode, start, limit), what);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(ExecutorDiff, RandomCodeFromRandomStates) {
+    for (u64 seed = 1; seed <= 4000; seed++) {
+        compareOnSeed(seed);
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(ExecutorDiff, EveryStepLimitOnShortPrograms) {
+    for (u64 seed = 1; seed <= 150; seed++) {
+        compareEveryLimit(seed);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// Loops done in closed form over the values where the count of passes is easy to get wrong; the
+// step limit falls inside the loop, at every poll point, and just past it.
+TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
+    const char* codes[] = {"[-]",   "[+]",       "[++]", "[----]", "[+++>-<]", "[->+>++>---<<<]",
+                           "[>+<]", "[++++++++]"};
+    const s32 values[] = {
+        0, 1, -1, 2, 7, 255, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1, -65536, 1 << 20};
+    const u64 limits[] = {1, 2, 3, 65535, 65536, 65537, 131072, 200003, 196608 * 3 + 1};
+    for (const char* code : codes) {
+        for (s32 value : values) {
+            for (u64 limit : limits) {
+                ProgramState start;
+                memset(&start, 0, sizeof start);
+                strcpy(start.code, code);
+                start.cellPointer = 10;
+                start.cells[10] = value;
+                start.cells[11] = INT32_MAX - 3;
+                start.cells[12] = 5;
+                start.cells[13] = INT32_MIN + 1;
+                start.loopDepth = -1;
+                std::string what = std::string(code) + " on " + std::to_string(value) + " limit " +
+                                   std::to_string(limit);
+                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCode, start, limit),
+                           what);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// A poll that stops the run: the fast executor stops where the plain stepper would have stopped
+// with a step limit of the commands carried out, and it polls at least once per 65,536 commands
+// (or once per loop done in closed form).
+TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
+    for (u64 seed = 1; seed <= 300; seed++) {
+        Generator generator(seed);
+        ProgramState start = generator.start(60);
+        std::string what = "seed " + std::to_string(seed) + ": " + describe(start);
+        for (u64 stop = 1; stop <= 3; stop++) {
+            Outcome fast = runOnce(runCode, start, 0, stop);
+            if (fast.polls < stop) break; // the run ended before that poll
+            EXPECT_FALSE(fast.reachedEnd) << what;
+            if (fast.steps == 0) { // stopped before the first command: nothing changed
+                EXPECT_EQ(0, memcmp(&start, &fast.state, sizeof start)) << what;
+                continue;
+            }
+            if (fast.steps > 1000000) break; // past a loop done in closed form: too long to step
+            Outcome plain = runOnce(runCodePlain, start, fast.steps);
+            expectSame(plain, fast, what + ", stopped at poll " + std::to_string(stop));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+// The loop stack at its ends: a closed-form loop entered with a full or below-empty stack ends
+// the run at its "[" as one-command steps do.
+TEST(ExecutorDiff, FoldedLoopsAtAFullOrEmptyStack) {
+    const s32 depths[] = {-3, -2, -1, 0, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
+    for (s32 depth : depths) {
+        ProgramState start;
+        memset(&start, 0, sizeof start);
+        strcpy(start.code, "+++[->+<]>;]");
+        start.loopDepth = depth;
+        for (int i = 0; i < LOOP_STACK_SIZE; i++)
+            start.loopStack[i] = 1;
+        expectSame(runOnce(runCodePlain, start, 0), runOnce(runCode, start, 0),
+                   "depth " + std::to_string(depth));
+    }
+}
+
+// As long as POCKETBF_DIFF_SECONDS says (none in the regular runs): fresh seeds until time is up.
+TEST(ExecutorDiff, TimeBoundedRandomRun) {
+    const char* seconds = getenv("POCKETBF_DIFF_SECONDS");
+    if (!seconds) GTEST_SKIP() << "set POCKETBF_DIFF_SECONDS to run";
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(atoi(seconds));
+    u64 seed = std::random_device{}() * 1000003ull;
+    u64 tried = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        compareOnSeed(seed + tried);
+        if (tried % 20 == 0) compareEveryLimit(seed + tried);
+        if (HasFatalFailure()) return;
+        tried++;
+    }
+    printf("%llu seeds from %llu\n", (unsigned long long)tried, (unsigned long long)seed);
+}
+
+} // namespace
