@@ -27,12 +27,7 @@ const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 
 } // namespace
 
-int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
-    std::string text, reason;
-    if (!readTextFile(path, text, reason)) {
-        fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
-        return 2;
-    }
+size_t batchLoadProgram(const std::string& text) {
     programReset();
     size_t count = 0;
     for (char c : text) {
@@ -41,11 +36,25 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         count++;
     }
     if (count > CODE_CAPACITY) {
+        programReset();
+        return count;
+    }
+    program.codeLength = (s32)count;
+    return count;
+}
+
+int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
+    std::string text, reason;
+    if (!readTextFile(path, text, reason)) {
+        fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
+        return 2;
+    }
+    size_t count = batchLoadProgram(text);
+    if (count > CODE_CAPACITY) {
         fprintf(stderr, "pocketbf: program '%s' holds %zu commands; at most %d fit\n", path, count,
                 (int)CODE_CAPACITY);
         return 2;
     }
-    program.codeLength = (s32)count;
     platformStart(&batchHost, stepLimit);
     if (plainExecutor) {
         runCodePlain();

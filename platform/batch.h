@@ -3,4 +3,12 @@
 
 #include <stdint.h>
 
+#include <stddef.h>
+
+#include <string>
+
+// Puts text's command characters into a fresh code buffer, as the editor would have stored them,
+// and returns how many there are. More than fit leaves the buffer empty.
+size_t batchLoadProgram(const std::string& text);
+
 int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor);

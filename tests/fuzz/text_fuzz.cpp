@@ -1,11 +1,15 @@
-// Any bytes given as a script or a program file give either a valid result or one error line.
+// Any bytes given as a script or a program file give either a valid result or one error line:
+// a frame list, or a code buffer holding the commands the editor could have stored.
 #include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
+#include "../../platform/batch.h"
 #include "../../platform/script.h"
 #include "../../platform/text_file.h"
+#include "../../shell/state.h"
 
 namespace {
 
@@ -31,11 +35,26 @@ void checkScript(const std::string& text) {
         check(dump < script.frameCount);
 }
 
+// The code buffer holds the text's commands in order, then NUL to its end; too many: nothing.
+void checkProgram(const std::string& text) {
+    size_t count = batchLoadProgram(text);
+    std::string commands;
+    for (char c : text)
+        if (c && strchr("+-><;[.]", c)) commands += c;
+    check(count == commands.size());
+    size_t stored = count > CODE_CAPACITY ? 0 : count;
+    check((size_t)program.codeLength == stored);
+    check(std::string(program.code, stored) == commands.substr(0, stored));
+    for (int i = (int)stored; i < CODE_SIZE; i++)
+        check(program.code[i] == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes((const char*)data, size);
     if (!textIsValid(bytes)) return 0; // the reader refuses it with "not a text file"
     checkScript(bytes);
+    checkProgram(bytes);
     return 0;
 }
