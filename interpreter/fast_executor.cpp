@@ -24,203 +24,8 @@
 #include <string.h>
 
 #include "../shell/state.h"
+#include "fast_code.h"
 #include "interpreter.h"
-
-enum {
-    KIND_END, // NUL: the end mark
-    KIND_NOP, // a byte that is no command: costs a step, does nothing
-    KIND_ADD,
-    KIND_SUB,
-    KIND_RIGHT,
-    KIND_LEFT,
-    KIND_PUT,
-    KIND_PRINT,
-    KIND_OPEN,
-    KIND_CLOSE,
-};
-
-enum { FOLD_NONE, FOLD_STRETCH, FOLD_LOOP, FOLD_SCAN };
-
-// One change of a stretch or a loop body: `count` times the command `kind` at `offset` from the
-// pointer where the stretch starts.
-typedef struct {
-    u8 kind;
-    s32 offset;
-    s32 count;
-} Change;
-
-typedef struct {
-    u8 kind;     // the command at this position
-    u8 fold;     // the shortcut that starts here, if any
-    s32 run;     // how many times the same command repeats from here (1 for brackets)
-    s32 length;  // stretch: its commands; loop: the commands of its body
-    s32 first;   // the stretch's or the body's first change
-    s32 changes; // how many changes
-    s32 lowest;  // the lowest and highest pointer offsets the stretch or body reaches
-    s32 highest;
-    s32 shift;    // stretch: the pointer's offset at its end
-    u8 startKind; // loop: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body leaves
-                  // it; scan: KIND_RIGHT or KIND_LEFT
-    s32 startCount;
-} Entry;
-
-static char preparedCode[CODE_SIZE];
-static bool isPrepared = false;
-static Entry entries[CODE_SIZE];
-static Change stretchChanges[CODE_SIZE];
-static Change loopChanges[CODE_SIZE];
-
-static u8 kindOf(char byte) {
-    switch (byte) {
-    case 0: return KIND_END;
-    case '+': return KIND_ADD;
-    case '-': return KIND_SUB;
-    case '>': return KIND_RIGHT;
-    case '<': return KIND_LEFT;
-    case '.': return KIND_PUT;
-    case ';': return KIND_PRINT;
-    case '[': return KIND_OPEN;
-    case ']': return KIND_CLOSE;
-    default: return KIND_NOP;
-    }
-}
-
-static bool isBracketOrEnd(u8 kind) {
-    return kind == KIND_END || kind == KIND_OPEN || kind == KIND_CLOSE;
-}
-
-// Runs of the same command, from the back so that every position knows the rest of its run.
-static void prepareRuns(void) {
-    for (int position = CODE_SIZE - 1; position >= 0; position--) {
-        Entry* entry = &entries[position];
-        memset(entry, 0, sizeof *entry);
-        entry->kind = kindOf(program.code[position]);
-        entry->run = 1;
-        if (position + 1 < CODE_SIZE && !isBracketOrEnd(entry->kind) &&
-            entries[position + 1].kind == entry->kind)
-            entry->run = entries[position + 1].run + 1;
-    }
-}
-
-// The changes of the code from `start` up to the next bracket or end mark, in order, into `out`;
-// fills in the entry's length, lowest, highest and shift. Returns the number of changes.
-static int collectChanges(int start, Change* out, Entry* entry) {
-    int offset = 0, count = 0, position = start;
-    entry->lowest = entry->highest = 0;
-    while (position < CODE_SIZE && !isBracketOrEnd(entries[position].kind)) {
-        const Entry* here = &entries[position];
-        if (here->kind == KIND_RIGHT || here->kind == KIND_LEFT) {
-            offset += here->kind == KIND_RIGHT ? here->run : -here->run;
-            if (offset < entry->lowest) entry->lowest = offset;
-            if (offset > entry->highest) entry->highest = offset;
-        } else if (here->kind != KIND_NOP) {
-            out[count].kind = here->kind;
-            out[count].offset = offset;
-            out[count].count = here->run;
-            count++;
-        }
-        position += here->run;
-    }
-    entry->length = position - start;
-    entry->shift = offset;
-    return count;
-}
-
-// A stretch starts at position 0 and after every bracket; worth it when it holds more than one run.
-static int prepareStretch(int start, int used) {
-    Entry* entry = &entries[start];
-    if (isBracketOrEnd(entry->kind)) return used;
-    int count = collectChanges(start, &stretchChanges[used], entry);
-    if (entry->length == entry->run) return used; // one run: its own entry does it
-    entry->fold = FOLD_STRETCH;
-    entry->first = used;
-    entry->changes = count;
-    return used + count;
-}
-
-// Merges the changes of a loop body per cell and returns how many remain; -1 if a cell is changed
-// both ways or the body prints (then the loop is not done in closed form).
-static int mergeByCell(Change* changes, int count) {
-    int merged = 0;
-    for (int i = 0; i < count; i++) {
-        if (changes[i].kind != KIND_ADD && changes[i].kind != KIND_SUB) return -1;
-        int j = 0;
-        while (j < merged && changes[j].offset != changes[i].offset)
-            j++;
-        if (j == merged) {
-            changes[merged++] = changes[i];
-        } else if (changes[j].kind != changes[i].kind) {
-            return -1;
-        } else {
-            changes[j].count += changes[i].count;
-        }
-    }
-    return merged;
-}
-
-// A loop whose body is one run of ">" or of "<": it moves the pointer in steps of that run until
-// it finds a cell of 0.
-static bool prepareScan(int open) {
-    if (open + 1 >= CODE_SIZE) return false;
-    Entry* body = &entries[open + 1];
-    if (body->kind != KIND_RIGHT && body->kind != KIND_LEFT) return false;
-    int close = open + 1 + body->run;
-    if (close >= CODE_SIZE || entries[close].kind != KIND_CLOSE) return false;
-    Entry* entry = &entries[open];
-    entry->fold = FOLD_SCAN;
-    entry->length = body->run;
-    entry->startKind = body->kind;
-    return true;
-}
-
-static int prepareLoop(int open, int used) {
-    if (open + 1 >= CODE_SIZE || prepareScan(open)) return used;
-    Entry scratch;
-    Change* changes = &loopChanges[used];
-    int count = collectChanges(open + 1, changes, &scratch);
-    int close = open + 1 + scratch.length;
-    if (close >= CODE_SIZE || entries[close].kind != KIND_CLOSE || scratch.shift != 0) return used;
-    count = mergeByCell(changes, count);
-    if (count < 0) return used;
-    Entry* entry = &entries[open];
-    entry->fold = FOLD_LOOP;
-    entry->length = scratch.length;
-    entry->lowest = scratch.lowest;
-    entry->highest = scratch.highest;
-    entry->startKind = KIND_NOP;
-    entry->startCount = 0;
-    // The start cell goes into the entry; the other cells stay in the list.
-    int kept = 0;
-    for (int i = 0; i < count; i++) {
-        if (changes[i].offset == 0) {
-            entry->startKind = changes[i].kind;
-            entry->startCount = changes[i].count;
-        } else {
-            changes[kept++] = changes[i];
-        }
-        if (changes[i].offset < entry->lowest) entry->lowest = changes[i].offset;
-        if (changes[i].offset > entry->highest) entry->highest = changes[i].offset;
-    }
-    entry->first = used;
-    entry->changes = kept;
-    return used + kept;
-}
-
-static void prepareCode(void) {
-    if (isPrepared && memcmp(preparedCode, program.code, CODE_SIZE) == 0) return;
-    memcpy(preparedCode, program.code, CODE_SIZE);
-    prepareRuns();
-    int stretches = 0, loops = 0;
-    for (int position = 0; position < CODE_SIZE; position++) {
-        u8 kind = entries[position].kind;
-        if (position == 0 || kind == KIND_OPEN || kind == KIND_CLOSE) {
-            int start = position == 0 && !isBracketOrEnd(kind) ? 0 : position + 1;
-            if (start < CODE_SIZE) stretches = prepareStretch(start, stretches);
-        }
-        if (kind == KIND_OPEN) loops = prepareLoop(position, loops);
-    }
-    isPrepared = true;
-}
 
 // ---- Cell arithmetic, as "+" and "-" do it count times over.
 
@@ -340,11 +145,11 @@ static void repeatCommand(u8 kind, s32 count) {
 }
 
 // A stretch done at once, if every cell it reaches lies on the tape.
-static bool runStretch(const Entry* entry) {
+static bool runStretch(const FastEntry* entry) {
     s32 pointer = program.cellPointer;
     if (pointer + entry->lowest < 0 || pointer >= TAPE_SIZE - entry->highest) return false;
     s32* base = &program.cells[pointer];
-    const Change* change = &stretchChanges[entry->first];
+    const FastChange* change = &fastStretchChanges[entry->first];
     for (s32 i = 0; i < entry->changes; i++, change++) {
         s32* cell = base + change->offset;
         switch (change->kind) {
@@ -375,7 +180,7 @@ static u32 inverseOfOdd(u32 odd) {
 }
 
 // The passes a loop makes over a start cell holding `value`, or NEVER_ENDS.
-static u64 passesOf(const Entry* entry, s32 value) {
+static u64 passesOf(const FastEntry* entry, s32 value) {
     u64 per = (u64)entry->startCount;
     if (entry->startKind == KIND_SUB) {
         // The "-" needed to bring the cell to 0: a negative cell needs one, the smallest value
@@ -395,7 +200,7 @@ static u64 passesOf(const Entry* entry, s32 value) {
 }
 
 // The passes of a scan from the current cell, or NEVER_ENDS (going left, cell 0 is not 0).
-static u64 scanPasses(const Entry* entry) {
+static u64 scanPasses(const FastEntry* entry) {
     s32 step = entry->length;
     s32 pointer = program.cellPointer;
     u64 passes = 0;
@@ -414,7 +219,7 @@ static u64 scanPasses(const Entry* entry) {
     }
 }
 
-static void applyScan(const Entry* entry, u64 passes) {
+static void applyScan(const FastEntry* entry, u64 passes) {
     u64 distance = passes * (u64)entry->length;
     u64 pointer = (u64)program.cellPointer;
     if (entry->startKind == KIND_RIGHT) {
@@ -426,14 +231,14 @@ static void applyScan(const Entry* entry, u64 passes) {
 }
 
 // `passes` passes of the loop whose "[" is at `open`, as the steps would leave them.
-static void applyPasses(const Entry* entry, s32 open, u64 passes) {
+static void applyPasses(const FastEntry* entry, s32 open, u64 passes) {
     program.loopStack[program.loopDepth + 1] = open;
     if (entry->fold == FOLD_SCAN) {
         applyScan(entry, passes);
         return;
     }
     s32* base = &program.cells[program.cellPointer];
-    const Change* change = &loopChanges[entry->first];
+    const FastChange* change = &fastLoopChanges[entry->first];
     for (s32 i = 0; i < entry->changes; i++, change++)
         base[change->offset] =
             changeTimes(change->kind, base[change->offset], passes * (u64)change->count);
@@ -446,7 +251,7 @@ enum { LOOP_DONE, LOOP_AGAIN, LOOP_STEP, LOOP_STOPPED };
 // A loop done in closed form: all of it (LOOP_DONE), the passes that fit before the next check
 // (LOOP_AGAIN: go on at the "[" again), none (LOOP_STEP: go one command at a time), or a poll
 // that stopped the run before the loop (LOOP_STOPPED).
-static int runLoop(const Entry* entry, s32 open) {
+static int runLoop(const FastEntry* entry, s32 open) {
     s32 depth = program.loopDepth;
     s32 pointer = program.cellPointer;
     if (depth < -1 || depth >= LOOP_STACK_SIZE - 1) return LOOP_STEP;
@@ -498,7 +303,7 @@ static bool closeLoop(s32* position) {
 }
 
 // Carries out the command at `position` `count` times (brackets: once); false at an early end.
-static bool carryOut(const Entry* entry, s32* position, s32 count) {
+static bool carryOut(const FastEntry* entry, s32* position, s32 count) {
     switch (entry->kind) {
     case KIND_OPEN:
         if (!openLoop(*position)) return false;
@@ -517,7 +322,7 @@ static bool executeToEnd(void) {
     s32 position = 0;
     for (;;) {
         if ((u32)position >= (u32)CODE_SIZE) return true; // reads as the end mark
-        const Entry* entry = &entries[position];
+        const FastEntry* entry = &fastEntries[position];
         if (entry->kind == KIND_END) return true;
         if (entry->fold == FOLD_LOOP || entry->fold == FOLD_SCAN) {
             int result = runLoop(entry, position);
@@ -544,7 +349,7 @@ static bool executeToEnd(void) {
 }
 
 void runCode(void) {
-    prepareCode();
+    fastPrepareCode();
     u64 limit = aptRunStepLimit();
     budget.steps = 0;
     budget.limit = limit ? limit : UINT64_MAX;
