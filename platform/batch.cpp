@@ -1,19 +1,14 @@
 #include "batch.h"
 
-#include <string.h>
-
 #include <string>
 
 #include "../interpreter/interpreter.h"
 #include "../shell/state.h"
+#include "command_buttons.h"
 #include "host.h"
 #include "text_file.h"
 
 namespace {
-
-bool isCommand(char c) {
-    return c && strchr("+-><;[.]", c);
-}
 
 u32 noButtons(void) {
     return 0;
@@ -31,7 +26,7 @@ size_t batchLoadProgram(const std::string& text) {
     programReset();
     size_t count = 0;
     for (char c : text) {
-        if (!isCommand(c)) continue;
+        if (!commandButton((unsigned char)c)) continue;
         if (count < CODE_CAPACITY) program.code[count] = c;
         count++;
     }

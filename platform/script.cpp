@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "command_buttons.h"
 #include "handheld.h"
 
 namespace {
@@ -29,21 +30,6 @@ const ButtonName buttonNames[] = {
     {"CLEFT", KEY_CPAD_LEFT},
     {"CRIGHT", KEY_CPAD_RIGHT},
 };
-
-// The button that stores each editor command, for `type`.
-uint32_t commandButton(char c) {
-    switch (c) {
-    case '+': return KEY_A;
-    case '-': return KEY_B;
-    case '>': return KEY_X;
-    case '<': return KEY_Y;
-    case ';': return KEY_DUP;
-    case '[': return KEY_DLEFT;
-    case '.': return KEY_DDOWN;
-    case ']': return KEY_DRIGHT;
-    default: return 0;
-    }
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';

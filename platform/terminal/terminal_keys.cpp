@@ -1,5 +1,6 @@
 #include "terminal_keys.h"
 
+#include "../command_buttons.h"
 #include "../handheld.h"
 
 namespace {
@@ -12,21 +13,6 @@ const uint32_t KP_DECIMAL = 57409, KP_SUBTRACT = 57412, KP_ADD = 57413, KP_ENTER
 const int MOD_SHIFT = 1, MOD_CTRL = 4, MOD_OTHERS = 2 | 8 | 16 | 32; // alt, super, hyper, meta
 const size_t LONGEST_SEQUENCE = 64; // a longer unfinished sequence is noise, not a key
 const char PASTE_END[] = "\x1b[201~";
-
-// The button that stores each editor command: pasting a program types it.
-uint32_t commandButtons(uint32_t c) {
-    switch (c) {
-    case '+': return KEY_A;
-    case '-': return KEY_B;
-    case '>': return KEY_X;
-    case '<': return KEY_Y;
-    case ';': return KEY_DUP;
-    case '[': return KEY_DLEFT;
-    case '.': return KEY_DDOWN;
-    case ']': return KEY_DRIGHT;
-    default: return 0;
-    }
-}
 
 uint32_t letterButtons(uint32_t c) {
     switch (c | 0x20) {
@@ -190,7 +176,7 @@ size_t pasteBytes(KeyDecoder& decoder, const char* bytes, size_t length, bool co
             }
             if (i + n == length && !complete) return i; // the end mark may be cut off
         }
-        uint32_t buttons = commandButtons((unsigned char)bytes[i]);
+        uint32_t buttons = commandButton((unsigned char)bytes[i]);
         if (buttons) emit(events, KeyAction::Tap, buttons);
         i++;
     }
@@ -209,7 +195,7 @@ uint32_t keyButtons(uint32_t c) {
     case CURSOR_KEY + 'D': return KEY_CPAD_LEFT;
     }
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return letterButtons(c);
-    return commandButtons(c);
+    return commandButton(c);
 }
 
 size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool complete,

@@ -1,5 +1,6 @@
 #include "input.h"
 
+#include "../command_buttons.h"
 #include "keymap.h"
 
 namespace {
@@ -119,7 +120,7 @@ void inputEvent(const SDL_Event& event) {
 
 void inputQueueText(const char* text) {
     for (const char* c = text; *c; c++)
-        if (u32 button = keymapCommand(*c)) queueTap(button);
+        if (u32 button = commandButton((unsigned char)*c)) queueTap(button);
 }
 
 u32 inputFrameButtons(void) {

@@ -25,20 +25,6 @@ u32 keymapKey(SDL_Scancode key) {
     }
 }
 
-u32 keymapCommand(char c) {
-    switch (c) {
-    case '+': return KEY_A;
-    case '-': return KEY_B;
-    case '>': return KEY_X;
-    case '<': return KEY_Y;
-    case ';': return KEY_DUP;
-    case '.': return KEY_DDOWN;
-    case '[': return KEY_DLEFT;
-    case ']': return KEY_DRIGHT;
-    default: return 0;
-    }
-}
-
 u32 keymapPadButton(SDL_GameControllerButton button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_B: return KEY_A; // SDL names the buttons by an Xbox pad's places

@@ -10,9 +10,6 @@
 // Backspace is L. 0 for any other key.
 u32 keymapKey(SDL_Scancode key);
 
-// The button that stores command character c in an editor (+ - > < ; [ . ]); 0 for others.
-u32 keymapCommand(char c);
-
 // A gamepad button by its position: right A, bottom B, top X, left Y, as on the handheld;
 // the shoulders L and R, Start, Back as Select, the d-pad. 0 for the others.
 u32 keymapPadButton(SDL_GameControllerButton button);
