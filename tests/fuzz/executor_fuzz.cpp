@@ -16,6 +16,7 @@ namespace {
 
 u64 polls = 0;
 u64 stopAtPoll = 0; // 0: the poll never says stop
+bool pollStopped = false;
 std::string output;
 
 u32 noButtons(void) {
@@ -26,7 +27,9 @@ bool goOn(void) {
 }
 void nothing(void) {}
 bool poll(void) {
-    return ++polls != stopAtPoll;
+    if (++polls != stopAtPoll) return true;
+    pollStopped = true;
+    return false;
 }
 const Host host = {noButtons, goOn, nothing, poll, nothing};
 
@@ -46,6 +49,7 @@ Outcome run(void (*executor)(void), const ProgramState& start, u64 stepLimit) {
     platformStart(&host, stepLimit);
     program = start;
     polls = 0;
+    pollStopped = false;
     output.clear();
     cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
     FILE* stream = fopencookie(nullptr, "w", io);
@@ -109,8 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramState start = startingState(in);
     readCode(in, start);
 
-    Outcome plain = run(runCodePlain, start, stepLimit);
     Outcome fast = run(runCode, start, stepLimit);
+    // A stop at a poll may come at another command than the plain stepper's poll would (the fast
+    // executor polls once before a loop it does whole): it must leave what the plain stepper
+    // leaves after the same number of commands.
+    if (pollStopped) {
+        stepLimit = fast.steps;
+        stopAtPoll = 0;
+    }
+    Outcome plain = run(runCodePlain, start, stepLimit);
     same(plain.output == fast.output, "output");
     same(plain.reachedEnd == fast.reachedEnd, "how the run ended");
     same(plain.steps == fast.steps, "commands carried out");
