@@ -46,8 +46,24 @@ expect script-missing 2 "" "pocketbf: cannot read script '$work/none': No such f
 expect script-folder 2 "" "pocketbf: cannot read script '$work/folder': Is a directory" -- --script "$work/folder"
 expect script-not-utf8 2 "" "pocketbf: cannot read script '$work/latin': not a text file" -- --script "$work/latin"
 expect script-bad-line 2 "" "pocketbf: script line 2: unknown button 'Q'" -- --script "$work/bad.script" --dump-exit
-if [[ $(id -u) -ne 0 ]]; then
-  expect script-unreadable 2 "" "pocketbf: cannot read script '$work/locked': Permission denied" -- --script "$work/locked"
+expect run-folder 2 "" "pocketbf: cannot read program '$work/folder': Is a directory" -- --run "$work/folder"
+# An unreadable file: as root, read it as nobody (root reads every file).
+chmod 755 "$work"
+as_user=()
+if [[ $(id -u) -eq 0 ]] && command -v setpriv >/dev/null; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # Only where nobody can reach the program and the folder at all.
+  "${as_user[@]}" test -x "$pocketbf" -a -r "$work/hi.bf" || as_user=()
+fi
+if [[ $(id -u) -ne 0 || ${#as_user[@]} -gt 0 ]]; then
+  for option in --script --run; do
+    kind=script
+    [[ $option == --run ]] && kind=program
+    err=$("${as_user[@]}" "$pocketbf" "$option" "$work/locked" 2>&1 >/dev/null)
+    status=$?
+    [[ $status == 2 && $err == "pocketbf: cannot read $kind '$work/locked': Permission denied" ]] ||
+      { echo "FAIL unreadable $kind: status $status, '$err'"; failures=$((failures + 1)); }
+  done
 fi
 expect unknown-option 2 "" "pocketbf: unknown option '--frobnicate'" -- --frobnicate
 expect missing-value 2 "" "pocketbf: option '--script' needs a value" -- --script
