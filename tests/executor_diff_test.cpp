@@ -11,60 +11,16 @@
 #include <string>
 
 #include "../interpreter/interpreter.h"
-#include "../platform/host.h"
 #include "../shell/state.h"
+#include "executor_run.h"
 
 namespace {
 
-// ---- A host whose poll can stop a run at its Nth call, and a capture of standard output.
+using Outcome = ExecutorOutcome;
 
-u64 pollsSoFar = 0;
-u64 stopAtPoll = 0; // 0: never stop
-
-u32 noButtons(void) {
-    return 0;
-}
-bool keepGoing(void) {
-    return true;
-}
-void nothing(void) {}
-bool countingPoll(void) {
-    return ++pollsSoFar != stopAtPoll;
-}
-
-const Host testHost = {noButtons, keepGoing, nothing, countingPoll, nothing};
-
-std::string captured;
-
-ssize_t captureWrite(void*, const char* bytes, size_t count) {
-    captured.append(bytes, count);
-    return (ssize_t)count;
-}
-
-struct Outcome {
-    std::string output;
-    ProgramState state;
-    u64 steps;
-    bool reachedEnd;
-    u64 polls;
-};
-
-using Executor = void (*)(void);
-
-Outcome runOnce(Executor executor, const ProgramState& start, u64 stepLimit, u64 stopPoll = 0) {
-    platformStart(&testHost, stepLimit);
-    program = start;
-    pollsSoFar = 0;
-    stopAtPoll = stopPoll;
-    captured.clear();
-    cookie_io_functions_t io = {nullptr, captureWrite, nullptr, nullptr};
-    FILE* capture = fopencookie(nullptr, "w", io);
-    FILE* saved = stdout;
-    stdout = capture;
-    executor();
-    stdout = saved;
-    fclose(capture);
-    return Outcome{captured, program, runCommandsCarriedOut, runReachedEndMark, pollsSoFar};
+Outcome runOnce(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+                u64 stopPoll = 0) {
+    return executorRun(executor, start, stepLimit, stopPoll);
 }
 
 std::string describe(const ProgramState& start) {

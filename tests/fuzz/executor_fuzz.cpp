@@ -9,57 +9,10 @@
 #include <string>
 
 #include "../../interpreter/interpreter.h"
-#include "../../platform/host.h"
 #include "../../shell/state.h"
+#include "../executor_run.h"
 
 namespace {
-
-u64 polls = 0;
-u64 stopAtPoll = 0; // 0: the poll never says stop
-bool pollStopped = false;
-std::string output;
-
-u32 noButtons(void) {
-    return 0;
-}
-bool goOn(void) {
-    return true;
-}
-void nothing(void) {}
-bool poll(void) {
-    if (++polls != stopAtPoll) return true;
-    pollStopped = true;
-    return false;
-}
-const Host host = {noButtons, goOn, nothing, poll, nothing};
-
-ssize_t capture(void*, const char* bytes, size_t count) {
-    output.append(bytes, count);
-    return (ssize_t)count;
-}
-
-struct Outcome {
-    std::string output;
-    ProgramState state;
-    u64 steps;
-    bool reachedEnd;
-};
-
-Outcome run(void (*executor)(void), const ProgramState& start, u64 stepLimit) {
-    platformStart(&host, stepLimit);
-    program = start;
-    polls = 0;
-    pollStopped = false;
-    output.clear();
-    cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
-    FILE* stream = fopencookie(nullptr, "w", io);
-    FILE* saved = stdout;
-    stdout = stream;
-    executor();
-    stdout = saved;
-    fclose(stream);
-    return Outcome{output, program, runCommandsCarriedOut, runReachedEndMark};
-}
 
 s32 edgeValue(FuzzedDataProvider& in) {
     const s32 edges[] = {
@@ -109,19 +62,19 @@ void same(bool equal, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     u64 stepLimit = in.ConsumeIntegralInRange<u64>(1, 300000); // random code may never end
-    stopAtPoll = in.ConsumeIntegralInRange<u64>(0, 4);
+    u64 stopAtPoll = in.ConsumeIntegralInRange<u64>(0, 4);
     ProgramState start = startingState(in);
     readCode(in, start);
 
-    Outcome fast = run(runCode, start, stepLimit);
+    ExecutorOutcome fast = executorRun(runCode, start, stepLimit, stopAtPoll);
     // A stop at a poll may come at another command than the plain stepper's poll would (the fast
     // executor polls once before a loop it does whole): it must leave what the plain stepper
     // leaves after the same number of commands.
-    if (pollStopped) {
+    if (fast.pollStopped) {
         stepLimit = fast.steps;
         stopAtPoll = 0;
     }
-    Outcome plain = run(runCodePlain, start, stepLimit);
+    ExecutorOutcome plain = executorRun(runCodePlain, start, stepLimit, stopAtPoll);
     same(plain.output == fast.output, "output");
     same(plain.reachedEnd == fast.reachedEnd, "how the run ended");
     same(plain.steps == fast.steps, "commands carried out");

@@ -1,0 +1,54 @@
+#include "executor_run.h"
+
+#include <stdio.h>
+
+#include "../interpreter/interpreter.h"
+#include "../platform/host.h"
+
+namespace {
+
+u64 polls = 0;
+u64 stopAt = 0;
+bool stopped = false;
+std::string captured;
+
+u32 noButtons(void) {
+    return 0;
+}
+bool goOn(void) {
+    return true;
+}
+void nothing(void) {}
+bool countingPoll(void) {
+    if (++polls != stopAt) return true;
+    stopped = true;
+    return false;
+}
+
+const Host host = {noButtons, goOn, nothing, countingPoll, nothing};
+
+ssize_t capture(void*, const char* bytes, size_t count) {
+    captured.append(bytes, count);
+    return (ssize_t)count;
+}
+
+} // namespace
+
+ExecutorOutcome executorRun(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+                            u64 stopAtPoll) {
+    platformStart(&host, stepLimit);
+    program = start;
+    polls = 0;
+    stopAt = stopAtPoll;
+    stopped = false;
+    captured.clear();
+    cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
+    FILE* stream = fopencookie(nullptr, "w", io);
+    FILE* saved = stdout;
+    stdout = stream;
+    executor();
+    stdout = saved;
+    fclose(stream);
+    return ExecutorOutcome{captured,          program, runCommandsCarriedOut,
+                           runReachedEndMark, polls,   stopped};
+}

@@ -1,0 +1,21 @@
+// Runs one executor from a given Program state with a host whose poll can stop the run at its Nth
+// call, and captures everything the run leaves: the output bytes, the state, the commands carried
+// out, how it ended and the polls. For comparing the fast executor with the plain stepper.
+#pragma once
+
+#include <string>
+
+#include "../shell/state.h"
+
+struct ExecutorOutcome {
+    std::string output;
+    ProgramState state;
+    u64 steps;
+    bool reachedEnd;
+    u64 polls;
+    bool pollStopped; // the run ended because the poll said stop
+};
+
+// stepLimit 0: no limit; stopAtPoll 0: the poll never says stop.
+ExecutorOutcome executorRun(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+                            u64 stopAtPoll = 0);
