@@ -13,10 +13,13 @@ void setCode(const std::string& code) {
     program.codeLength = (s32)code.size();
 }
 
+// The executor under test: the plain stepper, which defines a run, and the fast executor.
+void (*executor)(void) = runCode;
+
 // Runs code once from the current state and returns what it printed.
 std::string run(const std::string& code) {
     setCode(code);
-    return captureStdout(runCode);
+    return captureStdout(executor);
 }
 
 bool tapeIsReset() {
@@ -26,14 +29,15 @@ bool tapeIsReset() {
     return true;
 }
 
-struct Interpreter : ::testing::Test {
+struct Interpreter : ::testing::TestWithParam<void (*)(void)> {
     void SetUp() override {
+        executor = GetParam();
         testHostStart();
         programReset();
     }
 };
 
-TEST_F(Interpreter, SingleRunsOnAFreshTape) {
+TEST_P(Interpreter, SingleRunsOnAFreshTape) {
     struct Case {
         const char* code;
         const char* printed;
@@ -53,7 +57,7 @@ TEST_F(Interpreter, SingleRunsOnAFreshTape) {
     }
 }
 
-TEST_F(Interpreter, RunsInSequenceCarryTheStackAndAnEarlyEndsTape) {
+TEST_P(Interpreter, RunsInSequenceCarryTheStackAndAnEarlyEndsTape) {
     struct Step {
         const char* code;
         const char* printed;
@@ -78,7 +82,7 @@ TEST_F(Interpreter, RunsInSequenceCarryTheStackAndAnEarlyEndsTape) {
     EXPECT_EQ(program.loopStack[0], 0);
 }
 
-TEST_F(Interpreter, TheStackHoldsAHundredOpenLoops) {
+TEST_P(Interpreter, TheStackHoldsAHundredOpenLoops) {
     run(std::string(100, '['));
     EXPECT_EQ(program.loopDepth, 99);
     EXPECT_EQ(program.loopStack[99], 99);
@@ -89,7 +93,7 @@ TEST_F(Interpreter, TheStackHoldsAHundredOpenLoops) {
     EXPECT_EQ(program.cells[3], 5); // an early end: no tape reset
 }
 
-TEST_F(Interpreter, PrintsTheLowByteAndTheDecimalValue) {
+TEST_P(Interpreter, PrintsTheLowByteAndTheDecimalValue) {
     struct Case {
         s32 cell;
         std::string dot, semicolon;
@@ -107,7 +111,7 @@ TEST_F(Interpreter, PrintsTheLowByteAndTheDecimalValue) {
     }
 }
 
-TEST_F(Interpreter, CellsWrapUpwardAndStopAtZeroDownward) {
+TEST_P(Interpreter, CellsWrapUpwardAndStopAtZeroDownward) {
     struct Case {
         s32 before;
         const char* code;
@@ -128,7 +132,7 @@ TEST_F(Interpreter, CellsWrapUpwardAndStopAtZeroDownward) {
     }
 }
 
-TEST_F(Interpreter, ThePointerBeyondTheTapeSeesZeroAndWritesNothing) {
+TEST_P(Interpreter, ThePointerBeyondTheTapeSeesZeroAndWritesNothing) {
     program.cellPointer = TAPE_SIZE;
     program.loopDepth = 0;
     program.loopStack[0] = 0;
@@ -146,7 +150,7 @@ TEST_F(Interpreter, ThePointerBeyondTheTapeSeesZeroAndWritesNothing) {
     EXPECT_EQ(program.cellPointer, 0);
 }
 
-TEST_F(Interpreter, DepthsBelowEmptyCostALaterBracket) {
+TEST_P(Interpreter, DepthsBelowEmptyCostALaterBracket) {
     program.loopDepth = -3;
     EXPECT_EQ(run("+;[;"), "1");
     EXPECT_EQ(program.loopDepth, -2);
@@ -157,7 +161,7 @@ TEST_F(Interpreter, DepthsBelowEmptyCostALaterBracket) {
     EXPECT_TRUE(tapeIsReset());
 }
 
-TEST_F(Interpreter, DepthsAboveFull) {
+TEST_P(Interpreter, DepthsAboveFull) {
     program.loopDepth = 100;
     run("[");
     EXPECT_EQ(program.loopDepth, 101);
@@ -168,7 +172,7 @@ TEST_F(Interpreter, DepthsAboveFull) {
     EXPECT_EQ(program.loopDepth, 99);
 }
 
-TEST_F(Interpreter, StalePositionsJumpIntoTheCurrentCode) {
+TEST_P(Interpreter, StalePositionsJumpIntoTheCurrentCode) {
     program.loopDepth = 0;
     program.loopStack[0] = 1; // points at the ";"
     EXPECT_EQ(run("+;]"), "11");
@@ -185,7 +189,7 @@ TEST_F(Interpreter, StalePositionsJumpIntoTheCurrentCode) {
     }
 }
 
-TEST_F(Interpreter, TheStepLimitStopsBeforeTheNextCommand) {
+TEST_P(Interpreter, TheStepLimitStopsBeforeTheNextCommand) {
     struct Case {
         u64 limit;
         const char* printed;
@@ -211,7 +215,7 @@ TEST_F(Interpreter, TheStepLimitStopsBeforeTheNextCommand) {
     }
 }
 
-TEST_F(Interpreter, APollThatSaysStopEndsTheRunEarly) {
+TEST_P(Interpreter, APollThatSaysStopEndsTheRunEarly) {
     testHost.stopAtPoll = true;
     run("+[]");
     EXPECT_EQ(testHost.polls, 1);
@@ -224,5 +228,10 @@ TEST_F(Interpreter, APollThatSaysStopEndsTheRunEarly) {
     run(std::string(20, '+'));
     EXPECT_EQ(testHost.polls, 0); // short runs never poll
 }
+
+INSTANTIATE_TEST_SUITE_P(Executors, Interpreter, ::testing::Values(runCodePlain, runCode),
+                         [](const ::testing::TestParamInfo<void (*)(void)>& param) {
+                             return std::string(param.param == runCodePlain ? "Plain" : "Fast");
+                         });
 
 } // namespace
