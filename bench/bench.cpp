@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "../interpreter/interpreter.h"
+#include "../platform/batch.h"
+#include "../platform/command_buttons.h"
 #include "../platform/console.h"
 #include "../platform/host.h"
 #include "../platform/stdout_route.h"
@@ -39,19 +41,6 @@ struct BenchProgram {
 
 using BfRun = void (*)(int32_t*);
 
-u32 noButtons(void) {
-    return 0;
-}
-bool keepRunning(void) {
-    return true;
-}
-void nothing(void) {}
-const Host benchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
-
-bool isCommand(char c) {
-    return c && strchr("+-><;[.]", c);
-}
-
 bool loadProgram(const char* path, BenchProgram& out) {
     std::string text, reason;
     if (!readTextFile(path, text, reason)) {
@@ -67,7 +56,7 @@ bool loadProgram(const char* path, BenchProgram& out) {
             out.firstRun.swap(out.code);
             continue;
         }
-        if (isCommand(c)) *into += c;
+        if (commandButton((unsigned char)c)) *into += c;
     }
     if (out.code.size() > CODE_CAPACITY || out.firstRun.size() > CODE_CAPACITY) {
         fprintf(stderr, "pocketbf_bench: '%s' holds more than %d commands\n", path, CODE_CAPACITY);
@@ -244,7 +233,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(dir)) return 2;
     workDir = dir;
 
-    platformStart(&benchHost, 0);
+    platformStart(&batchHost, 0);
     stdoutRouteToConsole();
     consoleInit(GFX_TOP, &outputConsole);
     FILE* out = hostOut();

@@ -18,9 +18,9 @@ bool keepRunning(void) {
 }
 void nothing(void) {}
 
-const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
-
 } // namespace
+
+const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 
 size_t batchLoadProgram(const std::string& text) {
     programReset();
