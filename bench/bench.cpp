@@ -19,17 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "../interpreter/interpreter.h"
-#include "../platform/batch.h"
-#include "../platform/command_buttons.h"
-#include "../platform/console.h"
-#include "../platform/host.h"
-#include "../platform/stdout_route.h"
-#include "../platform/text_file.h"
-#include "../shell/state.h"
-#include "translate.h"
-
-#undef main // the handheld header renames the system's entry; this is a program of its own
+#include "bench/translate.h"
+#include "hosts/batch/batch.h"
+#include "hosts/shared/text_file.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/commands.h"
+#include "system/program/state.h"
 
 namespace {
 
@@ -56,7 +54,7 @@ bool loadProgram(const char* path, BenchProgram& out) {
             out.firstRun.swap(out.code);
             continue;
         }
-        if (commandButton((unsigned char)c)) *into += c;
+        if (commandOf((unsigned char)c) >= 0) *into += c;
     }
     if (out.code.size() > CODE_CAPACITY || out.firstRun.size() > CODE_CAPACITY) {
         fprintf(stderr, "pocketbf_bench: '%s' holds more than %d commands\n", path, CODE_CAPACITY);
@@ -79,17 +77,17 @@ void freshStart(void) {
     consoleClear();
 }
 
-u64 runWith(void (*executor)(void), const BenchProgram& p) {
+using Executor = RunResult (*)(void);
+
+u64 runWith(Executor executor, const BenchProgram& p) {
     freshStart();
     u64 steps = 0;
     if (!p.firstRun.empty()) {
         loadCode(p.firstRun);
-        executor();
-        steps += runCommandsCarriedOut;
+        steps += executor().commands;
     }
     loadCode(p.code);
-    executor();
-    steps += runCommandsCarriedOut;
+    steps += executor().commands;
     fflush(stdout);
     return steps;
 }
@@ -176,7 +174,7 @@ u64 outputBytesOf(const BenchProgram& p) {
     FILE* counter = fopencookie(nullptr, "w", io);
     FILE* routed = stdout;
     stdout = counter;
-    runWith(runCode, p);
+    runWith(runCodeFast, p);
     stdout = routed;
     fclose(counter);
     return outputCounted;
@@ -242,12 +240,12 @@ int main(int argc, char** argv) {
     std::vector<double> speedups;
     for (size_t i = 0; i < programs.size(); i++) {
         const BenchProgram& p = programs[i];
-        u64 steps = runWith(runCode, p);
+        u64 steps = runWith(runCodeFast, p);
         Snapshot fastEnd = snapshot();
         runWith(runCodePlain, p);
         bool same = sameRun(snapshot(), fastEnd, true);
         double plain = medianSeconds([&] { runWith(runCodePlain, p); }, runs);
-        double fast = medianSeconds([&] { runWith(runCode, p); }, runs);
+        double fast = medianSeconds([&] { runWith(runCodeFast, p); }, runs);
         speedups.push_back(plain / fast);
         std::string compiled = "-", versus = "-";
         if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1)) {

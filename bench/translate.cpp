@@ -1,4 +1,4 @@
-#include "translate.h"
+#include "bench/translate.h"
 
 bool programIsBalanced(const std::string& commands, int deepest) {
     int open = 0;

@@ -1,7 +1,7 @@
-#include "apt.h"
+#include "platform/apt.h"
 
-#include "host.h"
-#include "stdout_route.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
 
 namespace {
 bool closing = false;

@@ -1,8 +1,8 @@
-#include "console.h"
+#include "platform/console.h"
 
 #include <string.h>
 
-#include "stdout_route.h"
+#include "platform/stdout_route.h"
 
 namespace {
 
@@ -96,10 +96,14 @@ void tab(PrintConsole& console) {
 
 } // namespace
 
+int consoleScreenColumns(gfxScreen_t screen) {
+    return screen == GFX_TOP ? SCREEN_TOP_COLUMNS : SCREEN_BOTTOM_COLUMNS;
+}
+
 void consoleResetScreens(void) {
     stdoutRouteFlush();
-    screens[GFX_TOP].columns = 50;
-    screens[GFX_BOTTOM].columns = 40;
+    screens[GFX_TOP].columns = consoleScreenColumns(GFX_TOP);
+    screens[GFX_BOTTOM].columns = consoleScreenColumns(GFX_BOTTOM);
     memset(screens[GFX_TOP].cells, CELL_BLANK, sizeof screens[GFX_TOP].cells);
     memset(screens[GFX_BOTTOM].cells, CELL_BLANK, sizeof screens[GFX_BOTTOM].cells);
     current = nullptr;

@@ -3,14 +3,20 @@
 // screen keep their text (a scroll brings it into view); only rows 0 to 29 are ever shown.
 #pragma once
 
-#include "handheld.h"
+#include "platform/handheld.h"
 
+// The screens' sizes in cells: every other module takes them from here.
 enum {
-    SCREEN_ROWS = 30,        // visible rows of either screen
-    SCREEN_STORE_ROWS = 64,  // rows kept in a screen's cell store
-    SCREEN_MAX_COLUMNS = 50, // the top screen's width; the bottom screen has 40
+    SCREEN_TOP_COLUMNS = 50,
+    SCREEN_BOTTOM_COLUMNS = 40,
+    SCREEN_ROWS = 30, // visible rows of either screen
+    SCREEN_MAX_COLUMNS = SCREEN_TOP_COLUMNS,
+    SCREEN_STORE_ROWS = 64, // rows kept in a screen's cell store
     CELL_BLANK = 0x20,
 };
+
+// The width of a screen in cells.
+int consoleScreenColumns(gfxScreen_t screen);
 
 struct Screen {
     int columns;

@@ -1,4 +1,4 @@
-#include "cp437.h"
+#include "platform/cp437.h"
 
 // The code point each byte's glyph stands for: IBM PC code page 437, with the control bytes shown
 // as their traditional pictures (byte 0 has no glyph; it reads as a blank).
@@ -27,19 +27,6 @@ const unsigned short cp437CodePoints[256] = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-int cp437Utf8(unsigned char byte, char out[3]) {
-    unsigned cp = cp437CodePoints[byte];
-    if (cp < 0x80) {
-        out[0] = (char)cp;
-        return 1;
-    }
-    if (cp < 0x800) {
-        out[0] = (char)(0xC0 | (cp >> 6));
-        out[1] = (char)(0x80 | (cp & 0x3F));
-        return 2;
-    }
-    out[0] = (char)(0xE0 | (cp >> 12));
-    out[1] = (char)(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = (char)(0x80 | (cp & 0x3F));
-    return 3;
+int cp437Utf8(unsigned char byte, char out[UTF8_MAX_BYTES]) {
+    return utf8Encode(cp437CodePoints[byte], out);
 }

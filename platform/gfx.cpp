@@ -1,8 +1,8 @@
 // Frames. The screens are single-buffered cell stores, so flushing and swapping have nothing to
 // do; the vertical blank is where the host presents the screens and paces the frame.
-#include "console.h"
-#include "host.h"
-#include "stdout_route.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
 
 void gfxInitDefault(void) {
     consoleResetScreens();

@@ -11,11 +11,6 @@ typedef uint32_t u32;
 typedef uint64_t u64;
 typedef int32_t s32;
 
-// The system's entry point is `int main(void)`. The platform owns the process entry (it reads the
-// command line and picks a host first) and calls the system's `main` under this name.
-#define main pocketbfMain
-int pocketbfMain(void);
-
 typedef enum { GFX_TOP = 0, GFX_BOTTOM = 1 } gfxScreen_t;
 
 // A text console: a window of character cells on one screen and a cursor inside it. The window is

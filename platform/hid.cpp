@@ -1,6 +1,6 @@
-#include "hid.h"
+#include "platform/hid.h"
 
-#include "host.h"
+#include "platform/host.h"
 
 namespace {
 u32 held = 0;

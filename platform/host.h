@@ -2,7 +2,7 @@
 // call these; the system never sees them. Every function must be set.
 #pragma once
 
-#include "handheld.h"
+#include "platform/handheld.h"
 
 struct Host {
     // The buttons held right now, as KEY_ bits; called at each hidScanInput.

@@ -1,7 +1,7 @@
-#include "apt.h"
-#include "console.h"
-#include "hid.h"
-#include "host.h"
+#include "platform/apt.h"
+#include "platform/console.h"
+#include "platform/hid.h"
+#include "platform/host.h"
 
 namespace {
 const Host* activeHost = nullptr;

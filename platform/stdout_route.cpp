@@ -1,6 +1,6 @@
-#include "stdout_route.h"
+#include "platform/stdout_route.h"
 
-#include "console.h"
+#include "platform/console.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <random>
 #include <string>
 
-#include "../interpreter/interpreter.h"
-#include "../platform/console.h"
-#include "../platform/host.h"
-#include "../platform/stdout_route.h"
-#include "../shell/state.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST_F(ConsoleBuffering, FrameEndAndExitSeeTheCursorAfterTheBytes) {
 }
 
 TEST_F(ConsoleBuffering, ThePollDuringARunSeesTheOutputSoFar) {
-    for (void (*executor)(void) : {runCode, runCodePlain}) {
+    for (RunResult (*executor)(void) : {runCodeFast, runCodePlain}) {
         programReset();
         strcpy(program.code, "++++++++[>++++++++<-]>+.+.+[+]"); // "AB", then 2^32 passes
         platformStart(&lookingHost, 200000);
@@ -104,7 +104,7 @@ TEST_F(ConsoleBuffering, ThePollDuringARunSeesTheOutputSoFar) {
         stdoutRouteToConsole();
         executor();
         stdout = realStdout;
-        EXPECT_EQ(2, seenColumn) << (executor == runCode ? "fast" : "plain");
+        EXPECT_EQ(2, seenColumn) << (executor == runCodeFast ? "fast" : "plain");
         EXPECT_EQ("AB      ", seenRow);
     }
 }

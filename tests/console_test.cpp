@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../platform/console.h"
-#include "test_host.h"
+#include "platform/console.h"
+#include "tests/test_host.h"
 
 namespace {
 

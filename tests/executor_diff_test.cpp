@@ -10,15 +10,15 @@
 #include <random>
 #include <string>
 
-#include "../interpreter/interpreter.h"
-#include "../shell/state.h"
-#include "executor_run.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
+#include "tests/executor_run.h"
 
 namespace {
 
 using Outcome = ExecutorOutcome;
 
-Outcome runOnce(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+Outcome runOnce(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
                 u64 stopPoll = 0) {
     return executorRun(executor, start, stepLimit, stopPoll);
 }
@@ -44,7 +44,7 @@ std::string describe(const ProgramState& start) {
 
 void expectSame(const Outcome& plain, const Outcome& fast, const std::string& what) {
     ASSERT_EQ(plain.output, fast.output) << what;
-    ASSERT_EQ(plain.reachedEnd, fast.reachedEnd) << what;
+    ASSERT_EQ(plain.end, fast.end) << what;
     ASSERT_EQ(plain.steps, fast.steps) << what;
     ASSERT_EQ(plain.state.cellPointer, fast.state.cellPointer) << what;
     ASSERT_EQ(plain.state.loopDepth, fast.state.loopDepth) << what;
@@ -156,11 +156,11 @@ void compareOnSeed(u64 seed) {
     ProgramState start = generator.start(generator.chance(20) ? 200 : 40);
     std::string what = "seed " + std::to_string(seed) + ": " + describe(start);
     Outcome plain = runOnce(runCodePlain, start, LONG_RUN_LIMIT);
-    Outcome fast = runOnce(runCode, start, LONG_RUN_LIMIT);
+    Outcome fast = runOnce(runCodeFast, start, LONG_RUN_LIMIT);
     expectSame(plain, fast, what);
     // Two runs in a row: what the first leaves (stale slots, depth, tape) starts the second.
     Outcome plainAgain = runOnce(runCodePlain, plain.state, LONG_RUN_LIMIT);
-    Outcome fastAgain = runOnce(runCode, fast.state, LONG_RUN_LIMIT);
+    Outcome fastAgain = runOnce(runCodeFast, fast.state, LONG_RUN_LIMIT);
     expectSame(plainAgain, fastAgain, what + ", second run");
 }
 
@@ -172,7 +172,7 @@ void compareEveryLimit(u64 seed) {
     for (u64 limit = 1; limit <= whole.steps; limit++) {
         std::string what = "seed " + std::to_string(seed) + " limit " + std::to_string(limit) +
                            ": " + describe(start);
-        expectSame(runOnce(runCodePlain, start, limit), runOnce(runCode, start, limit), what);
+        expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit), what);
         if (testing::Test::HasFatalFailure()) return;
     }
 }
@@ -213,7 +213,7 @@ TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
                 start.loopDepth = -1;
                 std::string what = std::string(code) + " on " + std::to_string(value) + " limit " +
                                    std::to_string(limit);
-                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCode, start, limit),
+                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
                            what);
                 if (HasFatalFailure()) return;
             }
@@ -230,15 +230,17 @@ TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
         ProgramState start = generator.start(60);
         std::string what = "seed " + std::to_string(seed) + ": " + describe(start);
         for (u64 stop = 1; stop <= 3; stop++) {
-            Outcome fast = runOnce(runCode, start, 0, stop);
+            Outcome fast = runOnce(runCodeFast, start, 0, stop);
             if (fast.polls < stop) break; // the run ended before that poll
-            EXPECT_FALSE(fast.reachedEnd) << what;
+            EXPECT_EQ(fast.end, RUN_STOPPED) << what;
             if (fast.steps == 0) { // stopped before the first command: nothing changed
                 EXPECT_EQ(0, memcmp(&start, &fast.state, sizeof start)) << what;
                 continue;
             }
             if (fast.steps > 1000000) break; // past a loop done in closed form: too long to step
             Outcome plain = runOnce(runCodePlain, start, fast.steps);
+            EXPECT_EQ(plain.end, RUN_STEP_LIMIT) << what;
+            plain.end = fast.end; // the same command, reached by the limit instead of the stop
             expectSame(plain, fast, what + ", stopped at poll " + std::to_string(stop));
             if (HasFatalFailure()) return;
         }
@@ -256,7 +258,7 @@ TEST(ExecutorDiff, FoldedLoopsAtAFullOrEmptyStack) {
         start.loopDepth = depth;
         for (int i = 0; i < LOOP_STACK_SIZE; i++)
             start.loopStack[i] = 1;
-        expectSame(runOnce(runCodePlain, start, 0), runOnce(runCode, start, 0),
+        expectSame(runOnce(runCodePlain, start, 0), runOnce(runCodeFast, start, 0),
                    "depth " + std::to_string(depth));
     }
 }

@@ -1,9 +1,9 @@
-#include "executor_run.h"
+#include "tests/executor_run.h"
 
 #include <stdio.h>
 
-#include "../interpreter/interpreter.h"
-#include "../platform/host.h"
+#include "platform/host.h"
+#include "system/interpreter/interpreter.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ ssize_t capture(void*, const char* bytes, size_t count) {
 
 } // namespace
 
-ExecutorOutcome executorRun(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
                             u64 stopAtPoll) {
     platformStart(&host, stepLimit);
     program = start;
@@ -46,9 +46,9 @@ ExecutorOutcome executorRun(void (*executor)(void), const ProgramState& start, u
     FILE* stream = fopencookie(nullptr, "w", io);
     FILE* saved = stdout;
     stdout = stream;
-    executor();
+    RunResult result = executor();
     stdout = saved;
     fclose(stream);
-    return ExecutorOutcome{captured,          program, runCommandsCarriedOut,
-                           runReachedEndMark, polls,   stopped};
+    return ExecutorOutcome{captured,   program, result.commands, result.end == RUN_REACHED_END,
+                           result.end, polls,   stopped};
 }

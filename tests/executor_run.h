@@ -5,17 +5,19 @@
 
 #include <string>
 
-#include "../shell/state.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
 
 struct ExecutorOutcome {
     std::string output;
     ProgramState state;
-    u64 steps;
-    bool reachedEnd;
+    u64 steps;       // commands carried out
+    bool reachedEnd; // the run reached the end mark
+    RunEnd end;
     u64 polls;
     bool pollStopped; // the run ended because the poll said stop
 };
 
 // stepLimit 0: no limit; stopAtPoll 0: the poll never says stop.
-ExecutorOutcome executorRun(void (*executor)(void), const ProgramState& start, u64 stepLimit,
+ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
                             u64 stopAtPoll = 0);

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
-#include "../interpreter/interpreter.h"
-#include "../shell/state.h"
-#include "test_host.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
+#include "tests/test_host.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void setCode(const std::string& code) {
 }
 
 // The executor under test: the plain stepper, which defines a run, and the fast executor.
-void (*executor)(void) = runCode;
+RunResult (*executor)(void) = runCodeFast;
 
 // Runs code once from the current state and returns what it printed.
 std::string run(const std::string& code) {
@@ -29,7 +29,7 @@ bool tapeIsReset() {
     return true;
 }
 
-struct Interpreter : ::testing::TestWithParam<void (*)(void)> {
+struct Interpreter : ::testing::TestWithParam<RunResult (*)(void)> {
     void SetUp() override {
         executor = GetParam();
         testHostStart();
@@ -229,8 +229,8 @@ TEST_P(Interpreter, APollThatSaysStopEndsTheRunEarly) {
     EXPECT_EQ(testHost.polls, 0); // short runs never poll
 }
 
-INSTANTIATE_TEST_SUITE_P(Executors, Interpreter, ::testing::Values(runCodePlain, runCode),
-                         [](const ::testing::TestParamInfo<void (*)(void)>& param) {
+INSTANTIATE_TEST_SUITE_P(Executors, Interpreter, ::testing::Values(runCodePlain, runCodeFast),
+                         [](const ::testing::TestParamInfo<RunResult (*)(void)>& param) {
                              return std::string(param.param == runCodePlain ? "Plain" : "Fast");
                          });
 

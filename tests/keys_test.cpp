@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_host.h"
+#include "tests/test_host.h"
 
 namespace {
 

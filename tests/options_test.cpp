@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../platform/options.h"
+#include "cli/options.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../platform/handheld.h"
-#include "../platform/script.h"
+#include "hosts/script/script.h"
+#include "platform/handheld.h"
 
 namespace {
 

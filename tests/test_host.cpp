@@ -1,6 +1,6 @@
-#include "test_host.h"
+#include "tests/test_host.h"
 
-#include "../platform/console.h"
+#include "platform/console.h"
 
 TestHost testHost;
 

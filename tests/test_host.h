@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../platform/host.h"
+#include "platform/host.h"
 
 struct TestHost {
     u32 held = 0;

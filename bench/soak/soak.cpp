@@ -6,12 +6,11 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include "../../platform/host.h"
-#include "../../platform/stdout_route.h"
-#include "../../shell/state.h"
-#include "../../tests/fuzz/system_invariants.h"
-
-#undef main // the system's entry is pocketbfMain; this is the process entry
+#include "platform/host.h"
+#include "platform/stdout_route.h"
+#include "system/program/state.h"
+#include "system/system.h"
+#include "tests/fuzz/system_invariants.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
     while (frames < framesWanted) {
         programReset();
         platformStart(&soakHost, 20000);
-        pocketbfMain();
+        systemMain();
         sessions++;
         if (!startMemory) startMemory = peakResidentKilobytes();
     }

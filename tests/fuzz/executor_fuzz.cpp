@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "../../interpreter/interpreter.h"
-#include "../../shell/state.h"
-#include "../executor_run.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
+#include "tests/executor_run.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProgramState start = startingState(in);
     readCode(in, start);
 
-    ExecutorOutcome fast = executorRun(runCode, start, stepLimit, stopAtPoll);
+    ExecutorOutcome fast = executorRun(runCodeFast, start, stepLimit, stopAtPoll);
     // A stop at a poll may come at another command than the plain stepper's poll would (the fast
     // executor polls once before a loop it does whole): it must leave what the plain stepper
     // leaves after the same number of commands.
@@ -76,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ExecutorOutcome plain = executorRun(runCodePlain, start, stepLimit, stopAtPoll);
     same(plain.output == fast.output, "output");
-    same(plain.reachedEnd == fast.reachedEnd, "how the run ended");
+    if (fast.pollStopped)
+        same(fast.end == RUN_STOPPED && plain.end == RUN_STEP_LIMIT, "how the run ended");
+    else
+        same(plain.end == fast.end, "how the run ended");
     same(plain.steps == fast.steps, "commands carried out");
     same(plain.state.cellPointer == fast.state.cellPointer, "cell pointer");
     same(plain.state.loopDepth == fast.state.loopDepth, "depth");

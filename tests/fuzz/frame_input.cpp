@@ -1,4 +1,4 @@
-#include "frame_input.h"
+#include "tests/fuzz/frame_input.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "../../platform/handheld.h"
+#include "platform/handheld.h"
 
 struct FrameInput {
     const uint8_t* data;

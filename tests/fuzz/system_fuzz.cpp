@@ -2,11 +2,12 @@
 // and checks the invariants after every frame.
 #include <stdint.h>
 
-#include "../../platform/host.h"
-#include "../../platform/stdout_route.h"
-#include "../../shell/state.h"
-#include "frame_input.h"
-#include "system_invariants.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
+#include "system/program/state.h"
+#include "system/system.h"
+#include "tests/fuzz/frame_input.h"
+#include "tests/fuzz/system_invariants.h"
 
 namespace {
 
@@ -40,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     programReset();
     platformStart(&fuzzHost, input.stepLimit);
     stdoutRouteToConsole();
-    pocketbfMain();
+    systemMain();
     return 0;
 }

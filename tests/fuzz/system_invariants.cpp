@@ -1,4 +1,4 @@
-#include "system_invariants.h"
+#include "tests/fuzz/system_invariants.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -6,9 +6,9 @@
 
 #include <initializer_list>
 
-#include "../../platform/console.h"
-#include "../../platform/dump.h"
-#include "../../shell/state.h"
+#include "hosts/headless/dump.h"
+#include "platform/console.h"
+#include "system/program/state.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "../../platform/batch.h"
-#include "../../platform/script.h"
-#include "../../platform/text_file.h"
-#include "../../shell/state.h"
+#include "hosts/script/script.h"
+#include "hosts/shared/text_file.h"
+#include "system/program/state.h"
+#include "system/system.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void checkScript(const std::string& text) {
 
 // The code buffer holds the text's commands in order, then NUL to its end; too many: nothing.
 void checkProgram(const std::string& text) {
-    size_t count = batchLoadProgram(text);
+    size_t count = systemLoadCode(text.data(), text.size());
     std::string commands;
     for (char c : text)
         if (c && strchr("+-><;[.]", c)) commands += c;

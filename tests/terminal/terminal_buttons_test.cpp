@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "../../platform/handheld.h"
-#include "../../platform/terminal/terminal_buttons.h"
+#include "hosts/terminal/terminal_buttons.h"
+#include "platform/handheld.h"
 
 namespace {
 

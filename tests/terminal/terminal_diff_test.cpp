@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../../platform/terminal/terminal_diff.h"
+#include "hosts/terminal/terminal_diff.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "../../platform/handheld.h"
-#include "../../platform/terminal/terminal_keys.h"
+#include "hosts/terminal/terminal_keys.h"
+#include "platform/handheld.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 
 #include <string>
 
-#include "../../platform/terminal/terminal_diff.h"
-#include "../../platform/terminal/terminal_layout.h"
-#include "../../platform/terminal/terminal_picture.h"
+#include "hosts/terminal/terminal_diff.h"
+#include "hosts/terminal/terminal_layout.h"
+#include "hosts/terminal/terminal_picture.h"
 
 namespace {
 
-const Layout NONE = Layout::TooSmall; // no preferred layout
+const std::optional<Layout> NONE; // no preferred layout, or none fits
 
 TEST(TerminalLayout, ChoosesTheFirstLayoutThatFits) {
     struct Case {
         int columns, rows;
-        Layout preferred, expected;
+        std::optional<Layout> preferred, expected;
     } cases[] = {
         {93, 32, NONE, Layout::Side},
         {200, 100, NONE, Layout::Side},
@@ -23,9 +23,9 @@ TEST(TerminalLayout, ChoosesTheFirstLayoutThatFits) {
         {52, 63, NONE, Layout::Stacked},
         {92, 62, NONE, Layout::Single},
         {52, 32, NONE, Layout::Single},
-        {51, 63, NONE, Layout::TooSmall},
-        {93, 31, NONE, Layout::TooSmall},
-        {80, 24, NONE, Layout::TooSmall},
+        {51, 63, NONE, NONE},
+        {93, 31, NONE, NONE},
+        {80, 24, NONE, NONE},
         {200, 100, Layout::Stacked, Layout::Stacked},
         {200, 100, Layout::Single, Layout::Single},
         {100, 40, Layout::Stacked, Layout::Side}, // the preference does not fit
@@ -123,17 +123,17 @@ TEST(TerminalPicture, TooSmallSaysWhatItNeedsAndHas) {
     Screens screens;
     Picture picture;
     pictureResize(picture, 80, 24, ' ');
-    drawPicture(picture, placeScreens(Layout::TooSmall, 80, 24, false), screens.both);
+    drawPicture(picture, placeScreens(NONE, 80, 24, false), screens.both);
     std::string row = text(picture, 0, 12, 80);
     EXPECT_EQ(row, std::string(13, ' ') + "pocketbf needs a terminal of 52x32; this one is 80x24" +
                        std::string(14, ' '));
     Picture narrow;
     pictureResize(narrow, 40, 3, ' ');
-    drawPicture(narrow, placeScreens(Layout::TooSmall, 40, 3, false), screens.both);
+    drawPicture(narrow, placeScreens(NONE, 40, 3, false), screens.both);
     EXPECT_EQ(text(narrow, 0, 1, 40), "     pocketbf needs 52x32, has 40x3     ");
     Picture tiny;
     pictureResize(tiny, 10, 3, ' ');
-    drawPicture(tiny, placeScreens(Layout::TooSmall, 10, 3, false), screens.both);
+    drawPicture(tiny, placeScreens(NONE, 10, 3, false), screens.both);
     EXPECT_EQ(text(tiny, 0, 1, 10), "needs 52x3");
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "input.h"
+#include "hosts/window/input.h"
 
 namespace {
 

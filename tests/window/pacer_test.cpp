@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pacer.h"
+#include "hosts/window/pacer.h"
 
 namespace {
 

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "render.h"
-
-#undef main // the handheld's header names the system's entry point main; this is a tool's
+#include "hosts/render/render.h"
+#include "platform/cp437.h"
 
 namespace {
 
@@ -69,7 +67,7 @@ int main(int argc, char** argv) {
         !readScreen(dumps, "=== " + label + " bottom", bottom))
         return fail("no readable dump '" + label + "' in " + argv[1]);
 
-    RenderCanvas canvas = renderCanvas(RenderLayout::Stacked, GFX_TOP);
+    RenderCanvas canvas = renderCanvas(Layout::Stacked, GFX_TOP);
     std::vector<uint32_t> expected((size_t)canvas.width * canvas.height);
     renderScreens(canvas, top, bottom, expected.data());
 

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "png_write.h"
-#include "presenter.h"
+#include "hosts/render/png_write.h"
+#include "hosts/window/presenter.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void resize(int width, int height) {
 
 TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
     std::string reason;
-    ASSERT_TRUE(presenterOpen(RenderLayout::Stacked, 2, reason)) << reason;
+    ASSERT_TRUE(presenterOpen(Layout::Stacked, 2, reason)) << reason;
     struct Case {
         int width, height;
         SDL_Rect place;
@@ -52,7 +52,7 @@ TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
 
 TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
     std::string reason;
-    ASSERT_TRUE(presenterOpen(RenderLayout::Side, 3, reason)) << reason;
+    ASSERT_TRUE(presenterOpen(Layout::Side, 3, reason)) << reason;
     consoleResetScreens();
     PrintConsole top, bottom;
     consoleInit(GFX_TOP, &top);
@@ -69,7 +69,7 @@ TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
     close(fd);
     ASSERT_TRUE(presenterScreenshot(path, reason)) << reason;
 
-    RenderCanvas canvas = renderCanvas(RenderLayout::Side, GFX_TOP);
+    RenderCanvas canvas = renderCanvas(Layout::Side, GFX_TOP);
     std::vector<uint32_t> expected((size_t)canvas.width * canvas.height);
     renderScreens(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), expected.data());
     png_image image;

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "glyphs.h"
-#include "render.h"
+#include "hosts/render/glyphs.h"
+#include "hosts/render/render.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ struct Drawn {
     std::vector<uint32_t> pixels;
 };
 
-Drawn draw(RenderLayout layout, const Screen& top, const Screen& bottom,
-           gfxScreen_t shown = GFX_TOP) {
+Drawn draw(Layout layout, const Screen& top, const Screen& bottom, gfxScreen_t shown = GFX_TOP) {
     Drawn drawn{renderCanvas(layout, shown), {}};
     drawn.pixels.assign((size_t)drawn.canvas.width * drawn.canvas.height, 0x123456);
     renderScreens(drawn.canvas, top, bottom, drawn.pixels.data());
@@ -62,31 +61,33 @@ TEST(Glyphs, BlankFullAndDistinct) {
                 << *a << " and " << *b;
 }
 
+// Places in cells: the screens touch, the bottom one centred under the top one.
 TEST(Render, LayoutsPlaceTheScreens) {
     struct Case {
-        RenderLayout layout;
+        Layout layout;
         gfxScreen_t shown;
         int width, height;
         ScreenPlace top, bottom;
     } cases[] = {
-        {RenderLayout::Stacked, GFX_TOP, 400, 480, {true, 0, 0}, {true, 40, 240}},
-        {RenderLayout::Side, GFX_TOP, 720, 240, {true, 0, 0}, {true, 400, 0}},
-        {RenderLayout::Single, GFX_TOP, 400, 240, {true, 0, 0}, {false, 40, 0}},
-        {RenderLayout::Single, GFX_BOTTOM, 400, 240, {false, 0, 0}, {true, 40, 0}},
+        {Layout::Stacked, GFX_TOP, 400, 480, {true, 0, 0}, {true, 5, 30}},
+        {Layout::Side, GFX_TOP, 720, 240, {true, 0, 0}, {true, 50, 0}},
+        {Layout::Single, GFX_TOP, 400, 240, {true, 0, 0}, {false, 5, 0}},
+        {Layout::Single, GFX_BOTTOM, 400, 240, {false, 0, 0}, {true, 5, 0}},
     };
     for (const Case& c : cases) {
         RenderCanvas canvas = renderCanvas(c.layout, c.shown);
         EXPECT_EQ(canvas.width, c.width);
         EXPECT_EQ(canvas.height, c.height);
-        EXPECT_EQ(canvas.top.shown, c.top.shown);
-        EXPECT_EQ(canvas.bottom.shown, c.bottom.shown);
+        const ScreenPlace* places = canvas.cells.screens;
+        EXPECT_EQ(places[0].shown, c.top.shown);
+        EXPECT_EQ(places[1].shown, c.bottom.shown);
         if (c.top.shown) {
-            EXPECT_EQ(canvas.top.x, c.top.x);
-            EXPECT_EQ(canvas.top.y, c.top.y);
+            EXPECT_EQ(places[0].column, c.top.column);
+            EXPECT_EQ(places[0].row, c.top.row);
         }
         if (c.bottom.shown) {
-            EXPECT_EQ(canvas.bottom.x, c.bottom.x);
-            EXPECT_EQ(canvas.bottom.y, c.bottom.y);
+            EXPECT_EQ(places[1].column, c.bottom.column);
+            EXPECT_EQ(places[1].row, c.bottom.row);
         }
     }
 }
@@ -98,9 +99,10 @@ TEST(Render, CellsLandAtTheirPixels) {
     top.cells[3][7] = '+';
     bottom.cells[0][0] = 'B';
     bottom.cells[29][39] = ']';
-    for (RenderLayout layout : {RenderLayout::Stacked, RenderLayout::Side}) {
+    for (Layout layout : {Layout::Stacked, Layout::Side}) {
         Drawn d = draw(layout, top, bottom);
-        int w = d.canvas.width, bx = d.canvas.bottom.x, by = d.canvas.bottom.y;
+        const ScreenPlace& bottomPlace = d.canvas.cells.screens[GFX_BOTTOM];
+        int w = d.canvas.width, bx = bottomPlace.column * 8, by = bottomPlace.row * 8;
         EXPECT_TRUE(cellShows(d.pixels, w, 0, 0, 'A'));
         EXPECT_TRUE(cellShows(d.pixels, w, 49 * 8, 29 * 8, 0xDB));
         EXPECT_TRUE(cellShows(d.pixels, w, 7 * 8, 3 * 8, '+'));
@@ -108,7 +110,7 @@ TEST(Render, CellsLandAtTheirPixels) {
         EXPECT_TRUE(cellShows(d.pixels, w, bx, by, 'B'));
         EXPECT_TRUE(cellShows(d.pixels, w, bx + 39 * 8, by + 29 * 8, ']'));
     }
-    Drawn stacked = draw(RenderLayout::Stacked, top, bottom);
+    Drawn stacked = draw(Layout::Stacked, top, bottom);
     // Beside the narrower bottom screen lies the margin, in its own colour.
     EXPECT_EQ(stacked.pixels[240 * 400 + 0], RENDER_MARGIN);
     EXPECT_EQ(stacked.pixels[479 * 400 + 399], RENDER_MARGIN);
@@ -118,7 +120,7 @@ TEST(Render, RowsBelowTheScreenAreNeverDrawn) {
     Screen top = blankScreen(50), bottom = blankScreen(40);
     for (int row = SCREEN_ROWS; row < SCREEN_STORE_ROWS; row++)
         memset(top.cells[row], 0xDB, sizeof top.cells[row]);
-    Drawn d = draw(RenderLayout::Stacked, top, bottom);
+    Drawn d = draw(Layout::Stacked, top, bottom);
     // The top screen's hidden rows would fall on the bottom screen and its margin.
     for (int y = 240; y < 480; y++)
         for (int x = 0; x < 400; x++) {
@@ -131,10 +133,10 @@ TEST(Render, SingleLayoutDrawsOnlyTheShownScreen) {
     Screen top = blankScreen(50), bottom = blankScreen(40);
     top.cells[0][0] = 'T';
     bottom.cells[0][0] = 'B';
-    Drawn shownTop = draw(RenderLayout::Single, top, bottom, GFX_TOP);
+    Drawn shownTop = draw(Layout::Single, top, bottom, GFX_TOP);
     EXPECT_TRUE(cellShows(shownTop.pixels, 400, 0, 0, 'T'));
     EXPECT_FALSE(cellShows(shownTop.pixels, 400, 40, 0, 'B'));
-    Drawn shownBottom = draw(RenderLayout::Single, top, bottom, GFX_BOTTOM);
+    Drawn shownBottom = draw(Layout::Single, top, bottom, GFX_BOTTOM);
     EXPECT_TRUE(cellShows(shownBottom.pixels, 400, 40, 0, 'B'));
     EXPECT_EQ(shownBottom.pixels[0], RENDER_MARGIN);
 }

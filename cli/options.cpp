@@ -1,0 +1,231 @@
+#include "cli/options.h"
+
+#include <string.h>
+
+#include <initializer_list>
+
+const char optionsUsage[] =
+    "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
+    "                [--record FILE] [--step-limit N]\n"
+    "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
+    "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
+    "       pocketbf --help | --version\n";
+
+const char optionsHelp[] =
+    "pocketbf: a Brainf*ck editor and interpreter for a two-screen handheld.\n"
+    "\n"
+    "Hosts:\n"
+    "  (none)            a window when a display is available, else the terminal\n"
+    "  --window          both screens in a window\n"
+    "  --terminal        both screens in the terminal\n"
+    "  --script FILE     headless: replay FILE's frames and print the screens it asks for\n"
+    "  --headless        the same as --script (which it needs)\n"
+    "  --run FILE        run the program in FILE once; its output goes to standard output\n"
+    "\n"
+    "Options:\n"
+    "  --dump-exit       headless: one more dump, labelled exit, when the system ends\n"
+    "  --png DIR         headless: also write each dump as DIR/frame-K.png (DIR/exit.png)\n"
+    "  --step-limit N    a run ends early once it has carried out N commands\n"
+    "  --executor E      --run: plain (one command a step) or fast (the default)\n"
+    "  --layout L        window: stacked (default), side or single; terminal: the layout\n"
+    "                    to use when it fits (default: side, else stacked, else single)\n"
+    "  --scale N         window: pixels per screen pixel (default 2)\n"
+    "  --record FILE     write the session's buttons as a script that --script replays\n"
+    "\n"
+    "Buttons (window; the terminal takes the same keys where it can send them):\n"
+    "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
+    "  Start: M or Enter   Select: N   d-pad: T F G H   circle pad: arrow keys\n"
+    "  + - > < ; [ . ]  typed as text tap the button that stores that command;\n"
+    "  Ctrl+V taps the clipboard's commands. Escape stops a long run.\n"
+    "  Gamepad: face buttons by place (right A, bottom B, top X, left Y), shoulders L R,\n"
+    "  Start, Back as Select, d-pad, left stick as the circle pad.\n"
+    "  Window: Tab swaps the screens (--layout single), F11 fullscreen, F12 screenshot\n"
+    "  (pocketbf-DATE-TIME.png in the current folder).\n"
+    "\n"
+    "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
+    "  Ctrl+Z suspends it (fg resumes). A pasted program types its commands. Each key press\n"
+    "  is a one-frame tap, unless the terminal reports releases (kitty keyboard protocol).\n";
+
+namespace {
+
+bool parseCount(const char* text, uint64_t maximum, uint64_t& value) {
+    if (!*text) return false;
+    value = 0;
+    for (const char* c = text; *c; c++) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + (uint64_t)(*c - '0');
+        if (value > maximum) return false;
+    }
+    return value >= 1;
+}
+
+bool oneOf(const char* value, std::initializer_list<const char*> choices) {
+    for (const char* choice : choices)
+        if (!strcmp(value, choice)) return true;
+    return false;
+}
+
+bool chooseHost(Options& options, HostChoice host, std::string& message) {
+    if (options.host != HostChoice::Automatic && options.host != host) {
+        message = "choose one of --window, --terminal, --script and --run";
+        return false;
+    }
+    options.host = host;
+    return true;
+}
+
+// Each option sets its part of Options from its value (null for a flag) or says what is wrong.
+typedef bool (*ApplyOption)(Options& o, const char* value, std::string& message);
+
+struct OptionRule {
+    const char* name;
+    bool takesValue;
+    ApplyOption apply;
+};
+
+const OptionRule optionRules[] = {
+    {"--help", false,
+     [](Options& o, const char*, std::string&) {
+         o.help = true;
+         return true;
+     }},
+    {"--version", false,
+     [](Options& o, const char*, std::string&) {
+         o.version = true;
+         return true;
+     }},
+    {"--dump-exit", false,
+     [](Options& o, const char*, std::string&) {
+         o.dumpExit = true;
+         return true;
+     }},
+    {"--window", false,
+     [](Options& o, const char*, std::string& m) { return chooseHost(o, HostChoice::Window, m); }},
+    {"--terminal", false,
+     [](Options& o, const char*, std::string& m) {
+         return chooseHost(o, HostChoice::Terminal, m);
+     }},
+    {"--headless", false,
+     [](Options& o, const char*, std::string& m) {
+         return chooseHost(o, HostChoice::Headless, m);
+     }},
+    {"--script", true,
+     [](Options& o, const char* v, std::string& m) {
+         o.script = v;
+         return chooseHost(o, HostChoice::Headless, m);
+     }},
+    {"--run", true,
+     [](Options& o, const char* v, std::string& m) {
+         o.program = v;
+         return chooseHost(o, HostChoice::Batch, m);
+     }},
+    {"--step-limit", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (parseCount(v, UINT64_MAX / 10, o.stepLimit)) return true;
+         m = std::string("bad step limit '") + v + "'";
+         return false;
+     }},
+    {"--scale", true,
+     [](Options& o, const char* v, std::string& m) {
+         uint64_t scale;
+         if (!parseCount(v, 16, scale)) {
+             m = std::string("bad scale '") + v + "' (1 to 16)";
+             return false;
+         }
+         o.scale = (int)scale;
+         return true;
+     }},
+    {"--layout", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (!oneOf(v, {"stacked", "side", "single"})) {
+             m = std::string("bad layout '") + v + "' (stacked, side or single)";
+             return false;
+         }
+         o.layout = v;
+         return true;
+     }},
+    {"--executor", true,
+     [](Options& o, const char* v, std::string& m) {
+         if (!oneOf(v, {"plain", "fast"})) {
+             m = std::string("bad executor '") + v + "' (plain or fast)";
+             return false;
+         }
+         o.plainExecutor = !strcmp(v, "plain");
+         return true;
+     }},
+    {"--png", true,
+     [](Options& o, const char* v, std::string&) {
+         o.pngFolder = v;
+         return true;
+     }},
+    {"--record", true,
+     [](Options& o, const char* v, std::string&) {
+         o.recordFile = v;
+         return true;
+     }},
+};
+
+// Reads the option at argv[index], with its value after "=" or in the next word.
+OptionsResult parseOne(int argc, char** argv, int& index, Options& options, std::string& message) {
+    std::string word = argv[index];
+    const char* value = nullptr;
+    size_t equals = word.find('=');
+    if (equals != std::string::npos) {
+        value = argv[index] + equals + 1;
+        word.erase(equals);
+    }
+    for (const OptionRule& rule : optionRules) {
+        if (word != rule.name) continue;
+        if (!rule.takesValue && value) {
+            message = "option '" + word + "' takes no value";
+            return OptionsResult::ErrorWithUsage;
+        }
+        if (rule.takesValue && !value && index + 1 < argc) value = argv[++index];
+        if (rule.takesValue && (!value || !*value)) {
+            message = "option '" + word + "' needs a value";
+            return OptionsResult::ErrorWithUsage;
+        }
+        return rule.apply(options, value, message) ? OptionsResult::Ok : OptionsResult::Error;
+    }
+    message = std::string("unknown option '") + argv[index] + "'";
+    return OptionsResult::ErrorWithUsage;
+}
+
+// Options that belong to one host only.
+bool checkCombination(const Options& o, std::string& message) {
+    bool headless = o.host == HostChoice::Headless;
+    bool batch = o.host == HostChoice::Batch;
+    bool interactive = !headless && !batch;
+    if (headless && !o.script)
+        message = "--headless needs --script FILE";
+    else if (o.dumpExit && !headless)
+        message = "--dump-exit goes with --script";
+    else if (o.pngFolder && !headless)
+        message = "--png goes with --script";
+    else if (o.plainExecutor && !batch)
+        message = "--executor goes with --run";
+    else if ((o.layout || o.scale) && !interactive)
+        message = "--layout and --scale go with the window or the terminal";
+    else if (o.recordFile && !interactive)
+        message = "--record goes with the window or the terminal";
+    else
+        return true;
+    return false;
+}
+
+} // namespace
+
+OptionsResult optionsParse(int argc, char** argv, Options& options, std::string& message) {
+    options = Options();
+    for (int index = 1; index < argc; index++) {
+        const char* word = argv[index];
+        if (word[0] != '-' || word[1] != '-') {
+            message = std::string("unexpected argument '") + word + "'";
+            return OptionsResult::ErrorWithUsage;
+        }
+        OptionsResult result = parseOne(argc, argv, index, options, message);
+        if (result != OptionsResult::Ok) return result;
+    }
+    if (options.help || options.version) return OptionsResult::Ok;
+    return checkCombination(options, message) ? OptionsResult::Ok : OptionsResult::Error;
+}

@@ -1,0 +1,116 @@
+#include "hosts/headless/headless.h"
+
+#include <errno.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "hosts/headless/dump.h"
+#include "hosts/render/png_write.h"
+#include "hosts/shared/run_system.h"
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/stdout_route.h"
+
+namespace {
+
+struct Replay {
+    const Script* script;
+    HeadlessSettings settings;
+    uint64_t frame;     // the current frame's number
+    size_t run;         // the entry of script->frames that holds the current frame
+    uint64_t usedOfRun; // frames of that entry already ended
+    size_t nextDump;    // the first dump not printed yet
+    uint64_t closeFrom; // the first frame in which aptMainLoop says no
+    bool pngFailed;     // a PNG could not be written: the run ends with status 2
+};
+
+Replay replay;
+
+// Writes both screens, stacked, as FOLDER/NAME.png.
+void writePng(const char* name) {
+    if (!replay.settings.pngFolder || replay.pngFailed) return;
+    std::string path = std::string(replay.settings.pngFolder) + "/" + name + ".png";
+    std::string reason;
+    RenderCanvas canvas = renderCanvas(Layout::Stacked, GFX_TOP);
+    if (pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
+                        reason))
+        return;
+    fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    replay.pngFailed = true;
+}
+
+// The PNG folder exists (it is made when missing) and takes new files.
+bool pngFolderReady(const char* folder, std::string& reason) {
+    struct stat info;
+    if (stat(folder, &info) != 0 &&
+        (errno != ENOENT || mkdir(folder, 0777) != 0 || stat(folder, &info) != 0)) {
+        reason = strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode))
+        reason = "not a folder";
+    else if (access(folder, W_OK | X_OK) != 0)
+        reason = strerror(errno);
+    return reason.empty();
+}
+
+u32 heldButtons(void) {
+    if (replay.frame >= replay.script->frameCount) return 0;
+    return replay.script->frames[replay.run].buttons;
+}
+
+bool mainLoop(void) {
+    return replay.frame < replay.closeFrom;
+}
+
+void printDumpsOfFrame(void) {
+    const std::vector<uint64_t>& dumps = replay.script->dumps;
+    while (replay.nextDump < dumps.size() && dumps[replay.nextDump] == replay.frame) {
+        char label[32], name[32];
+        snprintf(label, sizeof label, "frame %llu", (unsigned long long)replay.frame);
+        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)replay.frame);
+        dumpScreens(hostOut(), label);
+        writePng(name);
+        replay.nextDump++;
+    }
+}
+
+void waitForVBlank(void) {
+    printDumpsOfFrame();
+    replay.frame++;
+    if (replay.run < replay.script->frames.size() &&
+        ++replay.usedOfRun == replay.script->frames[replay.run].count) {
+        replay.run++;
+        replay.usedOfRun = 0;
+    }
+}
+
+bool runPoll(void) {
+    return true;
+}
+
+void exitSystem(void) {
+    if (!replay.settings.dumpExit) return;
+    dumpScreens(hostOut(), "exit");
+    writePng("exit");
+}
+
+const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
+
+} // namespace
+
+int headlessRun(const Script& script, const HeadlessSettings& settings) {
+    uint64_t closeFrom =
+        script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+    std::string reason;
+    if (settings.pngFolder && !pngFolderReady(settings.pngFolder, reason)) {
+        fprintf(stderr, "pocketbf: cannot write PNGs to '%s': %s\n", settings.pngFolder,
+                reason.c_str());
+        return 2;
+    }
+    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom, false};
+    int status = runSystem(&headlessHost, settings.stepLimit);
+    fflush(hostOut());
+    return replay.pngFailed ? 2 : status;
+}

@@ -1,0 +1,63 @@
+#include "hosts/render/png_write.h"
+
+#include <errno.h>
+#include <png.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+namespace {
+
+bool writeRows(FILE* file, const uint32_t* pixels, int width, int height) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row((size_t)width * 3);
+    bool ok = info != nullptr;
+    if (ok && setjmp(png_jmpbuf(png)))
+        ok = false;
+    else if (ok) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                uint32_t pixel = pixels[(size_t)y * width + x];
+                row[x * 3] = (png_byte)(pixel >> 16);
+                row[x * 3 + 1] = (png_byte)(pixel >> 8);
+                row[x * 3 + 2] = (png_byte)pixel;
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return ok;
+}
+
+} // namespace
+
+bool pngWrite(const char* path, const uint32_t* pixels, int width, int height,
+              std::string& reason) {
+    FILE* file = fopen(path, "wb");
+    if (!file) {
+        reason = strerror(errno);
+        return false;
+    }
+    bool ok = writeRows(file, pixels, width, height);
+    if (fclose(file) != 0 && ok) {
+        reason = strerror(errno);
+        return false;
+    }
+    if (!ok) reason = "cannot encode the image";
+    return ok;
+}
+
+bool pngWriteScreens(const char* path, const RenderCanvas& canvas, const Screen& top,
+                     const Screen& bottom, std::string& reason) {
+    std::vector<uint32_t> pixels((size_t)canvas.width * canvas.height);
+    renderScreens(canvas, top, bottom, pixels.data());
+    return pngWrite(path, pixels.data(), canvas.width, canvas.height, reason);
+}

@@ -1,0 +1,82 @@
+#include "hosts/shared/session.h"
+
+#include "hosts/script/recorder.h"
+#include "hosts/shared/run_system.h"
+#include "platform/host.h"
+
+namespace {
+
+const SessionDevice* device = nullptr;
+
+// What the current frame has taken once and keeps for the rest of it.
+struct Frame {
+    bool sampled; // the buttons were taken in this frame
+    u32 buttons;  // and these they are
+    bool asked;   // the main-loop answer was taken in this frame
+    bool goOn;    // and this it is
+};
+
+Frame frame;
+
+u32 heldButtons(void) {
+    if (!frame.sampled) {
+        frame.buttons = device->sampleButtons();
+        frame.sampled = true;
+    }
+    return frame.buttons;
+}
+
+bool mainLoop(void) {
+    if (!frame.asked) {
+        frame.goOn = device->mayGoOn();
+        frame.asked = true;
+        if (!frame.goOn) recorderClose();
+    }
+    return frame.goOn;
+}
+
+void waitForVBlank(void) {
+    recorderEndFrame(frame.sampled ? frame.buttons : 0);
+    frame = Frame{};
+    device->endFrame();
+}
+
+// A replay cannot know when the user stopped a run, so the recording says where it happened.
+bool runPoll(void) {
+    switch (device->checkRun()) {
+    case RunCheck::GoOn: return true;
+    case RunCheck::Stop:
+        recorderNote("the user stopped a run with Escape; a replay runs on (end it with "
+                     "--step-limit)");
+        return false;
+    case RunCheck::Close:
+        recorderNote("the program was closed during a run; a replay runs on (end it with "
+                     "--step-limit)");
+        return false;
+    }
+    return true;
+}
+
+void exitSystem(void) {
+    device->end();
+    recorderClose();
+}
+
+const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
+
+} // namespace
+
+bool sessionPrepare(const SessionSettings& settings, std::string& message) {
+    std::string reason;
+    if (!settings.recordFile || recorderOpen(settings.recordFile, reason)) return true;
+    message = std::string("cannot write '") + settings.recordFile + "': " + reason;
+    return false;
+}
+
+int sessionRun(const SessionDevice& chosen, const SessionSettings& settings) {
+    device = &chosen;
+    frame = Frame{};
+    int status = runSystem(&sessionHost, settings.stepLimit);
+    recorderClose(); // the system may end without its graphics released
+    return status;
+}

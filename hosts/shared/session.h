@@ -1,0 +1,47 @@
+// What every interactive host (the window, the terminal) does around the system's frames: the
+// buttons taken once per frame and held for the rest of it, the main-loop answer taken once per
+// frame, every frame written to the recording (--record), and a stop or a close during a run
+// noted there. So a recording replays exactly. A host gives only what is its own: its events, its
+// drawing and its pacing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "hosts/shared/layout.h"
+#include "platform/handheld.h"
+
+// What the user chose for an interactive session.
+struct SessionSettings {
+    u64 stepLimit = 0;                // commands one run may carry out; 0: no limit
+    const char* recordFile = nullptr; // --record FILE
+    std::optional<Layout> layout;     // none: the host's own choice
+    int scale = 0;                    // the window's pixels per screen pixel; 0: its default
+};
+
+// What a host finds when a long run polls it.
+enum class RunCheck {
+    GoOn,
+    Stop,  // the user stopped the run (Escape)
+    Close, // the program is asked to close
+};
+
+struct SessionDevice {
+    // Takes in what happened and gives the buttons held during the frame that begins.
+    u32 (*sampleButtons)(void);
+    // Takes in what happened; blocks while the program is suspended; false once it is to close.
+    bool (*mayGoOn)(void);
+    // Shows the screens and waits for the next frame.
+    void (*endFrame)(void);
+    // During a long run: keeps the screens alive and says how the run is to go on.
+    RunCheck (*checkRun)(void);
+    // The system has ended.
+    void (*end)(void);
+};
+
+// Opens the recording that settings ask for. False, with the one line to print, when it cannot be
+// written.
+bool sessionPrepare(const SessionSettings& settings, std::string& message);
+
+// Runs the system on device and returns its exit status; the recording ends with it.
+int sessionRun(const SessionDevice& device, const SessionSettings& settings);

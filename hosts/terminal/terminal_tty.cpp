@@ -1,0 +1,200 @@
+#include "hosts/terminal/terminal_tty.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <initializer_list>
+
+namespace {
+
+const char ENTER_MODES[] = "\x1b[?1049h" // the alternate screen
+                           "\x1b[?25l"   // no cursor
+                           "\x1b[?7l"    // no wrap at the right margin
+                           "\x1b[?2004h" // bracketed paste
+                           "\x1b[0;37;40m\x1b[2J";
+const char KITTY_PUSH[] = "\x1b[>15u"    // report every key, with its releases
+                          "\x1b[?1004h"; // focus reports: a lost focus releases every key
+const char KITTY_POP[] = "\x1b[?1004l\x1b[<u";
+const char LEAVE_MODES[] = "\x1b[?2004l\x1b[?7h\x1b[0m\x1b[?25h\x1b[?1049l";
+
+termios savedModes;
+volatile sig_atomic_t active = 0; // the program's modes are in force
+volatile sig_atomic_t kittyPushed = 0;
+volatile sig_atomic_t closeRequested = 0;
+volatile sig_atomic_t suspendRequested = 0;
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t resumed = 0;
+
+void writeAll(const char* bytes, size_t length) {
+    while (length) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= (size_t)n;
+    }
+}
+
+// Async-signal-safe: write and tcsetattr only.
+void restoreModes(void) {
+    if (!active) return;
+    active = 0;
+    if (kittyPushed) writeAll(KITTY_POP, sizeof KITTY_POP - 1);
+    writeAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
+}
+
+void onClose(int) {
+    closeRequested = 1;
+}
+void onSuspend(int) {
+    suspendRequested = 1;
+}
+void onResize(int) {
+    resized = 1;
+}
+void onResume(int) {
+    resumed = 1;
+}
+
+void onFatal(int signal) {
+    restoreModes();
+    raise(signal); // the handler was reset on entry: the default action follows
+}
+
+void handle(int signal, void (*handler)(int), int flags) {
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags; // no SA_RESTART: a signal ends the input wait at once
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void handleFatal(int signal) {
+    struct sigaction old;
+    sigaction(signal, nullptr, &old);
+    // A handler that is already there (a sanitizer's) keeps its report.
+    if (old.sa_handler == SIG_DFL) handle(signal, onFatal, SA_RESETHAND);
+}
+
+void rawModes(void) {
+    termios raw = savedModes;
+    raw.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~(tcflag_t)OPOST;
+    // ISIG off: Ctrl+C and Ctrl+Z arrive as keys, as they do under the kitty protocol anyway.
+    raw.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(tcflag_t)(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+}
+
+} // namespace
+
+bool ttyAvailable(void) {
+    return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
+
+void ttyStart(void) {
+    tcgetattr(STDIN_FILENO, &savedModes);
+    handle(SIGINT, onClose, 0);
+    handle(SIGTERM, onClose, 0);
+    handle(SIGHUP, onClose, 0);
+    handle(SIGTSTP, onSuspend, 0);
+    handle(SIGWINCH, onResize, 0);
+    handle(SIGCONT, onResume, 0);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        handleFatal(signal);
+    atexit(restoreModes);
+    ttyEnter();
+}
+
+void ttyEnter(void) {
+    rawModes();
+    writeAll(ENTER_MODES, sizeof ENTER_MODES - 1);
+    kittyPushed = 0;
+    active = 1;
+}
+
+void ttyLeave(void) {
+    restoreModes();
+}
+
+void ttyPushKittyFlags(void) {
+    writeAll(KITTY_PUSH, sizeof KITTY_PUSH - 1);
+    kittyPushed = 1;
+}
+
+bool ttyWrite(const char* bytes, size_t length) {
+    while (length) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        length -= (size_t)n;
+    }
+    return true;
+}
+
+ssize_t ttyRead(char* bytes, size_t capacity, long long timeoutNs) {
+    pollfd input = {STDIN_FILENO, POLLIN, 0};
+    if (timeoutNs < 0) timeoutNs = 0;
+    timespec timeout = {(time_t)(timeoutNs / 1000000000), (long)(timeoutNs % 1000000000)};
+    int ready = ppoll(&input, 1, &timeout, nullptr);
+    if (ready <= 0) return 0; // nothing came, or a signal ended the wait
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return -1;
+    ssize_t n = read(STDIN_FILENO, bytes, capacity);
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+    return n;
+}
+
+void ttySize(int& columns, int& rows) {
+    winsize size;
+    memset(&size, 0, sizeof size);
+    bool known = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col && size.ws_row;
+    columns = known ? size.ws_col : 80;
+    rows = known ? size.ws_row : 24;
+}
+
+void ttySuspend(void) {
+    ttyLeave();
+    handle(SIGTSTP, SIG_DFL, 0);
+    // Stops here until the shell continues the job (a job without a shell to resume it is not
+    // stopped: the system drops the signal).
+    raise(SIGTSTP);
+    handle(SIGTSTP, onSuspend, 0);
+    ttyEnter();
+}
+
+bool ttyCloseRequested(void) {
+    return closeRequested;
+}
+void ttyRequestClose(void) {
+    closeRequested = 1;
+}
+
+bool ttyTakeSuspendRequest(void) {
+    bool requested = suspendRequested;
+    suspendRequested = 0;
+    return requested;
+}
+
+bool ttyTakeResize(void) {
+    bool requested = resized;
+    resized = 0;
+    return requested;
+}
+
+bool ttyTakeResume(void) {
+    bool requested = resumed;
+    resumed = 0;
+    return requested;
+}

@@ -1,0 +1,10 @@
+// The window host: both screens in a desktop window.
+#pragma once
+
+#include "hosts/shared/session.h"
+
+// Runs the system in a window and returns the process's exit status.
+int windowRun(const SessionSettings& settings);
+
+// Whether a desktop window can be opened here.
+bool windowDisplayAvailable(void);
