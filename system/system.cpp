@@ -5,7 +5,8 @@
 #include "system/program/commands.h"
 #include "system/program/state.h"
 
-static_assert((int)SYSTEM_CODE_CAPACITY == (int)CODE_CAPACITY, "the entry tells the hosts the capacity");
+static_assert((int)SYSTEM_CODE_CAPACITY == (int)CODE_CAPACITY,
+              "the entry tells the hosts the capacity");
 
 u32 systemCommandButton(u32 character) {
     int command = commandOf(character);
