@@ -132,8 +132,8 @@ Snapshot snapshot(void) {
 }
 
 bool sameRun(const Snapshot& a, const Snapshot& b, bool withStack) {
-    if (memcmp(a.screen.cells, b.screen.cells, sizeof a.screen.cells)) return false;
-    if (memcmp(a.state.cells, b.state.cells, sizeof a.state.cells)) return false;
+    if (memcmp(a.screen.cells, b.screen.cells, sizeof a.screen.cells) != 0) return false;
+    if (memcmp(a.state.cells, b.state.cells, sizeof a.state.cells) != 0) return false;
     if (a.state.cellPointer != b.state.cellPointer) return false;
     if (!withStack) return true;
     return a.state.loopDepth == b.state.loopDepth &&
@@ -208,6 +208,7 @@ std::string rate(double perSecond) {
 int main(int argc, char** argv) {
     int runs = 3;
     bool measureConsole = true;
+    bool requireC = false; // a program whose C translation is skipped or fails is an error
     std::vector<BenchProgram> programs;
     for (int i = 1; i < argc; i++) {
         if (!strcmp(argv[i], "--runs") && i + 1 < argc) {
@@ -219,12 +220,17 @@ int main(int argc, char** argv) {
             measureConsole = false;
             continue;
         }
+        if (!strcmp(argv[i], "--require-c")) {
+            requireC = true;
+            continue;
+        }
         BenchProgram p;
         if (!loadProgram(argv[i], p)) return 2;
         programs.push_back(p);
     }
     if (programs.empty()) {
-        fprintf(stderr, "usage: pocketbf_bench [--runs N] [--no-console] PROGRAM...\n");
+        fprintf(stderr,
+                "usage: pocketbf_bench [--runs N] [--no-console] [--require-c] PROGRAM...\n");
         return 2;
     }
     char dir[] = "/tmp/pocketbf-bench-XXXXXX";
@@ -238,6 +244,7 @@ int main(int argc, char** argv) {
     fprintf(out, "%-12s %14s %9s %9s %9s %9s %8s %9s %7s\n", "program", "commands", "plain s",
             "plain c/s", "fast s", "fast c/s", "fast/pl", "gcc -O2 s", "fast/C");
     std::vector<double> speedups;
+    bool failed = false;
     for (size_t i = 0; i < programs.size(); i++) {
         const BenchProgram& p = programs[i];
         u64 steps = runWith(runCodeFast, p);
@@ -248,23 +255,29 @@ int main(int argc, char** argv) {
         double fast = medianSeconds([&] { runWith(runCodeFast, p); }, runs);
         speedups.push_back(plain / fast);
         std::string compiled = "-", versus = "-";
-        if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1)) {
-            if (BfRun translated = buildTranslation(p, (int)i)) {
-                runTranslated(translated);
-                if (!sameRun(snapshot(), fastEnd, false)) same = false;
-                double c = medianSeconds([&] { runTranslated(translated); }, runs);
-                compiled = rate(c);
-                versus = rate(fast / c);
-            }
+        BfRun translated = nullptr;
+        if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1))
+            translated = buildTranslation(p, (int)i);
+        if (translated) {
+            runTranslated(translated);
+            if (!sameRun(snapshot(), fastEnd, false)) same = false;
+            double c = medianSeconds([&] { runTranslated(translated); }, runs);
+            compiled = rate(c);
+            versus = rate(fast / c);
+        } else if (requireC) {
+            fprintf(stderr, "pocketbf_bench: no C translation of %s\n", p.name.c_str());
+            failed = true;
         }
+        if (!same) failed = true;
         fprintf(out, "%-12s %14llu %9.3g %9s %9.3g %9s %8.1f %9s %7s%s\n", p.name.c_str(),
-                (unsigned long long)steps, plain, rate(steps / plain).c_str(), fast,
-                rate(steps / fast).c_str(), plain / fast, compiled.c_str(), versus.c_str(),
+                (unsigned long long)steps, plain, rate((double)steps / plain).c_str(), fast,
+                rate((double)steps / fast).c_str(), plain / fast, compiled.c_str(), versus.c_str(),
                 same ? "" : "  RESULTS DIFFER");
         u64 bytes = outputBytesOf(p);
         if (bytes > steps / 100)
             fprintf(out, "%-12s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
-                    (unsigned long long)bytes, bytes / fast / 1e6, bytes / plain / 1e6);
+                    (unsigned long long)bytes, (double)bytes / fast / 1e6,
+                    (double)bytes / plain / 1e6);
         fflush(out);
     }
     std::sort(speedups.begin(), speedups.end());
@@ -274,5 +287,5 @@ int main(int argc, char** argv) {
                 consoleBytesPerSecond() / 1e6);
     std::string clean = "rm -rf " + workDir;
     if (system(clean.c_str()) != 0) return 1;
-    return 0;
+    return failed ? 1 : 0;
 }

@@ -45,6 +45,7 @@ void operator delete[](void* block, size_t) noexcept {
 }
 
 #ifndef __SANITIZE_ADDRESS__
+// NOLINTBEGIN(bugprone-reserved-identifier): the C library's own allocator, under its own names
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -55,6 +56,7 @@ void* malloc(size_t size) {
     noteAllocation();
     return __libc_malloc(size);
 }
+// NOLINTEND(bugprone-reserved-identifier)
 void* calloc(size_t count, size_t size) {
     noteAllocation();
     return __libc_calloc(count, size);

@@ -215,6 +215,37 @@ TEST_P(Interpreter, TheStepLimitStopsBeforeTheNextCommand) {
     }
 }
 
+// What each executor says of its run: how it ended and how many commands it carried out.
+TEST_P(Interpreter, SaysHowTheRunEndedAndItsCommands) {
+    const std::string fullStack(LOOP_STACK_SIZE + 1, '[');
+    struct Case {
+        std::string code;
+        u64 limit;
+        bool stopAtPoll;
+        RunEnd end;
+        u64 commands;
+    } cases[] = {
+        {"", 0, false, RUN_REACHED_END, 0},
+        {"+++[;-]", 0, false, RUN_REACHED_END, 15},
+        {"+++[;-]", 15, false, RUN_REACHED_END, 15}, // the limit falls on the end mark
+        {"+++[;-]", 14, false, RUN_STEP_LIMIT, 14},
+        {"]", 0, false, RUN_LOOP_STACK, 1},
+        {fullStack, 0, false, RUN_LOOP_STACK, LOOP_STACK_SIZE + 1},
+        {"+[]", 0, true, RUN_STOPPED, APT_RUN_POLL_INTERVAL},
+        {"+[]", APT_RUN_POLL_INTERVAL, true, RUN_STEP_LIMIT, APT_RUN_POLL_INTERVAL},
+    };
+    for (const Case& c : cases) {
+        testHostStart(c.limit);
+        testHost.stopAtPoll = c.stopAtPoll;
+        programReset();
+        setCode(c.code);
+        RunResult result{};
+        captureStdout([&] { result = executor(); });
+        EXPECT_EQ(result.end, c.end) << c.code << " limit " << c.limit;
+        EXPECT_EQ(result.commands, c.commands) << c.code << " limit " << c.limit;
+    }
+}
+
 TEST_P(Interpreter, APollThatSaysStopEndsTheRunEarly) {
     testHost.stopAtPoll = true;
     run("+[]");

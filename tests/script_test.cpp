@@ -72,7 +72,7 @@ TEST(ScriptReader, TypeGivesEachCommandItsButtonThenAnEmptyFrame) {
     const u32 expected[] = {KEY_A, KEY_B, KEY_X, KEY_Y, KEY_DUP, KEY_DLEFT, KEY_DDOWN, KEY_DRIGHT};
     ASSERT_EQ(script.frames.size(), 16u);
     for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(script.frames[2 * i].buttons, expected[i]) << i;
+        EXPECT_EQ(script.frames[2 * (size_t)i].buttons, expected[i]) << i;
         EXPECT_EQ(script.frames[2 * i + 1].buttons, 0u) << i;
     }
 }

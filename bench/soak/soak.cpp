@@ -63,7 +63,7 @@ long peakResidentKilobytes(void) {
 double seconds(void) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
+    return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     double elapsed = seconds() - start;
     long endMemory = peakResidentKilobytes();
     fprintf(stderr, "soak: %llu frames in %llu sessions, %.0f frames/s\n",
-            (unsigned long long)frames, (unsigned long long)sessions, frames / elapsed);
+            (unsigned long long)frames, (unsigned long long)sessions, (double)frames / elapsed);
     fprintf(stderr,
             "soak: peak resident memory %ld KiB after the first session, %ld KiB at the end\n",
             startMemory, endMemory);

@@ -25,9 +25,10 @@ bool writeRows(FILE* file, const uint32_t* pixels, int width, int height) {
         for (int y = 0; y < height; y++) {
             for (int x = 0; x < width; x++) {
                 uint32_t pixel = pixels[(size_t)y * width + x];
-                row[x * 3] = (png_byte)(pixel >> 16);
-                row[x * 3 + 1] = (png_byte)(pixel >> 8);
-                row[x * 3 + 2] = (png_byte)pixel;
+                png_byte* rgb = &row[(size_t)x * 3];
+                rgb[0] = (png_byte)(pixel >> 16);
+                rgb[1] = (png_byte)(pixel >> 8);
+                rgb[2] = (png_byte)pixel;
             }
             png_write_row(png, row.data());
         }

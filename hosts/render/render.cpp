@@ -31,7 +31,8 @@ void renderScreen(const Screen& screen, uint32_t* pixels, int pitch) {
     for (int row = 0; row < SCREEN_ROWS; row++)
         for (int column = 0; column < screen.columns; column++)
             drawCell(screen.cells[row][column],
-                     pixels + row * GLYPH_SIZE * pitch + column * GLYPH_SIZE, pitch);
+                     pixels + (ptrdiff_t)row * GLYPH_SIZE * pitch + (ptrdiff_t)column * GLYPH_SIZE,
+                     pitch);
 }
 
 void renderScreens(const RenderCanvas& canvas, const Screen& top, const Screen& bottom,

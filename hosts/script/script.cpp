@@ -152,7 +152,7 @@ bool scriptParse(const char* text, size_t length, Script& script, std::string& e
         start = end + 1;
         if (line.empty()) continue;
         if (!parseLine(line, script, error)) {
-            error = "script line " + std::to_string(lineNumber) + ": " + error;
+            error.insert(0, "script line " + std::to_string(lineNumber) + ": ");
             return false;
         }
     }

@@ -26,7 +26,7 @@ static s32 wrapAdd(s32 value, s32 delta) {
 }
 
 static char commandAt(s32 position) {
-    return position >= 0 && position < CODE_SIZE ? program.code[position] : 0;
+    return position >= 0 && position < CODE_SIZE ? program.code[position] : '\0';
 }
 
 // Counts the commands a run carries out, for the step limit and the poll of long runs.

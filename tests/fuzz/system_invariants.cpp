@@ -8,6 +8,7 @@
 
 #include "hosts/headless/dump.h"
 #include "platform/console.h"
+#include "platform/utf8.h"
 #include "system/program/state.h"
 
 namespace {
@@ -41,8 +42,10 @@ void checkScreens(void) {
         for (int row = 0; row < SCREEN_ROWS; row++) {
             int length = dumpRow(which, row, line);
             int points = 0;
-            for (int i = 0; i < length; i++)
-                points += ((unsigned char)line[i] & 0xC0) != 0x80;
+            uint32_t codePoint;
+            for (int i = 0, used; i < length; i += used, points++)
+                if ((used = utf8Decode(&line[i], (size_t)(length - i), codePoint)) == 0)
+                    broken("a dump row that is no UTF-8");
             if (line[length - 1] != '\n' || points != screen.columns + 1) broken("dump row");
         }
     }

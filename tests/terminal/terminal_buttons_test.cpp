@@ -9,6 +9,7 @@ namespace {
 
 std::vector<uint32_t> frames(ButtonQueue& queue, int count) {
     std::vector<uint32_t> held;
+    held.reserve(count);
     for (int i = 0; i < count; i++)
         held.push_back(buttonsSample(queue));
     return held;

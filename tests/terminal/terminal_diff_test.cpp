@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/terminal/terminal_diff.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -21,12 +22,10 @@ void play(const std::string& bytes, Picture& screen) {
             i = end + 1;
             continue;
         }
-        uint32_t code = c;
-        int length = c < 0x80 ? 1 : c < 0xe0 ? 2 : 3;
-        if (length > 1) code = c & (length == 2 ? 0x1f : 0x0f);
-        for (int k = 1; k < length; k++)
-            code = code << 6 | ((unsigned char)bytes[i + k] & 0x3f);
-        i += length;
+        uint32_t code;
+        int length = utf8Decode(&bytes[i], bytes.size() - i, code);
+        ASSERT_GT(length, 0) << "no UTF-8 at byte " << i;
+        i += (size_t)length;
         ASSERT_LT(column, screen.columns);
         screen.at(column, row) = code;
         if (column < screen.columns - 1) column++;

@@ -125,8 +125,10 @@ TEST(TerminalPicture, TooSmallSaysWhatItNeedsAndHas) {
     pictureResize(picture, 80, 24, ' ');
     drawPicture(picture, placeScreens(NONE, 80, 24, false), screens.both);
     std::string row = text(picture, 0, 12, 80);
-    EXPECT_EQ(row, std::string(13, ' ') + "pocketbf needs a terminal of 52x32; this one is 80x24" +
-                       std::string(14, ' '));
+    const std::string message = "pocketbf needs a terminal of 52x32; this one is 80x24";
+    EXPECT_EQ(row.substr(13, message.size()), message);
+    EXPECT_EQ(row.find_first_not_of(' '), 13u);
+    EXPECT_EQ(row.find_last_not_of(' '), 13 + message.size() - 1);
     Picture narrow;
     pictureResize(narrow, 40, 3, ' ');
     drawPicture(narrow, placeScreens(NONE, 40, 3, false), screens.both);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace {
 
 using Row = std::u32string;
@@ -43,13 +45,10 @@ std::string runOutput(const std::string& command) {
 Row decodeUtf8(const std::string& text) {
     Row row;
     for (size_t i = 0; i < text.size();) {
-        unsigned char c = (unsigned char)text[i];
-        int length = c < 0x80 ? 1 : c < 0xe0 ? 2 : c < 0xf0 ? 3 : 4;
-        char32_t code = length == 1 ? c : c & (0x7f >> length);
-        for (int k = 1; k < length && i + k < text.size(); k++)
-            code = code << 6 | ((unsigned char)text[i + k] & 0x3f);
-        row += code;
-        i += length;
+        uint32_t code = 0xFFFD; // a byte that is no UTF-8 stands for itself as this
+        int length = utf8Decode(&text[i], text.size() - i, code);
+        row += (char32_t)code;
+        i += length ? (size_t)length : 1;
     }
     return row;
 }
@@ -85,7 +84,8 @@ Screens headless(const std::string& script, const std::string& folder,
         if (rows[i].rfind(U"=== ", 0) != 0) continue;
         bool top = rows[i].size() >= 4 && rows[i].substr(rows[i].size() - 4) == U" top";
         Rows& into = top ? screens.top : screens.bottom;
-        into.assign(rows.begin() + i + 1, rows.begin() + std::min(rows.size(), i + 31));
+        size_t end = std::min(rows.size(), i + 31);
+        into.assign(rows.begin() + (ptrdiff_t)i + 1, rows.begin() + (ptrdiff_t)end);
     }
     return screens;
 }
@@ -168,7 +168,7 @@ class Session {
     // The pid of pocketbf: the child of the pane's shell.
     int programPid() {
         std::string pane = runOutput(tmux + "display-message -p '#{pane_pid}'");
-        pane.erase(pane.find_last_not_of("\n") + 1);
+        pane.erase(pane.find_last_not_of('\n') + 1);
         return atoi(readFile("/proc/" + pane + "/task/" + pane + "/children").c_str());
     }
 

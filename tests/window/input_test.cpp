@@ -36,6 +36,7 @@ void pushText(const char* text) {
 
 std::vector<u32> frames(int count) {
     std::vector<u32> result;
+    result.reserve(count);
     for (int i = 0; i < count; i++)
         result.push_back(inputFrameButtons());
     return result;

@@ -32,12 +32,10 @@ int byteOf(unsigned codePoint) {
 bool decodeLine(const std::string& line, Screen& screen, int row) {
     int column = 0;
     for (size_t i = 0; i < line.size(); column++) {
-        unsigned char lead = line[i];
-        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-        unsigned codePoint = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length && i + k < line.size(); k++)
-            codePoint = codePoint << 6 | (line[i + k] & 0x3F);
-        i += length;
+        uint32_t codePoint;
+        int length = utf8Decode(&line[i], line.size() - i, codePoint);
+        if (length == 0) return false;
+        i += (size_t)length;
         int byte = byteOf(codePoint);
         if (byte < 0 || column >= screen.columns) return false;
         screen.cells[row][column] = (u8)byte;
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
     }
     for (unsigned y = 0; y < image.height; y++)
         for (unsigned x = 0; x < image.width; x++) {
-            const png_byte* p = &actual[(y * image.width + x) * 3];
+            const png_byte* p = &actual[((size_t)y * image.width + x) * 3];
             uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
             uint32_t want = expected[(y / scale) * canvas.width + x / scale];
             if (got == want) continue;

@@ -84,7 +84,7 @@ TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
     ASSERT_EQ((int)image.height, canvas.height * 3);
     for (unsigned y = 0; y < image.height; y++)
         for (unsigned x = 0; x < image.width; x++) {
-            const png_byte* p = &shot[(y * image.width + x) * 3];
+            const png_byte* p = &shot[((size_t)y * image.width + x) * 3];
             uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
             ASSERT_EQ(got, expected[(y / 3) * canvas.width + x / 3]) << x << "," << y;
         }

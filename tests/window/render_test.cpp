@@ -41,7 +41,7 @@ Drawn draw(Layout layout, const Screen& top, const Screen& bottom, gfxScreen_t s
 
 TEST(Glyphs, BlankFullAndDistinct) {
     for (int row = 0; row < 8; row++) {
-        EXPECT_EQ(glyphRows[' '][row], 0);
+        EXPECT_EQ(glyphRows[(unsigned char)' '][row], 0);
         EXPECT_EQ(glyphRows[0][row], 0);
         EXPECT_EQ(glyphRows[0xDB][row], 0xFF); // the full block
     }
