@@ -377,6 +377,29 @@ TEST(TerminalTmux, RecordingReplaysToTheSameScreens) {
     EXPECT_EQ(replay, expected) << readFile(session.dir + "/session.script");
 }
 
+// A run stopped with Escape, and one stopped by a close, are noted where they happened in the
+// recording: a replay cannot know when they came.
+TEST(TerminalTmux, RecordingNotesRunsStoppedByEscapeAndByAClose) {
+    Session session("record-stops", 100, 40, "--record DIR/session.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+[]w");
+    ASSERT_TRUE(session.waitForText(U"Running Code :"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    session.keys("Escape");
+    session.text("w");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 0);
+    std::string script = readFile(session.dir + "/session.script");
+    size_t escape = script.find("the user stopped a run with Escape");
+    size_t close = script.find("the program was closed during a run");
+    EXPECT_NE(escape, std::string::npos) << script;
+    EXPECT_NE(close, std::string::npos) << script;
+    EXPECT_LT(escape, close) << script;
+    EXPECT_EQ(script.substr(script.size() - 6), "close\n") << script;
+}
+
 TEST(TerminalHost, NeedsATerminal) {
     std::string output =
         runOutput(std::string(POCKETBF) + " --terminal </dev/null 2>&1; echo status=$?");
