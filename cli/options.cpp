@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+#include "hosts/shared/layout.h"
+
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
     "                [--record FILE] [--step-limit N]\n"
@@ -137,7 +139,7 @@ const OptionRule optionRules[] = {
      }},
     {"--layout", true,
      [](Options& o, const char* v, std::string& m) {
-         if (!oneOf(v, {"stacked", "side", "single"})) {
+         if (!layoutNamed(v)) {
              m = std::string("bad layout '") + v + "' (stacked, side or single)";
              return false;
          }
