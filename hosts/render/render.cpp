@@ -14,14 +14,6 @@ void drawCell(unsigned char byte, uint32_t* pixels, int pitch) {
 
 } // namespace
 
-int renderScreenWidth(gfxScreen_t screen) {
-    return consoleScreenColumns(screen) * GLYPH_SIZE;
-}
-
-int renderScreenHeight(void) {
-    return (int)SCREEN_ROWS * GLYPH_SIZE;
-}
-
 RenderCanvas renderCanvas(Layout layout, gfxScreen_t singleShown) {
     ScreenLayout cells = layoutScreens(layout, singleShown, 0);
     return {cells.columns * GLYPH_SIZE, cells.rows * GLYPH_SIZE, cells};

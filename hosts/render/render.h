@@ -24,9 +24,6 @@ struct RenderCanvas {
 // The canvas of a layout (one screen at a time shows singleShown).
 RenderCanvas renderCanvas(Layout layout, gfxScreen_t singleShown);
 
-int renderScreenWidth(gfxScreen_t screen);
-int renderScreenHeight(void);
-
 // Draws screen's visible cells into pixels (pitch: pixels from one row to the next).
 void renderScreen(const Screen& screen, uint32_t* pixels, int pitch);
 

@@ -76,7 +76,5 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
 int sessionRun(const SessionDevice& chosen, const SessionSettings& settings) {
     device = &chosen;
     frame = Frame{};
-    int status = runSystem(&sessionHost, settings.stepLimit);
-    recorderClose(); // the system may end without its graphics released
-    return status;
+    return runSystem(&sessionHost, settings.stepLimit);
 }
