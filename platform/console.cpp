@@ -10,23 +10,23 @@ Screen screens[2];
 PrintConsole* current = nullptr;
 
 void setCell(Screen& screen, int column, int row, u8 byte) {
-    if (column < 0 || column >= screen.columns || row < 0 || row >= SCREEN_STORE_ROWS) return;
+    if (column < 0 || column >= screen.columns || row < 0 || row >= SCREEN_ROWS) return;
     screen.cells[row][column] = byte;
 }
 
-// The part of a console's window that lies inside the cell store, as [left, right) x [top, bottom).
+// The part of a console's window that lies on its screen, as [left, right) x [top, bottom).
 struct Span {
     int left, right, top, bottom;
 };
 
-Span storeSpan(const PrintConsole& console) {
+Span screenSpan(const PrintConsole& console) {
     const Screen& screen = screens[console.screen];
     Span span{console.windowX, console.windowX + console.windowWidth, console.windowY,
               console.windowY + console.windowHeight};
     if (span.left < 0) span.left = 0;
     if (span.top < 0) span.top = 0;
     if (span.right > screen.columns) span.right = screen.columns;
-    if (span.bottom > SCREEN_STORE_ROWS) span.bottom = SCREEN_STORE_ROWS;
+    if (span.bottom > SCREEN_ROWS) span.bottom = SCREEN_ROWS;
     return span;
 }
 
@@ -35,7 +35,7 @@ void blankRow(Screen& screen, const Span& span, int row) {
 }
 
 void blankWindow(const PrintConsole& console) {
-    Span span = storeSpan(console);
+    Span span = screenSpan(console);
     if (span.left >= span.right) return;
     for (int row = span.top; row < span.bottom; row++)
         blankRow(screens[console.screen], span, row);
@@ -43,7 +43,7 @@ void blankWindow(const PrintConsole& console) {
 
 // Moves the window's rows up by one and blanks its last row; nothing outside the window moves.
 void scrollWindow(const PrintConsole& console) {
-    Span span = storeSpan(console);
+    Span span = screenSpan(console);
     if (span.left >= span.right) return;
     Screen& screen = screens[console.screen];
     for (int row = span.top; row < span.bottom; row++) {
@@ -51,7 +51,7 @@ void scrollWindow(const PrintConsole& console) {
             memcpy(&screen.cells[row][span.left], &screen.cells[row + 1][span.left],
                    span.right - span.left);
         } else {
-            blankRow(screen, span, row); // also where the row below lies outside the store
+            blankRow(screen, span, row); // also where the row below lies off the screen
         }
     }
 }
@@ -176,14 +176,14 @@ bool drawsGlyph(u8 byte) {
 }
 
 // Draws `count` glyph bytes from the cursor on, all on the cursor's row (the caller makes sure
-// they fit in the window's row), as that many single draws would; cells outside the store are
+// they fit in the window's row), as that many single draws would; cells off the screen are
 // skipped.
 void drawRun(PrintConsole& console, const u8* bytes, int count) {
     Screen& screen = screens[console.screen];
     int row = console.windowY + console.cursorY;
     int column = console.windowX + console.cursorX;
     console.cursorX += count;
-    if (row < 0 || row >= SCREEN_STORE_ROWS) return;
+    if (row < 0 || row >= SCREEN_ROWS) return;
     int skip = column < 0 ? -column : 0;
     int end = column + count < screen.columns ? column + count : screen.columns;
     if (column + skip < end)

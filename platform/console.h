@@ -1,6 +1,6 @@
 // The console model: two screens of character cells and the consoles that write into them.
-// Each screen's cell store reaches below its visible rows, so that windows taller than the
-// screen keep their text (a scroll brings it into view); only rows 0 to 29 are ever shown.
+// A screen stores exactly the cells it shows: a window may reach past the screen's edges, and
+// what it writes there is dropped (a scroll brings blank rows up from below the screen).
 #pragma once
 
 #include "platform/handheld.h"
@@ -9,9 +9,8 @@
 enum {
     SCREEN_TOP_COLUMNS = 50,
     SCREEN_BOTTOM_COLUMNS = 40,
-    SCREEN_ROWS = 30, // visible rows of either screen
+    SCREEN_ROWS = 30, // rows of either screen
     SCREEN_MAX_COLUMNS = SCREEN_TOP_COLUMNS,
-    SCREEN_STORE_ROWS = 64, // rows kept in a screen's cell store
     CELL_BLANK = 0x20,
 };
 
@@ -20,7 +19,7 @@ int consoleScreenColumns(gfxScreen_t screen);
 
 struct Screen {
     int columns;
-    u8 cells[SCREEN_STORE_ROWS][SCREEN_MAX_COLUMNS];
+    u8 cells[SCREEN_ROWS][SCREEN_MAX_COLUMNS];
 };
 
 // Both screens blank; no console current.

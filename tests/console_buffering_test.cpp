@@ -110,7 +110,7 @@ TEST_F(ConsoleBuffering, ThePollDuringARunSeesTheOutputSoFar) {
 }
 
 // The run path of consoleWrite against one consoleWriteByte per byte, on random text (glyphs,
-// newlines, tabs, returns, backspaces, NUL) in random windows, some reaching outside the store.
+// newlines, tabs, returns, backspaces, NUL) in random windows, some reaching off the screen.
 TEST(ConsoleGlyphRuns, DrawExactlyWhatSingleBytesDraw) {
     std::mt19937 random(7);
     for (int trial = 0; trial < 3000; trial++) {

@@ -99,27 +99,26 @@ TEST_F(ConsoleTest, ClearBlanksOnlyTheWindowAndSharesCellsWithOtherConsoles) {
     EXPECT_EQ(cells(0, 0, 12), "he    world!");
 }
 
-TEST_F(ConsoleTest, RowsBelowTheScreenAreKeptAndScrollIntoView) {
-    consoleSetWindow(&console, 0, 25, 10, 10); // rows 25 to 34
-    write("top\n\n\n\n\n\n\n\n\ndeep");
-    EXPECT_EQ(cells(34, 0, 4), "deep");
-    EXPECT_EQ(cells(29, 0, 4), "    ");
-    write("\n\n\n\n\n");
-    EXPECT_EQ(cells(29, 0, 4), "deep");
-    consoleClear();
-    EXPECT_EQ(cells(34, 0, 4), "    ");
+TEST_F(ConsoleTest, RowsBelowTheScreenAreDroppedAndScrollUpBlank) {
+    consoleSetWindow(&console, 0, 25, 10, 10); // rows 25 to 34, five of them off the screen
+    write("a\n\n\n\nb\n\n\n\n\nc");            // "c" falls on row 34
+    EXPECT_EQ(cells(25, 0, 1), "a");
+    EXPECT_EQ(cells(29, 0, 1), "b");
+    write("\n");
+    EXPECT_EQ(cells(28, 0, 1), "b");
+    EXPECT_EQ(cells(29, 0, 4), "    "); // row 30 kept nothing to bring up
 }
 
-TEST_F(ConsoleTest, WindowsReachingPastTheStoreWriteNothingOutsideIt) {
-    consoleSetWindow(&console, 45, 60, 10, 10); // past the right edge and the last stored row
+TEST_F(ConsoleTest, WindowsReachingPastTheScreenWriteNothingOutsideIt) {
+    consoleSetWindow(&console, 45, 25, 10, 10); // past the right edge and the last row
     write("0123456789");
-    EXPECT_EQ(cells(60, 45, 5), "01234");
+    EXPECT_EQ(cells(25, 45, 5), "01234");
     for (int i = 0; i < 200; i++)
         write("0123456789\n\b\t");
-    // Rows from below the store scroll up blank.
-    EXPECT_EQ(cells(60, 45, 5), std::string(5, ' '));
-    EXPECT_EQ(cells(59, 40, 10), std::string(10, ' ')); // above the window
-    EXPECT_EQ(cells(61, 40, 5), std::string(5, ' '));   // left of it
+    // Rows from below the screen scroll up blank.
+    EXPECT_EQ(cells(25, 45, 5), std::string(5, ' '));
+    EXPECT_EQ(cells(24, 40, 10), std::string(10, ' ')); // above the window
+    EXPECT_EQ(cells(26, 40, 5), std::string(5, ' '));   // left of it
 }
 
 } // namespace

@@ -21,7 +21,7 @@ extern TestHost testHost;
 // Resets the platform with the test host installed.
 void testHostStart(u64 stepLimit = 0);
 
-// The cells of one row of a screen's store, as bytes.
+// The cells of one row of a screen, as bytes.
 std::string screenRow(gfxScreen_t screen, int row);
 
 // What the system prints to standard output while `body` runs, as raw bytes.

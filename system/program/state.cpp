@@ -31,9 +31,11 @@ PrintConsole editorConsole;
 PrintConsole outputConsole;
 PrintConsole infoConsole;
 
+// The output windows end on the screen's last row, 29: a console scrolls at its window's last
+// row, so the newest output always stands on a row that is shown.
 const WindowRect splitEditorWindow = {1, 1, 46, 28};
-const WindowRect splitOutputWindow = {1, 20, 46, 14};
-const WindowRect fullscreenWindow = {1, 1, 46, 40};
+const WindowRect splitOutputWindow = {1, 20, 46, 10};
+const WindowRect fullscreenWindow = {1, 1, 46, 29};
 
 void setWindow(PrintConsole* console, const WindowRect* window) {
     consoleSetWindow(console, window->column, window->row, window->width, window->height);

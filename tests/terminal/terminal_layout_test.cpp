@@ -70,8 +70,7 @@ struct Screens {
         memset(top.cells, ' ', sizeof top.cells);
         memset(bottom.cells, ' ', sizeof bottom.cells);
         top.cells[0][0] = 'T';
-        top.cells[29][49] = 1;  // a smiling face in code page 437
-        top.cells[30][0] = 'x'; // below the visible rows: never shown
+        top.cells[29][49] = 1; // a smiling face in code page 437
         bottom.cells[0][0] = 'B';
     }
 };

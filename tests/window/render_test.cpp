@@ -116,19 +116,6 @@ TEST(Render, CellsLandAtTheirPixels) {
     EXPECT_EQ(stacked.pixels[479 * 400 + 399], RENDER_MARGIN);
 }
 
-TEST(Render, RowsBelowTheScreenAreNeverDrawn) {
-    Screen top = blankScreen(50), bottom = blankScreen(40);
-    for (int row = SCREEN_ROWS; row < SCREEN_STORE_ROWS; row++)
-        memset(top.cells[row], 0xDB, sizeof top.cells[row]);
-    Drawn d = draw(Layout::Stacked, top, bottom);
-    // The top screen's hidden rows would fall on the bottom screen and its margin.
-    for (int y = 240; y < 480; y++)
-        for (int x = 0; x < 400; x++) {
-            uint32_t expected = x >= 40 && x < 360 ? RENDER_PAPER : RENDER_MARGIN;
-            ASSERT_EQ(d.pixels[y * 400 + x], expected) << x << "," << y;
-        }
-}
-
 TEST(Render, SingleLayoutDrawsOnlyTheShownScreen) {
     Screen top = blankScreen(50), bottom = blankScreen(40);
     top.cells[0][0] = 'T';
