@@ -3,6 +3,7 @@
 #include "hosts/script/recorder.h"
 #include "hosts/shared/run_system.h"
 #include "platform/host.h"
+#include "system/system.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Frame {
     u32 buttons;  // and these they are
     bool asked;   // the main-loop answer was taken in this frame
     bool goOn;    // and this it is
+    bool stopped; // a run of this frame was stopped by the user or by a close
 };
 
 Frame frame;
@@ -37,21 +39,23 @@ bool mainLoop(void) {
 
 void waitForVBlank(void) {
     recorderEndFrame(frame.sampled ? frame.buttons : 0);
+    if (frame.stopped) recorderStop(systemView().runCommands);
     frame = Frame{};
     device->endFrame();
 }
 
-// A replay cannot know when the user stopped a run, so the recording says where it happened.
+// A replay cannot know when the user stopped a run, so the recording says where it happened and,
+// after the frame, after how many commands (`stop N`).
 bool runPoll(void) {
     switch (device->checkRun()) {
     case RunCheck::GoOn: return true;
     case RunCheck::Stop:
-        recorderNote("the user stopped a run with Escape; a replay runs on (end it with "
-                     "--step-limit)");
+        recorderNote("the user stopped a run with Escape");
+        frame.stopped = true;
         return false;
     case RunCheck::Close:
-        recorderNote("the program was closed during a run; a replay runs on (end it with "
-                     "--step-limit)");
+        recorderNote("the program was closed during a run");
+        frame.stopped = true;
         return false;
     }
     return true;

@@ -378,8 +378,8 @@ TEST(TerminalTmux, RecordingReplaysToTheSameScreens) {
 }
 
 // A run stopped with Escape, and one stopped by a close, are noted where they happened in the
-// recording: a replay cannot know when they came.
-TEST(TerminalTmux, RecordingNotesRunsStoppedByEscapeAndByAClose) {
+// recording, each followed by the `stop` line that makes the replay stop it at the same command.
+TEST(TerminalTmux, RecordingStopsRunsStoppedByEscapeAndByAClose) {
     Session session("record-stops", 100, 40, "--record DIR/session.script");
     ASSERT_TRUE(session.waitForText(U"> Edit Code"));
     session.keys("a");
@@ -398,6 +398,16 @@ TEST(TerminalTmux, RecordingNotesRunsStoppedByEscapeAndByAClose) {
     EXPECT_NE(close, std::string::npos) << script;
     EXPECT_LT(escape, close) << script;
     EXPECT_EQ(script.substr(script.size() - 6), "close\n") << script;
+    // Both never-ending runs end in the replay, after the commands they carried out.
+    std::string replay = runOutput("timeout 20 " + std::string(POCKETBF) + " --script " +
+                                   session.dir + "/session.script --dump-exit; echo status=$?");
+    EXPECT_NE(replay.find("Running Code :"), std::string::npos);
+    EXPECT_EQ(replay.substr(replay.size() - 9), "status=0\n");
+    size_t stops = 0;
+    for (size_t at = script.find("\nstop "); at != std::string::npos;
+         at = script.find("\nstop ", at + 1))
+        stops++;
+    EXPECT_EQ(stops, 2u) << script;
 }
 
 TEST(TerminalHost, NeedsATerminal) {
