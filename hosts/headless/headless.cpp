@@ -7,6 +7,7 @@
 
 #include "hosts/headless/dump.h"
 #include "hosts/render/png_write.h"
+#include "hosts/script/player.h"
 #include "hosts/shared/run_system.h"
 #include "hosts/shared/state_text.h"
 #include "platform/apt.h"
@@ -19,11 +20,8 @@ namespace {
 struct Replay {
     const Script* script;
     HeadlessSettings settings;
-    uint64_t frame;     // the current frame's number
-    size_t run;         // the entry of script->frames that holds the current frame
-    uint64_t usedOfRun; // frames of that entry already ended
+    ScriptPlayer player;
     size_t nextReport;  // the first dump or state not printed yet
-    size_t nextStop;    // the first stop whose frame has not ended
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
     bool pngFailed;     // a PNG could not be written: the run ends with status 2
 };
@@ -58,43 +56,29 @@ bool pngFolderReady(const char* folder, std::string& reason) {
     return reason.empty();
 }
 
-// Runs that start in the current frame stop after the commands its `stop` line allows, or after
-// the session's step limit, whichever comes first. Every run starts after a button scan of its
-// frame, so the scan sets the limit.
-void limitRunsOfFrame(void) {
-    const std::vector<ScriptStop>& stops = replay.script->stops;
-    while (replay.nextStop < stops.size() && stops[replay.nextStop].frame < replay.frame)
-        replay.nextStop++;
-    uint64_t limit = replay.settings.stepLimit;
-    if (replay.nextStop < stops.size() && stops[replay.nextStop].frame == replay.frame) {
-        uint64_t stop = stops[replay.nextStop].commands;
-        if (limit == 0 || stop < limit) limit = stop;
-    }
-    aptSetRunStepLimit(limit);
-}
-
+// Every run starts after a button scan of its frame, so the scan sets the step limit of the
+// frame's runs.
 u32 heldButtons(void) {
-    limitRunsOfFrame();
-    if (replay.frame >= replay.script->frameCount) return 0;
-    return replay.script->frames[replay.run].buttons;
+    aptSetRunStepLimit(playerStepLimit(replay.player, replay.settings.stepLimit));
+    return playerButtons(replay.player);
 }
 
 bool mainLoop(void) {
-    return replay.frame < replay.closeFrom;
+    return replay.player.frame < replay.closeFrom;
 }
 
 void printReportsOfFrame(void) {
     const std::vector<ScriptReport>& reports = replay.script->reports;
     for (; replay.nextReport < reports.size(); replay.nextReport++) {
         const ScriptReport& report = reports[replay.nextReport];
-        if (report.frame != replay.frame) break;
+        if (report.frame != replay.player.frame) break;
         char label[32], name[32];
-        snprintf(label, sizeof label, "frame %llu", (unsigned long long)replay.frame);
+        snprintf(label, sizeof label, "frame %llu", (unsigned long long)report.frame);
         if (report.kind == ScriptReport::State) {
             fprintf(hostOut(), "=== %s state\n%s", label, stateText(systemView()).c_str());
             continue;
         }
-        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)replay.frame);
+        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)report.frame);
         dumpScreens(hostOut(), label);
         writePng(name);
     }
@@ -102,12 +86,7 @@ void printReportsOfFrame(void) {
 
 void waitForVBlank(void) {
     printReportsOfFrame();
-    replay.frame++;
-    if (replay.run < replay.script->frames.size() &&
-        ++replay.usedOfRun == replay.script->frames[replay.run].count) {
-        replay.run++;
-        replay.usedOfRun = 0;
-    }
+    playerEndFrame(replay.player);
 }
 
 bool runPoll(void) {
@@ -133,7 +112,8 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
                 reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, 0, 0, 0, 0, 0, closeFrom, false};
+    replay = Replay{&script, settings, ScriptPlayer{}, 0, closeFrom, false};
+    playerStart(replay.player, script);
     int status = runSystem(&headlessHost, settings.stepLimit);
     fflush(hostOut());
     return replay.pngFailed ? 2 : status;
