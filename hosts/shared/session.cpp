@@ -1,13 +1,28 @@
 #include "hosts/shared/session.h"
 
+#include <chrono>
+
+#include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
 #include "hosts/shared/run_system.h"
+#include "platform/apt.h"
 #include "platform/host.h"
 #include "system/system.h"
 
 namespace {
 
 const SessionDevice* device = nullptr;
+const SessionSettings* session = nullptr; // the settings of the session that runs
+
+// A recording being replayed before the host takes over.
+struct Resume {
+    bool active;
+    ScriptPlayer player;
+    uint64_t end; // the frame where the recorded session ended (its close), or its frame count
+    std::chrono::steady_clock::time_point shown; // when its progress was last shown
+};
+
+Resume resume;
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -22,7 +37,12 @@ Frame frame;
 
 u32 heldButtons(void) {
     if (!frame.sampled) {
-        frame.buttons = device->sampleButtons();
+        if (resume.active) {
+            aptSetRunStepLimit(playerStepLimit(resume.player, session->stepLimit));
+            frame.buttons = playerButtons(resume.player);
+        } else {
+            frame.buttons = device->sampleButtons();
+        }
         frame.sampled = true;
     }
     return frame.buttons;
@@ -37,10 +57,32 @@ bool mainLoop(void) {
     return frame.goOn;
 }
 
+void showResumeProgress(void) {
+    auto now = std::chrono::steady_clock::now();
+    if (!device->resumeProgress || now - resume.shown < std::chrono::milliseconds(100)) return;
+    resume.shown = now;
+    device->resumeProgress(resume.player.frame, resume.end);
+}
+
+// A replayed frame has ended: its `stop` goes into the new recording as it stood (or the commands
+// of a run the user stopped); once the last frame is replayed, the host shows the screens and
+// takes over.
+void endResumedFrame(bool stoppedByUser) {
+    uint64_t stop = stoppedByUser ? systemView().runCommands : playerStop(resume.player);
+    if (stop) recorderStop(stop);
+    playerEndFrame(resume.player);
+    if (resume.player.frame < resume.end) return showResumeProgress();
+    resume.active = false;
+    aptSetRunStepLimit(session->stepLimit);
+    device->endFrame();
+}
+
 void waitForVBlank(void) {
     recorderEndFrame(frame.sampled ? frame.buttons : 0);
-    if (frame.stopped) recorderStop(systemView().runCommands);
+    bool stopped = frame.stopped;
     frame = Frame{};
+    if (resume.active) return endResumedFrame(stopped);
+    if (stopped) recorderStop(systemView().runCommands);
     device->endFrame();
 }
 
@@ -77,8 +119,16 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     return false;
 }
 
-int sessionRun(const SessionDevice& chosen, const SessionSettings& settings) {
+int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSettings) {
     device = &chosen;
+    session = &chosenSettings;
     frame = Frame{};
-    return runSystem(&sessionHost, settings.stepLimit);
+    resume = Resume{};
+    if (const Script* script = chosenSettings.resume) {
+        resume.end =
+            script->closeFrom < script->frameCount ? script->closeFrom : script->frameCount;
+        resume.active = resume.end > 0;
+        playerStart(resume.player, *script);
+    }
+    return runSystem(&sessionHost, chosenSettings.stepLimit);
 }
