@@ -30,7 +30,8 @@ description=$(dpkg-deb --field "$deb" Description)
 [[ $(head -n 1 <<<"$description") == *Brainf*ck* && $(wc -l <<<"$description") -ge 3 ]] ||
   fail "the description lacks a summary or a long text: $description"
 
-lintian --fail-on error "$deb" >"$work/lintian" 2>/dev/null || fail "lintian: $(grep '^E:' "$work/lintian")"
+lintian --fail-on error "$deb" >"$work/lintian" 2>&1 ||
+  fail "lintian: $(grep -v 'root privileges' "$work/lintian")"
 grep '^W:' "$work/lintian" | sed 's/^/lintian warning: /'
 
 apt-get install --simulate --no-install-recommends "$(realpath "$deb")" >"$work/apt" 2>&1 ||
