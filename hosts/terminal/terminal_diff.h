@@ -8,9 +8,14 @@
 // A cell value that no picture holds: a shown picture filled with it is redrawn whole.
 const uint32_t CELL_UNKNOWN = 0xffffffffu;
 
-// Appends to out the cursor moves and UTF-8 text that turn shown into next, then makes shown
-// equal to next. A shown picture of another size counts as unknown. Assumes the terminal does
-// not wrap at the right margin.
-void appendChanges(Picture& shown, const Picture& next, std::string& out);
+// The colours of screen cells (light grey on black) and of every other cell (the terminal's own).
+extern const char SCREEN_COLOURS[];
+extern const char DEFAULT_COLOURS[];
+
+// Appends to out the cursor moves, colours and UTF-8 text that turn shown into next, then makes
+// shown equal to next. A shown picture of another size counts as unknown. screenColours false:
+// screen cells keep the terminal's colours too. Assumes the terminal does not wrap at the right
+// margin, and that the colours in effect before out are unknown.
+void appendChanges(Picture& shown, const Picture& next, std::string& out, bool screenColours);
 
 void appendUtf8(uint32_t codePoint, std::string& out);
