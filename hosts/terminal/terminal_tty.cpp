@@ -206,16 +206,17 @@ void ttyAlternateScrollWasOn(void) {
 
 const char* ttyRefusal(void) {
     const char* term = getenv("TERM");
-    if (!term || !*term || !strcmp(term, "dumb"))
-        return "the terminal host needs a terminal that can move the cursor, and TERM says this "
-               "one cannot (use --script FILE or --run FILE)";
+    if (!term || !*term)
+        return "TERM is not set: no terminal to move the cursor in (use --script FILE or --run "
+               "FILE)";
+    if (!strcmp(term, "dumb"))
+        return "TERM=dumb: this terminal cannot move the cursor (use --script FILE or --run FILE)";
     // The locale the user set, read and then put back: the rest of the program runs in "C".
     setlocale(LC_CTYPE, "");
     bool utf8 = !strcmp(nl_langinfo(CODESET), "UTF-8");
     setlocale(LC_CTYPE, "C");
     if (!utf8)
-        return "the terminal host draws in UTF-8, and the locale is not UTF-8 (set LC_ALL or "
-               "LANG to a UTF-8 locale, such as C.UTF-8)";
+        return "the locale is not UTF-8: set LC_ALL or LANG to a UTF-8 locale, such as C.UTF-8";
     return nullptr;
 }
 
