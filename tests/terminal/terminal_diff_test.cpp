@@ -50,8 +50,8 @@ TEST(TerminalDiff, NothingChangedWritesNothing) {
     pictureResize(next, 20, 5, 'a');
     std::string out;
     appendChanges(shown, next, out, true);
-    // All of it the first time: the colours, then a move and a run per row.
-    EXPECT_EQ(out.size(), strlen(DEFAULT_COLOURS) + 5 * 6 + 100u);
+    // All of it the first time: the colours, then a move (6 bytes) and a run (20) per row.
+    EXPECT_EQ(out.size(), strlen(DEFAULT_COLOURS) + 130);
     out.clear();
     appendChanges(shown, next, out, true);
     EXPECT_EQ(out, "");
