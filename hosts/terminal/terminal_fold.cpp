@@ -45,6 +45,9 @@ int coveredBetween(const Fold& fold, int first, int end) {
 Fold foldScreen(const bool blank[SCREEN_ROWS], int anchor, int height) {
     Fold all = foldBlankRuns(blank);
     if (all.length <= height) return all;
+    // Blank rows at the bottom are the first to go: nothing is lost with them.
+    if (all.rows[all.length - 1].kind == FoldKind::Blank) all.length--;
+    if (all.length <= height) return all;
     // The anchor's item centred in what is left once both markers have their rows; where that
     // reaches an end, the marker of that end is not needed and its row shows one more item.
     int anchorItem = itemHolding(all, anchor);

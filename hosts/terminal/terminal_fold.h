@@ -1,8 +1,9 @@
 // Folding a screen into fewer terminal rows than it has. Every run of two or more blank rows
-// becomes one marker row; when the folded screen is still taller than the rows there are, only
-// the rows around an anchor row (the cursor: the newest output) are kept, with a marker for the
-// rows left out above and one for those below. A pure function of which rows are blank, the
-// anchor and the height, so that tests can fold a headless dump exactly as the terminal does.
+// becomes one marker row; when the folded screen is still taller than the rows there are, the
+// blank rows at its bottom go, and then only the rows around an anchor row (the cursor: the newest
+// output) are kept, with a marker for the rows left out above and one for those below. A pure
+// function of which rows are blank, the anchor and the height, so that tests can fold a headless
+// dump exactly as the terminal does.
 #pragma once
 
 #include <string>
