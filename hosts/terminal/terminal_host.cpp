@@ -112,7 +112,7 @@ void redraw(void) {
 
 void modeReport(int mode, int state) {
     if (mode == SYNC_OUTPUT_MODE) term.syncOutput = state == 1 || state == 2;
-    if (mode == ALTERNATE_SCROLL_MODE && (state == 1 || state == 3)) ttyAlternateScrollWasOn();
+    if (mode == ALTERNATE_SCROLL_MODE) ttyAlternateScrollWasOn(state == 1 || state == 3);
 }
 
 // While the terminal is too small to show the screens, keys reach nothing.

@@ -34,8 +34,10 @@ const char ALTERNATE_SCROLL_ON[] = "\x1b[?1007h";
 termios savedModes;
 volatile sig_atomic_t active = 0; // the program's modes are in force
 volatile sig_atomic_t kittyPushed = 0;
-volatile sig_atomic_t alternateScroll = 0; // the terminal had it on
-volatile sig_atomic_t closeSignal = 0;     // the signal that asked for the close; 0: none
+// Whether the way out turns alternate scroll on: unless the terminal says it was off, as it is on
+// by default in most terminals, which ignore the mode when they do not have it.
+volatile sig_atomic_t alternateScroll = 1;
+volatile sig_atomic_t closeSignal = 0; // the signal that asked for the close; 0: none
 volatile sig_atomic_t suspendRequested = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
@@ -200,8 +202,8 @@ void ttyRequestClose(int signal) {
     if (!closeSignal) closeSignal = signal;
 }
 
-void ttyAlternateScrollWasOn(void) {
-    alternateScroll = 1;
+void ttyAlternateScrollWasOn(bool on) {
+    alternateScroll = on;
 }
 
 const char* ttyRefusal(void) {

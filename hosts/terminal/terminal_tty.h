@@ -40,9 +40,9 @@ bool ttyCloseRequested(void); // SIGINT, SIGTERM, SIGHUP (stays set)
 int ttyCloseSignal(void);     // the signal that asked for the close first; 0: none
 // Asks for a close as if signal had come (SIGINT for the Ctrl+C key, SIGHUP for a lost terminal).
 void ttyRequestClose(int signal);
-// The terminal answered that the wheel typed cursor keys before the start: the way out turns it
-// back on.
-void ttyAlternateScrollWasOn(void);
+// What the terminal answered about alternate scroll (the wheel typed as cursor keys) before the
+// start: the way out turns it back on unless it was off.
+void ttyAlternateScrollWasOn(bool on);
 bool ttyTakeSuspendRequest(void); // SIGTSTP
 bool ttyTakeResize(void);         // SIGWINCH
 bool ttyTakeResume(void);         // SIGCONT: the modes may have been changed while stopped

@@ -100,20 +100,26 @@ std::string runOutput(const std::string& command) {
 }
 
 // The wheel types no cursor keys while the program runs: the alternate scroll mode is asked for
-// before it is turned off, and comes back on the way out (a signal's way too) only where it was on.
+// before it is turned off, and comes back on the way out (a signal's way too) unless the terminal
+// said that it was off (most terminals have it on, and those without it ignore it).
 TEST(TerminalMouse, AlternateScrollIsOffAndComesBackAsItWas) {
     struct Case {
-        int state;        // what the terminal answers for the mode
+        int state;        // what the terminal answers for the mode; -1: no answer
         const char* stop; // how the program ends
         bool restored;
-    } cases[] = {{1, "\x03", true}, {2, "\x03", false}, {1, "quit", true}};
+    } cases[] = {{1, "\x03", true},
+                 {2, "\x03", false},
+                 {0, "\x03", false},
+                 {-1, "\x03", true},
+                 {1, "quit", true}};
     for (const Case& c : cases) {
         FakeTerminal terminal("");
         ASSERT_TRUE(terminal.readUntil("\x1b[c"));
         size_t query = terminal.output.find("\x1b[?1007$p");
         ASSERT_NE(query, std::string::npos);
         EXPECT_LT(query, terminal.output.find("\x1b[?1007l"));
-        terminal.send("\x1b[?1007;" + std::to_string(c.state) + "$y\x1b[?62;22c");
+        std::string answer = "\x1b[?1007;" + std::to_string(c.state) + "$y";
+        terminal.send((c.state >= 0 ? answer : "") + "\x1b[?62;22c");
         ASSERT_TRUE(terminal.readUntil("Edit Code"));
         size_t running = terminal.output.size();
         if (std::string(c.stop) == "quit")
