@@ -246,3 +246,36 @@ TEST(TerminalPicture, TheStatusLineTakesTheKeysThatFit) {
 }
 
 } // namespace
+
+namespace {
+
+// At every size from 50x16 up, the menu's every row with text is on the terminal, and the status
+// line says how to quit wherever there is a row for it.
+TEST(TerminalPicture, EverySizeFrom50x16UpShowsTheWholeMenu) {
+    const char* menu[] = {" +--------+", " |  menu  |", " +--------+", " > Edit Code", "   Exit"};
+    const int menuRows[] = {0, 1, 2, 7, 12};
+    Screens screens;
+    memset(screens.top.cells, ' ', sizeof screens.top.cells);
+    for (int i = 0; i < 5; i++)
+        memcpy(screens.top.cells[menuRows[i]], menu[i], strlen(menu[i]));
+    for (int columns = 50; columns <= 100; columns++) {
+        for (int rows = 16; rows <= 70; rows++) {
+            Picture picture = draw(screens, columns, rows);
+            std::string all;
+            for (int row = 0; row < rows; row++)
+                all += rowText(picture, row) + "\n";
+            size_t at = 0;
+            for (const char* line : menu) {
+                at = all.find(line, at);
+                ASSERT_NE(at, std::string::npos) << columns << "x" << rows << ": " << line << "\n"
+                                                 << all;
+            }
+            if (!(rows == 30 && columns >= 91)) {
+                EXPECT_NE(rowText(picture, rows - 1).find("Ctrl+C: quit"), std::string::npos)
+                    << columns << "x" << rows;
+            }
+        }
+    }
+}
+
+} // namespace
