@@ -12,10 +12,19 @@ const uint32_t CELL_UNKNOWN = 0xffffffffu;
 extern const char SCREEN_COLOURS[];
 extern const char DEFAULT_COLOURS[];
 
-// Appends to out the cursor moves, colours and UTF-8 text that turn shown into next, then makes
-// shown equal to next. A shown picture of another size counts as unknown. screenColours false:
-// screen cells keep the terminal's colours too. Assumes the terminal does not wrap at the right
-// margin, and that the colours in effect before out are unknown.
-void appendChanges(Picture& shown, const Picture& next, std::string& out, bool screenColours);
+// How the cells are written.
+struct Drawing {
+    bool screenColours = true; // false: screen cells keep the terminal's colours too
+    bool ascii = false;        // ASCII only, for a locale that is not UTF-8
+};
+
+// Appends to out the cursor moves, colours and text that turn shown into next, then makes shown
+// equal to next. A shown picture of another size counts as unknown. Assumes the terminal does not
+// wrap at the right margin, and that the colours in effect before out are unknown.
+void appendChanges(Picture& shown, const Picture& next, std::string& out, const Drawing& drawing);
+
+// The ASCII character that stands for a code point: itself in ASCII, frame lines as - | +, shades
+// and blocks as #, a few arrows and the dot as their look-alikes, anything else as ?.
+char asciiStandIn(uint32_t codePoint);
 
 void appendUtf8(uint32_t codePoint, std::string& out);

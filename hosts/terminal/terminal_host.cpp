@@ -40,7 +40,7 @@ struct Terminal {
     std::optional<Layout> preferred;
     Placement placement;
     bool showBottom;    // the screen a one-screen layout shows
-    bool screenColours; // the screens light grey on black (NO_COLOR: the terminal's colours)
+    Drawing drawing;    // the screens' colours (not with NO_COLOR), ASCII only (not UTF-8)
     Picture next;       // what the terminal should show
     Picture shown;      // what it shows
     std::string output; // one frame's bytes
@@ -96,7 +96,7 @@ void present(void) {
     term.output.clear();
     if (term.syncOutput) term.output += SYNC_BEGIN;
     size_t header = term.output.size();
-    appendChanges(term.shown, term.next, term.output, term.screenColours);
+    appendChanges(term.shown, term.next, term.output, term.drawing);
     if (term.output.size() == header) return;
     if (term.syncOutput) term.output += SYNC_END;
     if (!ttyWrite(term.output.data(), term.output.size())) ttyRequestClose(SIGHUP);
@@ -294,7 +294,8 @@ int terminalRun(const SessionSettings& settings) {
     }
     term.preferred = settings.layout;
     const char* noColour = getenv("NO_COLOR");
-    term.screenColours = !noColour || !*noColour;
+    term.drawing.screenColours = !noColour || !*noColour;
+    term.drawing.ascii = !ttyLocaleIsUtf8();
     buttonsReset(term.buttons, false);
     ttyStart();
     relayout();

@@ -213,13 +213,15 @@ const char* ttyRefusal(void) {
                "FILE)";
     if (!strcmp(term, "dumb"))
         return "TERM=dumb: this terminal cannot move the cursor (use --script FILE or --run FILE)";
+    return nullptr;
+}
+
+bool ttyLocaleIsUtf8(void) {
     // The locale the user set, read and then put back: the rest of the program runs in "C".
     setlocale(LC_CTYPE, "");
     bool utf8 = !strcmp(nl_langinfo(CODESET), "UTF-8");
     setlocale(LC_CTYPE, "C");
-    if (!utf8)
-        return "the locale is not UTF-8: set LC_ALL or LANG to a UTF-8 locale, such as C.UTF-8";
-    return nullptr;
+    return utf8;
 }
 
 bool ttyTakeSuspendRequest(void) {

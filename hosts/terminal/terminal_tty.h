@@ -9,9 +9,11 @@
 // Whether standard input and standard output are both a terminal.
 bool ttyAvailable(void);
 
-// Why the terminal host cannot run in this terminal (TERM says it cannot move the cursor, or the
-// locale is not UTF-8), as one line; null when it can.
+// Why the terminal host cannot run in this terminal (TERM says it cannot move the cursor), as one
+// line; null when it can.
 const char* ttyRefusal(void);
+// Whether the user's locale writes text as UTF-8 (else the terminal gets ASCII only).
+bool ttyLocaleIsUtf8(void);
 
 // Saves the terminal's modes, installs the signal handlers and enters the program's modes: raw
 // input, the alternate screen, no cursor, no wrap at the margin, bracketed paste, a wheel that

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "platform/cp437.h"
@@ -44,12 +45,14 @@ Picture expectedPicture(Session& session, const std::string& script, int columns
     return picture;
 }
 
-Rows pictureRows(const Picture& picture) {
+Rows pictureRows(const Picture& picture, bool ascii = false) {
     Rows rows;
     for (int row = 0; row < picture.rows; row++) {
         Row text;
-        for (int column = 0; column < picture.columns; column++)
-            text += (char32_t)(picture.at(column, row) & CELL_CODE_POINT);
+        for (int column = 0; column < picture.columns; column++) {
+            uint32_t code = picture.at(column, row) & CELL_CODE_POINT;
+            text += ascii ? (char32_t)asciiStandIn(code) : (char32_t)code;
+        }
         rows.push_back(text);
     }
     return rows;
@@ -62,9 +65,9 @@ Rows trimmed(Rows rows) {
 }
 
 void expectPicture(Session& session, const std::string& script, int columns, int rows,
-                   bool showBottom, const char* what) {
+                   bool showBottom, const char* what, bool ascii = false) {
     Rows expected =
-        trimmed(pictureRows(expectedPicture(session, script, columns, rows, showBottom)));
+        trimmed(pictureRows(expectedPicture(session, script, columns, rows, showBottom), ascii));
     bool same = session.waitFor([&](const Rows& shown) { return trimmed(shown) == expected; });
     EXPECT_TRUE(same) << what << " at " << columns << "x" << rows << ": expected\n"
                       << shownText(expected) << "shown\n"
@@ -97,6 +100,22 @@ TEST(TerminalCompact, EveryScreenAtTheCommonSizes) {
         expectPicture(session, script, columns, rows, false, "the fullscreen run");
         session.keys("a");
         expectPicture(session, script + "A\n- *5\n", columns, rows, false, "the menu again");
+    }
+}
+
+// A locale that is not UTF-8 gets the same pictures in ASCII: frames from - | +, the markers'
+// dots as full stops.
+TEST(TerminalCompact, AsciiWhereTheLocaleIsNotUtf8) {
+    for (auto [columns, rows] : {std::pair{80, 24}, {100, 40}}) {
+        Session session("ascii-" + std::to_string(columns), columns, rows, "", false, "LC_ALL=C");
+        ASSERT_TRUE(session.waitForText(U"Edit Code"));
+        session.keys("a");
+        session.text("+++[;-]w");
+        expectPicture(session, "A\n-\ntype +++[;-]\nR\n- *5\n", columns, rows, false,
+                      "the split editor in ASCII", true);
+        for (const Row& row : session.capture())
+            for (char32_t c : row)
+                ASSERT_LT((uint32_t)c, 0x80u) << shownText(session.capture());
     }
 }
 

@@ -49,11 +49,11 @@ TEST(TerminalDiff, NothingChangedWritesNothing) {
     Picture shown, next;
     pictureResize(next, 20, 5, 'a');
     std::string out;
-    appendChanges(shown, next, out, true);
+    appendChanges(shown, next, out, Drawing{});
     // All of it the first time: the colours, then a move (6 bytes) and a run (20) per row.
     EXPECT_EQ(out.size(), strlen(DEFAULT_COLOURS) + 130);
     out.clear();
-    appendChanges(shown, next, out, true);
+    appendChanges(shown, next, out, Drawing{});
     EXPECT_EQ(out, "");
 }
 
@@ -61,13 +61,13 @@ TEST(TerminalDiff, WritesOnlyChangedCells) {
     Picture shown, next;
     pictureResize(next, 20, 5, ' ');
     std::string out;
-    appendChanges(shown, next, out, true);
+    appendChanges(shown, next, out, Drawing{});
     next.at(3, 2) = 0x263A;
     next.at(6, 2) = 'b';  // near: the cells between are written again
     next.at(19, 2) = 'c'; // far: a move
     next.at(0, 4) = 'd';
     out.clear();
-    appendChanges(shown, next, out, true);
+    appendChanges(shown, next, out, Drawing{});
     EXPECT_EQ(out, "\x1b[3;4H\x1b[0m\xe2\x98\xba  b\x1b[3;20Hc\x1b[5;1Hd");
 }
 
@@ -78,11 +78,11 @@ TEST(TerminalDiff, ColoursChangeAtTheScreensEdges) {
     next.at(2, 0) = 'a' | CELL_SCREEN;
     next.at(3, 0) = 'b' | CELL_SCREEN;
     std::string out;
-    appendChanges(shown, next, out, true);
+    appendChanges(shown, next, out, Drawing{});
     EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  \x1b[0;37;40mab\x1b[0m  ");
     Picture plainShown;
     out.clear();
-    appendChanges(plainShown, next, out, false);
+    appendChanges(plainShown, next, out, Drawing{false, false});
     EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  ab  ");
 }
 
@@ -98,10 +98,24 @@ TEST(TerminalDiff, TerminalEndsUpShowingTheNextPicture) {
         for (int i = 0; i < changes; i++)
             next.cells[rand() % next.cells.size()] = glyphs[rand() % 6];
         std::string out;
-        appendChanges(shown, next, out, true);
+        appendChanges(shown, next, out, Drawing{});
         play(out, terminal);
         ASSERT_EQ(terminal.cells, next.cells) << "round " << round;
     }
+}
+
+// A locale that is not UTF-8: every cell as one ASCII character, frames from - | +.
+TEST(TerminalDiff, AsciiStandsInForEveryGlyph) {
+    Picture shown, next;
+    pictureResize(next, 12, 1, ' ');
+    const uint32_t cells[] = {0x250C, 0x2500, 0x2502, 0x2524, 'a' | CELL_SCREEN,
+                              0x00B7, 0x263A, 0x2592, 0x25BA, 0xE9,
+                              0x2551, 0x255D};
+    for (int i = 0; i < 12; i++)
+        next.at(i, 0) = cells[i];
+    std::string out;
+    appendChanges(shown, next, out, Drawing{false, true});
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m+-|+a.?#>?|+");
 }
 
 } // namespace

@@ -102,7 +102,7 @@ TEST(TerminalManners, EverySignalThatEndsTheProgramRestoresTheTerminal) {
     }
 }
 
-// A terminal that cannot move the cursor, and a locale that is not UTF-8: one line and status 2.
+// A terminal that cannot move the cursor: one line pointing at --script, and status 2.
 TEST(TerminalManners, RefusesTerminalsItCannotDrawIn) {
     struct Case {
         const char* name;
@@ -111,7 +111,6 @@ TEST(TerminalManners, RefusesTerminalsItCannotDrawIn) {
     } cases[] = {
         {"dumb", "TERM=dumb", U"--script FILE"},
         {"no-term", "env -u TERM", U"--script FILE"},
-        {"latin1", "LC_ALL=C", U"set LC_ALL or LANG to a UTF-8 locale"},
     };
     for (const Case& c : cases) {
         Session session(c.name, 100, 30, "", false, c.environment);
