@@ -142,10 +142,10 @@ void drawFolded(Picture& picture, const Placement& placement, const ScreenView& 
     blankRows(screen, blank);
     Fold fold = foldScreen(blank, foldAnchor(blank, view.cursorRows[s]),
                            placement.foldRows - (prompt >= 0 ? 1 : 0));
-    // The column of rows is as wide as the top screen, the bottom screen centred in it.
+    // The column of rows is as wide as the top screen (placed even when hidden), the bottom
+    // screen centred in it.
     const ScreenPlace& place = placement.screens[s];
     int left = placement.screens[GFX_TOP].column;
-    if (showBottom) left = place.column - (SCREEN_TOP_COLUMNS - SCREEN_BOTTOM_COLUMNS) / 2;
     int height = fold.length + (prompt >= 0 ? 1 : 0);
     Lines lines{picture.columns, picture.rows, std::vector<uint8_t>(picture.cells.size(), 0)};
     addSides(lines, left, place.row, SCREEN_TOP_COLUMNS, height, placement.sideLines,
