@@ -5,6 +5,7 @@
 
 #include "hosts/terminal/terminal_fold.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -81,10 +82,7 @@ void drawCentred(Picture& picture, int column, int width, int row, const std::u3
 }
 
 std::u32string widen(const char* text) {
-    std::u32string wide;
-    for (; *text; text++)
-        wide += (char32_t)(unsigned char)*text;
-    return wide;
+    return utf8Widen(text);
 }
 
 std::u32string rowText(const Screen& screen, int row) {
@@ -164,7 +162,7 @@ void drawFolded(Picture& picture, const Placement& placement, const ScreenView& 
 }
 
 void drawStatus(Picture& picture, const Placement& placement, const ScreenView& view,
-                bool showBottom) {
+                bool showBottom, const std::u32string& words) {
     if (placement.statusRow < 0) return;
     // A one-screen layout that leaves the prompt unseen gives it here.
     std::u32string prompt;
@@ -173,7 +171,7 @@ void drawStatus(Picture& picture, const Placement& placement, const ScreenView& 
         row >= 0)
         prompt = rowText(*view.screens[GFX_BOTTOM], row);
     drawCentred(picture, 0, picture.columns, placement.statusRow,
-                statusText(picture.columns, placement.oneScreen(), showBottom, prompt));
+                statusText(picture.columns, placement.oneScreen(), showBottom, prompt, words));
 }
 
 } // namespace
@@ -196,8 +194,19 @@ int promptRow(const Screen& bottom) {
     return found;
 }
 
+std::u32string utf8Widen(const std::string& text) {
+    std::u32string wide;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t codePoint;
+        int length = utf8Decode(text.data() + i, text.size() - i, codePoint);
+        wide += length ? (char32_t)codePoint : U'?';
+        i += length ? (size_t)length : 1;
+    }
+    return wide;
+}
+
 std::u32string statusText(int columns, bool oneScreen, bool showBottom,
-                          const std::u32string& prompt) {
+                          const std::u32string& prompt, const std::u32string& words) {
     std::u32string text = prompt;
     auto add = [&](const std::u32string& item) {
         size_t length = text.size() + (text.empty() ? 0 : 2) + item.size();
@@ -207,18 +216,25 @@ std::u32string statusText(int columns, bool oneScreen, bool showBottom,
         return true;
     };
     if (oneScreen) add(showBottom ? U"Tab: the top screen" : U"Tab: the bottom screen");
+    if (!words.empty() && !add(words)) {
+        // What the run did comes before the keys: cut to the room there is.
+        size_t used = text.size() + (text.empty() ? 0 : 2) + 2;
+        if (used + 1 < (size_t)columns)
+            add(words.substr(0, (size_t)columns - used - 1) + U"\u2026");
+        return text;
+    }
     for (const char* hint : keyHints)
         if (!add(widen(hint))) break;
     return text;
 }
 
 void drawPicture(Picture& picture, const Placement& placement, const ScreenView& view,
-                 bool showBottom) {
+                 bool showBottom, const std::u32string& status) {
     std::fill(picture.cells.begin(), picture.cells.end(), (uint32_t)' ');
     if (!placement.arrangement) return drawTooSmall(picture);
     if (placement.arrangement->fit == Fit::Folded)
         drawFolded(picture, placement, view, showBottom);
     else
         drawWhole(picture, placement, view);
-    drawStatus(picture, placement, view, showBottom);
+    drawStatus(picture, placement, view, showBottom, status);
 }

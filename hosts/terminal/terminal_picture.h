@@ -32,15 +32,20 @@ struct ScreenView {
 
 void pictureResize(Picture& picture, int columns, int rows, uint32_t fill);
 
-// Draws the whole picture for placement; showBottom: the screen a one-screen layout shows.
+// Draws the whole picture for placement; showBottom: the screen a one-screen layout shows; status:
+// what the status line says of the run, the code and a paste.
 void drawPicture(Picture& picture, const Placement& placement, const ScreenView& view,
-                 bool showBottom);
+                 bool showBottom, const std::u32string& status = U"");
 
 // The bottom screen's only row with text (the fullscreen run's prompt), or -1 when it holds none
 // or more than one.
 int promptRow(const Screen& bottom);
 
 // The status line's text for a terminal `columns` wide: what is hidden from view first (the
-// prompt, the Tab hint), then the keys, as many as fit.
+// prompt, the Tab hint), then the words of the run (cut where they do not fit), then the keys, as
+// many as fit.
 std::u32string statusText(int columns, bool oneScreen, bool showBottom,
-                          const std::u32string& prompt);
+                          const std::u32string& prompt, const std::u32string& words = U"");
+
+// Text in UTF-8 as code points; a byte of no well-formed character is '?'.
+std::u32string utf8Widen(const std::string& text);
