@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/shared/code_file.h"
 #include "hosts/shared/input_queue.h"
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
@@ -65,6 +66,30 @@ struct Terminal {
     bool stoppedByUser;        // the last run was stopped with Escape
     uint64_t pasteDropped;     // pasted commands that did not fit in the code buffer
     std::string notice;        // a word about the last paste, until the next key
+    bool legend;               // the key legend shows (any key closes it)
+    bool inspector;            // the inspector shows
+};
+
+// The key legend: every key of the terminal, and the help text's button names on this keyboard.
+const char* const legendRows[] = {
+    "The terminal's keys (any key closes this)",
+    "a s z x         A B X Y: store + - > <",
+    "t f g h         d-pad up, left, down, right: ; [ . ]",
+    "arrow keys      circle pad (as the d-pad)",
+    "+ - > < ; [ . ] the key of that command",
+    "q, Backspace    L: remove the last command",
+    "w               R: run (split editor)",
+    "m, Enter        Start: back to the menu",
+    "n               Select: blank the editor window",
+    "Esc             stop a run, or a paste",
+    "Tab             the other screen, one at a time",
+    "F1, ?           these keys",
+    "F2              the inspector: tape, pointer, stack",
+    "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
+    "Ctrl+L          draw everything again",
+    "Ctrl+Z, Ctrl+C  suspend, quit",
+    "The help's buttons here: A = a, B = s, X = z, Y = x,",
+    "L = q, R = w, Start = m, Select = n",
 };
 
 Terminal term;
@@ -111,10 +136,20 @@ std::u32string statusWords(int width) {
     return utf8Widen(text);
 }
 
+Panels panels(const SystemView& view) {
+    Panels shown;
+    if (term.inspector) shown.inspect = &view;
+    if (term.legend)
+        for (const char* row : legendRows)
+            shown.legend.push_back(utf8Widen(row));
+    return shown;
+}
+
 // Writes what changed since the last present, in one write; false when nothing changed.
 bool present(void) {
+    SystemView view = systemView();
     drawPicture(term.next, term.placement, screenView(), term.showBottom,
-                statusWords(term.next.columns));
+                statusWords(term.next.columns), panels(view));
     term.output.clear();
     if (term.syncOutput) term.output += SYNC_BEGIN;
     size_t header = term.output.size();
@@ -178,8 +213,41 @@ void press(const KeyEvent& e) {
         inputQueueTap(term.keys, e.buttons); // without releases, each press is a tap
 }
 
+// Ctrl+S: the code buffer's commands in a file of the current folder, named by the time.
+void keepCode(void) {
+    SystemView view = systemView();
+    std::string name, reason;
+    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason))
+        term.notice = "the code is kept in " + name;
+    else
+        term.notice = "cannot keep the code: " + reason;
+}
+
+void functionKey(int number) {
+    if (number == 1) term.legend = true;
+    if (number != 2) return;
+    term.inspector = !term.inspector;
+    // Where the inspector takes the bottom screen's place, one screen at a time shows it.
+    if (term.inspector && term.placement.oneScreen() && !term.showBottom &&
+        !inspectorFitsBeside(term.placement, term.next.columns)) {
+        term.showBottom = true;
+        relayout();
+    }
+}
+
+// Keys that close the legend, and are taken by it.
+bool closesTheLegend(KeyAction action) {
+    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
+           action == KeyAction::SwapScreens || action == KeyAction::Function ||
+           action == KeyAction::KeepCode;
+}
+
 void applyEvent(const KeyEvent& e) {
     if (tooSmall() && reachesTheSystem(e.action)) return;
+    if (term.legend && closesTheLegend(e.action)) {
+        term.legend = false;
+        return;
+    }
     switch (e.action) {
     case KeyAction::Press: return press(e);
     case KeyAction::Release: inputQueueRelease(term.keys, e.key); return;
@@ -204,6 +272,8 @@ void applyEvent(const KeyEvent& e) {
         return;
     case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
+    case KeyAction::Function: return functionKey(e.value);
+    case KeyAction::KeepCode: return keepCode();
     }
 }
 
