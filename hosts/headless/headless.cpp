@@ -7,10 +7,11 @@
 
 #include "hosts/headless/dump.h"
 #include "hosts/render/png_write.h"
+#include "hosts/shared/outcome.h"
 #include "hosts/shared/run_system.h"
+#include "hosts/shared/words.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/stdout_route.h"
 
 namespace {
 
@@ -22,27 +23,36 @@ struct Replay {
     uint64_t usedOfRun; // frames of that entry already ended
     size_t nextDump;    // the first dump not printed yet
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
-    bool pngFailed;     // a PNG could not be written: the run ends with status 2
 };
 
 Replay replay;
 
 // Writes both screens, stacked, as FOLDER/NAME.png.
 void writePng(const char* name) {
-    if (!replay.settings.pngFolder || replay.pngFailed) return;
+    if (!replay.settings.pngFolder) return;
     std::string path = std::string(replay.settings.pngFolder) + "/" + name + ".png";
     std::string reason;
     RenderCanvas canvas = renderCanvas(Layout::Stacked, GFX_TOP);
-    if (pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
-                        reason))
-        return;
-    fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
-    replay.pngFailed = true;
+    if (!pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
+                         reason))
+        outcomeWriteFailed(quotedName(path), reason);
+}
+
+// A dump is written whole or not at all: none once the run is to stop.
+void dump(const char* label, const char* pngName) {
+    if (outcomeStopping()) return;
+    dumpScreens(outcomeOut(), label);
+    fflush(outcomeOut());
+    writePng(pngName);
 }
 
 // The PNG folder exists (it is made when missing) and takes new files.
 bool pngFolderReady(const char* folder, std::string& reason) {
     struct stat info;
+    if (stat(folder, &info) != 0 && errno == ENOENT && lstat(folder, &info) == 0) {
+        reason = "a dangling symbolic link";
+        return false;
+    }
     if (stat(folder, &info) != 0 &&
         (errno != ENOENT || mkdir(folder, 0777) != 0 || stat(folder, &info) != 0)) {
         reason = strerror(errno);
@@ -57,11 +67,12 @@ bool pngFolderReady(const char* folder, std::string& reason) {
 
 u32 heldButtons(void) {
     if (replay.frame >= replay.script->frameCount) return 0;
-    return replay.script->frames[replay.run].buttons;
+    const Script& script = *replay.script;
+    return scriptFramesButtons(script, script.frames[replay.run], replay.usedOfRun);
 }
 
 bool mainLoop(void) {
-    return replay.frame < replay.closeFrom;
+    return replay.frame < replay.closeFrom && !outcomeStopping();
 }
 
 void printDumpsOfFrame(void) {
@@ -70,8 +81,7 @@ void printDumpsOfFrame(void) {
         char label[32], name[32];
         snprintf(label, sizeof label, "frame %llu", (unsigned long long)replay.frame);
         snprintf(name, sizeof name, "frame-%llu", (unsigned long long)replay.frame);
-        dumpScreens(hostOut(), label);
-        writePng(name);
+        dump(label, name);
         replay.nextDump++;
     }
 }
@@ -86,14 +96,13 @@ void waitForVBlank(void) {
     }
 }
 
+// A stop signal or a failed write ends a long run at once.
 bool runPoll(void) {
-    return true;
+    return !outcomeStopping();
 }
 
 void exitSystem(void) {
-    if (!replay.settings.dumpExit) return;
-    dumpScreens(hostOut(), "exit");
-    writePng("exit");
+    if (replay.settings.dumpExit) dump("exit", "exit");
 }
 
 const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
@@ -105,12 +114,11 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
         script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
     std::string reason;
     if (settings.pngFolder && !pngFolderReady(settings.pngFolder, reason)) {
-        fprintf(stderr, "pocketbf: cannot write PNGs to '%s': %s\n", settings.pngFolder,
-                reason.c_str());
+        fprintf(stderr, "pocketbf: cannot write PNGs to %s: %s\n",
+                quotedName(settings.pngFolder).c_str(), reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom, false};
-    int status = runSystem(&headlessHost, settings.stepLimit);
-    fflush(hostOut());
-    return replay.pngFailed ? 2 : status;
+    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom};
+    outcomeCatchStopSignals();
+    return outcomeFinish(runSystem(&headlessHost, settings.stepLimit));
 }

@@ -45,3 +45,11 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message);
 
 // Runs the system on device and returns its exit status; the recording ends with it.
 int sessionRun(const SessionDevice& device, const SessionSettings& settings);
+
+// What the user should know while the session goes on ("recording stopped: No space left on
+// device" once a write of the recording failed); empty when nothing.
+std::string sessionNotice(void);
+
+// Once the host has given back the terminal: reports a recording that failed on standard error
+// and returns the process's status (1 for the failed write, else status).
+int sessionEnd(int status);

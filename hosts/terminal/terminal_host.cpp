@@ -259,5 +259,5 @@ int terminalRun(const SessionSettings& settings) {
     queryTerminal();
     int status = sessionRun(terminalDevice, settings);
     ttyLeave();
-    return status;
+    return sessionEnd(status);
 }
