@@ -41,8 +41,9 @@ void writePng(const char* name) {
 // A dump is written whole or not at all: none once the run is to stop.
 void dump(const char* label, const char* pngName) {
     if (outcomeStopping()) return;
-    dumpScreens(outcomeOut(), label);
-    fflush(outcomeOut());
+    FILE* out = replay.settings.out ? replay.settings.out : outcomeOut();
+    dumpScreens(out, label);
+    fflush(out);
     writePng(pngName);
 }
 
