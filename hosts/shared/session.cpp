@@ -72,6 +72,7 @@ const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSys
 
 bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
+    recordFile = settings.recordFile ? settings.recordFile : "";
     if (!settings.recordFile || recorderOpen(settings.recordFile, reason)) return true;
     message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
     return false;
@@ -91,7 +92,6 @@ int sessionEnd(int status) {
 
 int sessionRun(const SessionDevice& chosen, const SessionSettings& settings) {
     device = &chosen;
-    recordFile = settings.recordFile ? settings.recordFile : "";
     frame = Frame{};
     return runSystem(&sessionHost, settings.stepLimit);
 }
