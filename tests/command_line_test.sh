@@ -139,10 +139,13 @@ err=$("$pocketbf" --run "$work/hi.bf" 2>&1 >&-)
   fail "--run with standard output closed: '$err'"
 # With SIGPIPE ignored, endless output into a pipe that closes ends at once.
 printf '+[.]' >"$work/endless.bf"
-out=$(trap '' PIPE; timeout 20 "$pocketbf" --run "$work/endless.bf" 2>"$work/err" | head -c 3 | od -An -tx1)
-status=$(trap '' PIPE; timeout 20 "$pocketbf" --run "$work/endless.bf" 2>"$work/err" | head -c 3 >/dev/null; echo "${PIPESTATUS[0]}")
-[[ $out == " 01 01 01" && $status == 1 && $(cat "$work/err") == "pocketbf: cannot write standard output: Broken pipe" ]] ||
-  fail "endless output into a closed pipe: '$out', status $status, '$(cat "$work/err")'"
+yes $'SELECT\ndump' | head -n 2000000 >"$work/many-dumps.script"
+for args in "--run $work/endless.bf" "--script $work/many-dumps.script"; do
+  # shellcheck disable=SC2086
+  status=$(trap '' PIPE; timeout 20 "$pocketbf" $args 2>"$work/err" | head -c 3 >/dev/null; echo "${PIPESTATUS[0]}")
+  [[ $status == 1 && $(cat "$work/err") == "pocketbf: cannot write standard output: Broken pipe" ]] ||
+    fail "$args into a closed pipe: status $status, '$(cat "$work/err")'"
+done
 # A PNG that does not fit leaves no file behind, whole or torn (file sizes capped at 1 KiB).
 err=$(trap '' XFSZ; ulimit -f 1; "$pocketbf" --script "$work/dump.script" --png "$work/png" 2>&1 >/dev/null)
 status=$?
