@@ -41,7 +41,7 @@ using BfRun = void (*)(int32_t*);
 
 bool loadProgram(const char* path, BenchProgram& out) {
     std::string text, reason;
-    if (!readTextFile(path, text, reason)) {
+    if (!readTextFile(path, PROGRAM_FILE_LIMIT, text, reason)) {
         fprintf(stderr, "pocketbf_bench: cannot read '%s': %s\n", path, reason.c_str());
         return false;
     }

@@ -1,13 +1,18 @@
 // The process entry: reads the command line, picks a host and hands the process to the system.
+#include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 
+#include <new>
 #include <string>
 
 #include "cli/options.h"
 #include "hosts/batch/batch.h"
 #include "hosts/headless/headless.h"
+#include "hosts/shared/outcome.h"
 #include "hosts/shared/text_file.h"
 #include "hosts/shared/user_files.h"
+#include "hosts/shared/words.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
 
@@ -23,11 +28,23 @@ int fail(const std::string& message, bool withUsage) {
     return 2;
 }
 
-// Reads and checks the script of a file; false, with the one line to print, when it cannot.
+// A standard descriptor the program was started without stays taken, so that no file opened
+// later takes its number; it is open the wrong way round, so that using it fails as it would.
+void holdClosedStandardDescriptors(void) {
+    const int flags[] = {O_WRONLY, O_RDONLY, O_RDONLY}; // for 0, 1 and 2
+    for (int fd = 0; fd <= 2; fd++) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        int held = open("/dev/null", flags[fd] | O_CLOEXEC);
+        if (held >= 0 && held != fd) close(held); // cannot happen: the lowest free number
+    }
+}
+
+// Reads and checks the script of a file (its text is let go: a replay holds only the frames);
+// false, with the one line to print, when it cannot.
 bool readScript(const char* path, Script& script, std::string& message) {
     std::string text, reason;
-    if (!readTextFile(path, text, reason)) {
-        message = std::string("cannot read script '") + path + "': " + reason;
+    if (!readTextFile(path, SCRIPT_FILE_LIMIT, text, reason)) {
+        message = "cannot read script " + quotedName(path) + ": " + reason;
         return false;
     }
     return scriptParse(text.data(), text.size(), script, message);
@@ -42,6 +59,12 @@ int runHeadless(const Options& options) {
     settings.stepLimit = options.stepLimit;
     settings.pngFolder = options.pngFolder;
     return headlessRun(script, settings);
+}
+
+// --help and --version: a failed write is reported as any other.
+int print(const std::string& text) {
+    fputs(text.c_str(), outcomeOut());
+    return outcomeFinish(0);
 }
 
 SessionSettings sessionSettings(const Options& options) {
@@ -69,27 +92,29 @@ int runInteractive(const Options& options) {
     return windowDisplayAvailable() ? windowRun(settings) : terminalRun(settings);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options options;
     std::string message;
     OptionsResult parsed = optionsParse(argc, argv, options, message);
     if (parsed != OptionsResult::Ok) return fail(message, parsed == OptionsResult::ErrorWithUsage);
-    if (options.help) {
-        fputs(optionsUsage, stdout);
-        fputs("\n", stdout);
-        fputs(optionsHelp, stdout);
-        return 0;
-    }
-    if (options.version) {
-        printf("pocketbf %s\n", POCKETBF_VERSION);
-        return 0;
-    }
+    if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp);
+    if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);
     case HostChoice::Batch:
         return batchRun(options.program, options.stepLimit, options.plainExecutor);
     default: return runInteractive(options);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    holdClosedStandardDescriptors();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        fputs("pocketbf: out of memory\n", stderr);
+        return 2;
     }
 }

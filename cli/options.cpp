@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "hosts/shared/layout.h"
+#include "hosts/shared/words.h"
 
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
@@ -51,17 +52,6 @@ const char optionsHelp[] =
     "  is a one-frame tap, unless the terminal reports releases (kitty keyboard protocol).\n";
 
 namespace {
-
-bool parseCount(const char* text, uint64_t maximum, uint64_t& value) {
-    if (!*text) return false;
-    value = 0;
-    for (const char* c = text; *c; c++) {
-        if (*c < '0' || *c > '9') return false;
-        value = value * 10 + (uint64_t)(*c - '0');
-        if (value > maximum) return false;
-    }
-    return value >= 1;
-}
 
 bool oneOf(const char* value, std::initializer_list<const char*> choices) {
     for (const char* choice : choices)
@@ -127,15 +117,15 @@ const OptionRule optionRules[] = {
      }},
     {"--step-limit", VALUE,
      [](Options& o, const char* v, std::string& m) {
-         if (parseCount(v, UINT64_MAX / 10, o.stepLimit)) return true;
-         m = std::string("bad step limit '") + v + "'";
+         if (readCount(v, 1, UINT64_MAX, o.stepLimit)) return true;
+         m = "bad step limit " + quotedWord(v) + " (1 to " + std::to_string(UINT64_MAX) + ")";
          return false;
      }},
     {"--scale", VALUE,
      [](Options& o, const char* v, std::string& m) {
          uint64_t scale;
-         if (!parseCount(v, 16, scale)) {
-             m = std::string("bad scale '") + v + "' (1 to 16)";
+         if (!readCount(v, 1, 16, scale)) {
+             m = "bad scale " + quotedWord(v) + " (1 to 16)";
              return false;
          }
          o.scale = (int)scale;
@@ -144,7 +134,7 @@ const OptionRule optionRules[] = {
     {"--layout", VALUE,
      [](Options& o, const char* v, std::string& m) {
          if (!layoutNamed(v)) {
-             m = std::string("bad layout '") + v + "' (stacked, side or single)";
+             m = "bad layout " + quotedWord(v) + " (stacked, side or single)";
              return false;
          }
          o.layout = v;
@@ -153,7 +143,7 @@ const OptionRule optionRules[] = {
     {"--executor", VALUE,
      [](Options& o, const char* v, std::string& m) {
          if (!oneOf(v, {"plain", "fast"})) {
-             m = std::string("bad executor '") + v + "' (plain or fast)";
+             m = "bad executor " + quotedWord(v) + " (plain or fast)";
              return false;
          }
          o.plainExecutor = !strcmp(v, "plain");
@@ -189,7 +179,7 @@ OptionsResult parseOne(int argc, char** argv, int& index, Options& options, std:
     for (const OptionRule& rule : optionRules) {
         if (word != rule.name) continue;
         if (rule.value == NO_VALUE && value) {
-            message = "option '" + word + "' takes no value";
+            message = "option " + quotedWord(word) + " takes no value";
             return OptionsResult::ErrorWithUsage;
         }
         if (rule.value == VALUE && !value && index + 1 < argc) value = argv[++index];
@@ -199,12 +189,12 @@ OptionsResult parseOne(int argc, char** argv, int& index, Options& options, std:
             value = argv[++index];
         if (rule.value != NO_VALUE && value && !*value) value = nullptr;
         if (rule.value == VALUE && !value) {
-            message = "option '" + word + "' needs a value";
+            message = "option " + quotedWord(word) + " needs a value";
             return OptionsResult::ErrorWithUsage;
         }
         return rule.apply(options, value, message) ? OptionsResult::Ok : OptionsResult::Error;
     }
-    message = std::string("unknown option '") + argv[index] + "'";
+    message = "unknown option " + quotedWord(argv[index]);
     return OptionsResult::ErrorWithUsage;
 }
 
@@ -239,7 +229,7 @@ OptionsResult optionsParse(int argc, char** argv, Options& options, std::string&
     for (int index = 1; index < argc; index++) {
         const char* word = argv[index];
         if (word[0] != '-' || word[1] != '-') {
-            message = std::string("unexpected argument '") + word + "'";
+            message = "unexpected argument " + quotedWord(word);
             return OptionsResult::ErrorWithUsage;
         }
         OptionsResult result = parseOne(argc, argv, index, options, message);

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# The command line from outside: help and version, batch runs, and every bad input giving one line
-# on standard error and status 2 with nothing started.
+# The command line from outside: help and version, batch runs, every bad input giving one line on
+# standard error and status 2 with nothing started, every failed write one line and status 1, and
+# the stop signals ending a run with what it produced written whole.
+# command_line_test.sh POCKETBF [normal|sanitize]: memory is measured in the normal build only.
 set -uo pipefail
 pocketbf=$1
+build=${2:-normal}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -16,7 +19,7 @@ expect() {
   actual_status=$?
   actual_err=$(head -n 1 "$work/err")
   if [[ $actual_status != "$status" || $actual_out != "$out" || $actual_err != "$err" ]]; then
-    echo "FAIL $name: status $actual_status, stdout '$actual_out', stderr '$actual_err'"
+    echo "FAIL $name: status $actual_status, stdout '${actual_out:0:200}', stderr '${actual_err:0:200}'"
     failures=$((failures + 1))
   fi
 }
@@ -67,7 +70,11 @@ if [[ $(id -u) -ne 0 || ${#as_user[@]} -gt 0 ]]; then
 fi
 expect unknown-option 2 "" "pocketbf: unknown option '--frobnicate'" -- --frobnicate
 expect missing-value 2 "" "pocketbf: option '--script' needs a value" -- --script
-expect bad-step-limit 2 "" "pocketbf: bad step limit 'X'" -- --script x --step-limit X
+range="(1 to 18446744073709551615)"
+for limit in X 0 18446744073709551616 18446744073709551619 184467440737095516170 99999999999999999999; do
+  expect "bad-step-limit-$limit" 2 "" "pocketbf: bad step limit '$limit' $range" -- --script x --step-limit "$limit"
+done
+expect step-limit-largest 0 "EF70" "" -- --run "$work/hi.bf" --step-limit 18446744073709551615
 expect bad-scale 2 "" "pocketbf: bad scale 'big' (1 to 16)" -- --scale big
 expect bad-layout 2 "" "pocketbf: bad layout 'round' (stacked, side or single)" -- --layout round
 expect bad-executor 2 "" "pocketbf: bad executor 'quick' (plain or fast)" -- --run x --executor quick
@@ -90,6 +97,100 @@ usage=$("$pocketbf" --frobnicate 2>&1 >/dev/null | sed -n 2p)
 out=$(printf -- '-\ndump\n' | "$pocketbf" --script - | head -n 2 | tail -n 1)
 [[ $out == " +------------------------------------------+     " ]] ||
   { echo "FAIL script from standard input: '$out'"; failures=$((failures + 1)); }
+
+# fail NAME: counts a failure with what went wrong.
+fail() {
+  echo "FAIL $*"
+  failures=$((failures + 1))
+}
+
+# Text files: strict UTF-8, a dangling link named as such, and the size limits, also for streams
+# that never end.
+for bytes in '\xe0\x80\x80' '\xed\xa0\x80' '\xf4\x90\x80\x80' '\xc0\xaf' '\xf8\x88\x80\x80\x80' '+\xe2\x96'; do
+  printf "A\n$bytes\n" >"$work/bad-utf8"
+  expect "script-utf8-$bytes" 2 "" "pocketbf: cannot read script '$work/bad-utf8': not a text file" -- --script "$work/bad-utf8"
+  expect "run-utf8-$bytes" 2 "" "pocketbf: cannot read program '$work/bad-utf8': not a text file" -- --run "$work/bad-utf8"
+done
+ln -s "$work/nowhere" "$work/dangling"
+expect script-dangling 2 "" "pocketbf: cannot read script '$work/dangling': a dangling symbolic link" -- --script "$work/dangling"
+printf -- '-\ndump\n' >"$work/dump.script"
+expect png-dangling 2 "" "pocketbf: cannot write PNGs to '$work/dangling': a dangling symbolic link" -- --script "$work/dump.script" --png "$work/dangling"
+expect script-zero 2 "" "pocketbf: cannot read script '/dev/zero': not a text file" -- --script /dev/zero
+expect run-zero 2 "" "pocketbf: cannot read program '/dev/zero': not a text file" -- --run /dev/zero
+err=$(yes A | "$pocketbf" --script - 2>&1 >/dev/null)
+[[ $? == 2 && $err == "pocketbf: cannot read script '-': larger than 64 MiB" ]] || fail "endless script: '$err'"
+err=$(yes + | "$pocketbf" --run - 2>&1 >/dev/null)
+[[ $? == 2 && $err == "pocketbf: cannot read program '-': larger than 1 MiB" ]] || fail "endless program: '$err'"
+
+# Error lines: a wrong word with its control characters escaped and cut after 60 characters, and
+# nothing else of the file.
+printf 'A\rB\rdump\n' >"$work/cr.script"
+expect script-lone-cr 2 "" "pocketbf: script line 1: unknown button 'A\rB\rdump'" -- --script "$work/cr.script"
+printf 'Q%.0s' {1..200000} >"$work/long-word.script"
+expect script-long-word 2 "" "pocketbf: script line 1: unknown button '$(printf 'Q%.0s' {1..60})...'" -- --script "$work/long-word.script"
+printf 'user=admin password=hunter2\n' >"$work/secrets"
+expect script-secrets 2 "" "pocketbf: script line 1: unknown line 'user=admin'" -- --script "$work/secrets"
+printf -- '-\nclose now\n' >"$work/close-now.script"
+expect script-close-now 2 "" "pocketbf: script line 2: 'close' takes nothing after it" -- --script "$work/close-now.script"
+
+# Writes that fail: one line, status 1.
+no_space="pocketbf: cannot write standard output: No space left on device"
+for args in "--run $work/hi.bf" "--script $work/dump.script" "--help" "--version"; do
+  # shellcheck disable=SC2086
+  err=$("$pocketbf" $args 2>&1 >/dev/full)
+  [[ $? == 1 && $err == "$no_space" ]] || fail "$args to a full disk: '$err'"
+done
+err=$("$pocketbf" --run "$work/hi.bf" 2>&1 >&-)
+[[ $? == 1 && $err == "pocketbf: cannot write standard output: Bad file descriptor" ]] ||
+  fail "--run with standard output closed: '$err'"
+# With SIGPIPE ignored, endless output into a pipe that closes ends at once.
+printf '+[.]' >"$work/endless.bf"
+yes $'SELECT\ndump' | head -n 2000000 >"$work/many-dumps.script"
+for args in "--run $work/endless.bf" "--script $work/many-dumps.script"; do
+  # shellcheck disable=SC2086
+  status=$(trap '' PIPE; timeout 20 "$pocketbf" $args 2>"$work/err" | head -c 3 >/dev/null; echo "${PIPESTATUS[0]}")
+  [[ $status == 1 && $(cat "$work/err") == "pocketbf: cannot write standard output: Broken pipe" ]] ||
+    fail "$args into a closed pipe: status $status, '$(cat "$work/err")'"
+done
+# A PNG that does not fit leaves no file behind, whole or torn (file sizes capped at 1 KiB).
+err=$(trap '' XFSZ; ulimit -f 1; "$pocketbf" --script "$work/dump.script" --png "$work/png" 2>&1 >/dev/null)
+status=$?
+[[ $status == 1 && $err == "pocketbf: cannot write '$work/png/frame-0.png': File too large" &&
+  -z $(ls -A "$work/png") ]] || fail "PNG past the size limit: status $status, '$err', $(ls -A "$work/png")"
+
+# The stop signals: what was produced before is written whole, then status 128 + the signal.
+printf 'A\n-\ntype +[]\ndump\nR\n- *1000\n' >"$work/endless.script"
+printf '+++;+[]' >"$work/three.bf"
+# stopped SIGNAL EXPECTED_LINES ARGS...: starts pocketbf, signals it after a while, checks.
+stopped() {
+  local signal=$1 lines=$2
+  shift 2
+  set -m # a background job of a script would ignore SIGINT
+  "$pocketbf" "$@" >"$work/out" 2>"$work/err" &
+  local pid=$!
+  set +m
+  sleep 1
+  kill "-$signal" "$pid"
+  wait "$pid"
+  local status=$? expected=$((128 + $(kill -l "$signal")))
+  [[ $status == "$expected" && $(wc -l <"$work/out") == "$lines" && ! -s $work/err ]] ||
+    fail "$signal during $*: status $status, $(wc -c <"$work/out") bytes, '$(cat "$work/err")'"
+}
+for signal in INT TERM HUP; do
+  stopped "$signal" 62 --script "$work/endless.script"
+  stopped "$signal" 0 --run "$work/three.bf"
+  [[ $(cat "$work/out") == 3 ]] || fail "$signal during --run: '$(cat "$work/out")'"
+done
+
+# Memory grows with the frames a script holds, and running out of it is one line.
+if [[ $build == normal ]]; then
+  { printf 'type '; head -c 10000000 /dev/zero | tr '\0' '+'; printf '\ndump\n'; } >"$work/long-type.script"
+  kb=$(/usr/bin/time -f %M "$pocketbf" --script "$work/long-type.script" 2>&1 >/dev/null)
+  [[ $kb -lt 100000 ]] || fail "a 10 MB type line takes $kb KiB"
+  yes $'A\nB' | head -c 60000000 >"$work/many-frames.script"
+  err=$(ulimit -v 400000; "$pocketbf" --script "$work/many-frames.script" 2>&1 >/dev/null)
+  [[ $? == 2 && $err == "pocketbf: out of memory" ]] || fail "out of memory: '$err'"
+fi
 
 echo "command line: $failures failed"
 [[ $failures -eq 0 ]]

@@ -23,6 +23,9 @@ TEST(Options, ReadsEachHostsOptions) {
     EXPECT_TRUE(o.dumpExit);
     EXPECT_EQ(o.stepLimit, 5u);
     EXPECT_STREQ(o.pngFolder, "out");
+    ASSERT_EQ(parse({"--run", "p", "--step-limit", "18446744073709551615"}, o, message),
+              OptionsResult::Ok);
+    EXPECT_EQ(o.stepLimit, UINT64_MAX);
 
     ASSERT_EQ(parse({"--run", "-", "--executor", "plain"}, o, message), OptionsResult::Ok);
     EXPECT_EQ(o.host, HostChoice::Batch);
@@ -33,6 +36,8 @@ TEST(Options, ReadsEachHostsOptions) {
     EXPECT_EQ(o.host, HostChoice::Automatic);
     EXPECT_EQ(o.scale, 3);
 }
+
+#define STEP_RANGE(word) "bad step limit " word " (1 to 18446744073709551615)"
 
 TEST(Options, RejectsBadInputWithOneLine) {
     struct Case {
@@ -46,12 +51,36 @@ TEST(Options, RejectsBadInputWithOneLine) {
         {{"--script", "s", "--step-limit"},
          OptionsResult::ErrorWithUsage,
          "option '--step-limit' needs a value"},
-        {{"--script", "s", "--step-limit", "X"}, OptionsResult::Error, "bad step limit 'X'"},
-        {{"--script", "s", "--step-limit", "0"}, OptionsResult::Error, "bad step limit '0'"},
-        {{"--script", "s", "--step-limit", "-3"}, OptionsResult::Error, "bad step limit '-3'"},
+        {{"--script", "s", "--step-limit", "X"}, OptionsResult::Error, STEP_RANGE("'X'")},
+        {{"--script", "s", "--step-limit", "0"}, OptionsResult::Error, STEP_RANGE("'0'")},
+        {{"--script", "s", "--step-limit", "-3"}, OptionsResult::Error, STEP_RANGE("'-3'")},
+        // Past the largest count, however many digits: none wraps to a small limit.
+        {{"--script", "s", "--step-limit", "18446744073709551616"},
+         OptionsResult::Error,
+         STEP_RANGE("'18446744073709551616'")},
+        {{"--script", "s", "--step-limit", "18446744073709551619"},
+         OptionsResult::Error,
+         STEP_RANGE("'18446744073709551619'")},
+        {{"--script", "s", "--step-limit", "184467440737095516170"},
+         OptionsResult::Error,
+         STEP_RANGE("'184467440737095516170'")},
         {{"--script", "s", "--step-limit", "99999999999999999999"},
          OptionsResult::Error,
-         "bad step limit '99999999999999999999'"},
+         STEP_RANGE("'99999999999999999999'")},
+        {{"--scale", "17"}, OptionsResult::Error, "bad scale '17' (1 to 16)"},
+        {{"--scale", "18446744073709551617"},
+         OptionsResult::Error,
+         "bad scale '18446744073709551617' (1 to 16)"},
+        // A word is quoted with its control characters escaped, and cut after 60 characters.
+        {{"--layout", "a\rb\x01\x7f"},
+         OptionsResult::Error,
+         "bad layout 'a\\rb\\x01\\x7f' (stacked, side or single)"},
+        {{"--bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus"},
+         OptionsResult::ErrorWithUsage,
+         "unknown option '--bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogus-bogu...'"},
+        {{"--layout", "\xe2\x96\xba\xff"},
+         OptionsResult::Error,
+         "bad layout '\xe2\x96\xba\\xff' (stacked, side or single)"},
         {{"--scale", "0"}, OptionsResult::Error, "bad scale '0' (1 to 16)"},
         {{"--layout", "round"},
          OptionsResult::Error,

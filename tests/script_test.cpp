@@ -19,6 +19,8 @@ std::string errorOf(const std::string& text) {
     return error;
 }
 
+#define REPEAT_RANGE " (*1 to *100000000)"
+
 TEST(ScriptReader, ReportsTheFirstBadLine) {
     struct Case {
         const char* text;
@@ -30,23 +32,32 @@ TEST(ScriptReader, ReportsTheFirstBadLine) {
         {"A++B", "script line 1: unknown button ''"},
         {"a", "script line 1: unknown line 'a'"},
         {"Start", "script line 1: unknown button 'Start'"},
-        {"dump 3", "script line 1: unknown line 'dump'"},
-        {"close now", "script line 1: unknown line 'close'"},
+        {"dump 3", "script line 1: 'dump' takes nothing after it"},
+        {"close now", "script line 1: 'close' takes nothing after it"},
+        {"- \nclose\t# a comment is no word\ndump x",
+         "script line 3: 'dump' takes nothing after it"},
         {"-+A", "script line 1: unknown line '-+A'"},
         {"typed +", "script line 1: unknown line 'typed'"},
         {"dump\n-", "script line 1: dump before the first frame"},
         {"# note\n\ndump", "script line 3: dump before the first frame"},
-        {"A *0", "script line 1: bad repeat count"},
-        {"A *100000001", "script line 1: bad repeat count"},
-        {"A *99999999999999999999999", "script line 1: bad repeat count"},
-        {"A *", "script line 1: bad repeat count"},
-        {"A * 3", "script line 1: bad repeat count"},
-        {"A 3", "script line 1: bad repeat count"},
-        {"A *2 *3", "script line 1: bad repeat count"},
-        {"A *-1", "script line 1: bad repeat count"},
+        {"A *0", "script line 1: bad repeat '*0'" REPEAT_RANGE},
+        {"A *100000001", "script line 1: bad repeat '*100000001'" REPEAT_RANGE},
+        {"A *99999999999999999999999",
+         "script line 1: bad repeat '*99999999999999999999999'" REPEAT_RANGE},
+        {"A *18446744073709551617",
+         "script line 1: bad repeat '*18446744073709551617'" REPEAT_RANGE},
+        {"A *", "script line 1: bad repeat '*'" REPEAT_RANGE},
+        {"A * 3", "script line 1: bad repeat '* 3'" REPEAT_RANGE},
+        {"A 3", "script line 1: bad repeat '3'" REPEAT_RANGE},
+        {"A *2 *3", "script line 1: bad repeat '*2 *3'" REPEAT_RANGE},
+        {"A *-1", "script line 1: bad repeat '*-1'" REPEAT_RANGE},
+        // What is shown of a wrong word: control characters escaped, at most 60 characters.
+        {"A\rB\rdump", "script line 1: unknown button 'A\\rB\\rdump'"},
+        {"password=hunter2 and more", "script line 1: unknown line 'password=hunter2'"},
+        {"\x01", "script line 1: unknown line '\\x01'"},
         {"Q *0", "script line 1: unknown button 'Q'"}, // names are checked first
         {"state\n-", "script line 1: state before the first frame"},
-        {"state 1", "script line 1: unknown line 'state'"},
+        {"state 1", "script line 1: 'state' takes nothing after it"},
         {"stop 5", "script line 1: stop before the first frame"},
         {"-\nstop", "script line 2: bad stop count ''"},
         {"-\nstop 0", "script line 2: bad stop count '0'"},
@@ -57,6 +68,9 @@ TEST(ScriptReader, ReportsTheFirstBadLine) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(c.text), c.error) << c.text;
+    std::string longWord = "Q" + std::string(100000, 'x');
+    EXPECT_EQ(errorOf(longWord),
+              "script line 1: unknown button 'Q" + std::string(59, 'x') + "...'");
 }
 
 TEST(ScriptReader, ReadsFramesRepeatsAndButtonNames) {
@@ -76,14 +90,30 @@ TEST(ScriptReader, ReadsFramesRepeatsAndButtonNames) {
     EXPECT_EQ(parse("A *007").frames[0].count, 7u);
 }
 
+// Every frame's buttons, in order.
+std::vector<u32> framesOf(const Script& script) {
+    std::vector<u32> held;
+    for (const ScriptFrames& frames : script.frames)
+        for (uint64_t offset = 0; offset < frames.count; offset++)
+            held.push_back(scriptFramesButtons(script, frames, offset));
+    return held;
+}
+
 TEST(ScriptReader, TypeGivesEachCommandItsButtonThenAnEmptyFrame) {
-    Script script = parse("type +-x><;[.]  # ]\ntype\n");
-    const u32 expected[] = {KEY_A, KEY_B, KEY_X, KEY_Y, KEY_DUP, KEY_DLEFT, KEY_DDOWN, KEY_DRIGHT};
-    ASSERT_EQ(script.frames.size(), 16u);
-    for (int i = 0; i < 8; i++) {
-        EXPECT_EQ(script.frames[2 * (size_t)i].buttons, expected[i]) << i;
-        EXPECT_EQ(script.frames[2 * i + 1].buttons, 0u) << i;
-    }
+    Script script = parse("type +-x><;[.]  # ]\ntype\nA\ntype ]\n");
+    EXPECT_EQ(framesOf(script),
+              (std::vector<u32>{KEY_A, 0, KEY_B, 0, KEY_X, 0, KEY_Y, 0, KEY_DUP, 0, KEY_DLEFT, 0,
+                                KEY_DDOWN, 0, KEY_DRIGHT, 0, KEY_A, KEY_DRIGHT, 0}));
+    EXPECT_EQ(script.frameCount, 19u);
+}
+
+// A long `type` line is held as a byte a command, not as a frame entry each.
+TEST(ScriptReader, HoldsATypeLineInABytePerCommand) {
+    Script script = parse("type " + std::string(1000000, '+') + "\ndump\n");
+    EXPECT_EQ(script.frameCount, 2000000u);
+    EXPECT_LE(script.frames.size(), 1u);
+    EXPECT_EQ(script.typed.size(), 1000000u);
+    EXPECT_EQ(script.reports, (std::vector<ScriptReport>{{1999999, ScriptReport::Dump}}));
 }
 
 TEST(ScriptReader, ReportsStopsAndCloseBelongToTheFrameBeforeThem) {

@@ -76,7 +76,8 @@ bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
 std::vector<u32> framesOf(const Script& script) {
     std::vector<u32> frames;
     for (const ScriptFrames& entry : script.frames)
-        frames.insert(frames.end(), entry.count, entry.buttons);
+        for (uint64_t offset = 0; offset < entry.count; offset++)
+            frames.push_back(scriptFramesButtons(script, entry, offset));
     return frames;
 }
 

@@ -1,8 +1,12 @@
 #include "hosts/batch/batch.h"
 
+#include <stdio.h>
+
 #include <string>
 
+#include "hosts/shared/outcome.h"
 #include "hosts/shared/text_file.h"
+#include "hosts/shared/words.h"
 #include "platform/host.h"
 #include "system/system.h"
 
@@ -16,24 +20,34 @@ bool keepRunning(void) {
 }
 void nothing(void) {}
 
+// A stop signal or a failed write ends the run at its next poll.
+bool pollUntilStopped(void) {
+    fflush(stdout); // what the run has printed is out, or its failure known, before it goes on
+    return !outcomeStopping();
+}
+
+const Host batchRunHost = {noButtons, keepRunning, nothing, pollUntilStopped, nothing};
+
 } // namespace
 
 const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
 
 int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
     std::string text, reason;
-    if (!readTextFile(path, text, reason)) {
-        fprintf(stderr, "pocketbf: cannot read program '%s': %s\n", path, reason.c_str());
+    if (!readTextFile(path, PROGRAM_FILE_LIMIT, text, reason)) {
+        fprintf(stderr, "pocketbf: cannot read program %s: %s\n", quotedName(path).c_str(),
+                reason.c_str());
         return 2;
     }
     size_t count = systemLoadCode(text.data(), text.size());
     if (count > SYSTEM_CODE_CAPACITY) {
-        fprintf(stderr, "pocketbf: program '%s' holds %zu commands; at most %d fit\n", path, count,
-                (int)SYSTEM_CODE_CAPACITY);
+        fprintf(stderr, "pocketbf: program %s holds %zu commands; at most %d fit\n",
+                quotedName(path).c_str(), count, (int)SYSTEM_CODE_CAPACITY);
         return 2;
     }
-    platformStart(&batchHost, stepLimit);
+    platformStart(&batchRunHost, stepLimit);
+    stdout = outcomeOut();
+    outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
-    fflush(stdout);
-    return 0;
+    return outcomeFinish(0);
 }

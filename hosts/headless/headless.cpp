@@ -8,12 +8,13 @@
 #include "hosts/headless/dump.h"
 #include "hosts/render/png_write.h"
 #include "hosts/script/player.h"
+#include "hosts/shared/outcome.h"
 #include "hosts/shared/run_system.h"
 #include "hosts/shared/state_text.h"
+#include "hosts/shared/words.h"
 #include "platform/apt.h"
 #include "platform/console.h"
 #include "platform/host.h"
-#include "platform/stdout_route.h"
 
 namespace {
 
@@ -23,27 +24,47 @@ struct Replay {
     ScriptPlayer player;
     size_t nextReport;  // the first dump or state not printed yet
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
-    bool pngFailed;     // a PNG could not be written: the run ends with status 2
 };
 
 Replay replay;
 
 // Writes both screens, stacked, as FOLDER/NAME.png.
 void writePng(const char* name) {
-    if (!replay.settings.pngFolder || replay.pngFailed) return;
+    if (!replay.settings.pngFolder) return;
     std::string path = std::string(replay.settings.pngFolder) + "/" + name + ".png";
     std::string reason;
     RenderCanvas canvas = renderCanvas(Layout::Stacked, GFX_TOP);
-    if (pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
-                        reason))
-        return;
-    fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
-    replay.pngFailed = true;
+    if (!pngWriteScreens(path.c_str(), canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM),
+                         reason))
+        outcomeWriteFailed(quotedName(path), reason);
+}
+
+FILE* out(void) {
+    return replay.settings.out ? replay.settings.out : outcomeOut();
+}
+
+// A dump is written whole or not at all: none once the run is to stop.
+void dump(const char* label, const char* pngName) {
+    if (outcomeStopping()) return;
+    dumpScreens(out(), label);
+    fflush(out());
+    writePng(pngName);
+}
+
+// The Program state, likewise whole or not at all.
+void printState(const char* label) {
+    if (outcomeStopping()) return;
+    fprintf(out(), "=== %s state\n%s", label, stateText(systemView()).c_str());
+    fflush(out());
 }
 
 // The PNG folder exists (it is made when missing) and takes new files.
 bool pngFolderReady(const char* folder, std::string& reason) {
     struct stat info;
+    if (stat(folder, &info) != 0 && errno == ENOENT && lstat(folder, &info) == 0) {
+        reason = "a dangling symbolic link";
+        return false;
+    }
     if (stat(folder, &info) != 0 &&
         (errno != ENOENT || mkdir(folder, 0777) != 0 || stat(folder, &info) != 0)) {
         reason = strerror(errno);
@@ -64,7 +85,7 @@ u32 heldButtons(void) {
 }
 
 bool mainLoop(void) {
-    return replay.player.frame < replay.closeFrom;
+    return replay.player.frame < replay.closeFrom && !outcomeStopping();
 }
 
 void printReportsOfFrame(void) {
@@ -74,13 +95,11 @@ void printReportsOfFrame(void) {
         if (report.frame != replay.player.frame) break;
         char label[32], name[32];
         snprintf(label, sizeof label, "frame %llu", (unsigned long long)report.frame);
-        if (report.kind == ScriptReport::State) {
-            fprintf(hostOut(), "=== %s state\n%s", label, stateText(systemView()).c_str());
-            continue;
-        }
         snprintf(name, sizeof name, "frame-%llu", (unsigned long long)report.frame);
-        dumpScreens(hostOut(), label);
-        writePng(name);
+        if (report.kind == ScriptReport::State)
+            printState(label);
+        else
+            dump(label, name);
     }
 }
 
@@ -89,14 +108,13 @@ void waitForVBlank(void) {
     playerEndFrame(replay.player);
 }
 
+// A stop signal or a failed write ends a long run at once.
 bool runPoll(void) {
-    return true;
+    return !outcomeStopping();
 }
 
 void exitSystem(void) {
-    if (!replay.settings.dumpExit) return;
-    dumpScreens(hostOut(), "exit");
-    writePng("exit");
+    if (replay.settings.dumpExit) dump("exit", "exit");
 }
 
 const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
@@ -108,13 +126,12 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
         script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
     std::string reason;
     if (settings.pngFolder && !pngFolderReady(settings.pngFolder, reason)) {
-        fprintf(stderr, "pocketbf: cannot write PNGs to '%s': %s\n", settings.pngFolder,
-                reason.c_str());
+        fprintf(stderr, "pocketbf: cannot write PNGs to %s: %s\n",
+                quotedName(settings.pngFolder).c_str(), reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, ScriptPlayer{}, 0, closeFrom, false};
+    replay = Replay{&script, settings, ScriptPlayer{}, 0, closeFrom};
     playerStart(replay.player, script);
-    int status = runSystem(&headlessHost, settings.stepLimit);
-    fflush(hostOut());
-    return replay.pngFailed ? 2 : status;
+    outcomeCatchStopSignals();
+    return outcomeFinish(runSystem(&headlessHost, settings.stepLimit));
 }

@@ -6,8 +6,9 @@ void playerStart(ScriptPlayer& player, const Script& script) {
 }
 
 uint32_t playerButtons(const ScriptPlayer& player) {
-    if (player.entry >= player.script->frames.size()) return 0;
-    return player.script->frames[player.entry].buttons;
+    const Script& script = *player.script;
+    if (player.entry >= script.frames.size()) return 0;
+    return scriptFramesButtons(script, script.frames[player.entry], player.usedOfEntry);
 }
 
 uint64_t playerStop(const ScriptPlayer& player) {

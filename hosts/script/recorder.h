@@ -1,5 +1,7 @@
 // --record FILE: the held buttons of every frame of a session, written as a script that the
 // headless host replays. Hosts that record sample the buttons once per frame, as a replay does.
+// The file holds whole lines only: a write that fails (a full disk) leaves the lines before it,
+// and the recording stops there.
 #pragma once
 
 #include <stdint.h>
@@ -8,6 +10,8 @@
 
 bool recorderOpen(const char* path, std::string& reason);
 bool recorderActive(void);
+// Why the recording stopped early (the failed write's reason); empty while none has failed.
+const std::string& recorderFailure(void);
 // The buttons held during the frame that has just ended.
 void recorderEndFrame(uint32_t buttons);
 // A comment at the current frame, before the frame's own line.

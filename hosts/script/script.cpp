@@ -1,5 +1,7 @@
 #include "hosts/script/script.h"
 
+#include "hosts/shared/text_file.h"
+#include "hosts/shared/words.h"
 #include "platform/handheld.h"
 #include "system/system.h"
 
@@ -36,79 +38,93 @@ bool isBlank(char c) {
 }
 
 // A line with its carriage return, comment and surrounding blanks taken off.
-std::string cleanLine(std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    size_t hash = line.find('#');
-    if (hash != std::string::npos) line.erase(hash);
-    size_t first = 0;
-    while (first < line.size() && isBlank(line[first]))
-        first++;
-    size_t last = line.size();
-    while (last > first && isBlank(line[last - 1]))
-        last--;
-    return line.substr(first, last - first);
+std::string_view cleanLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    line = line.substr(0, line.find('#'));
+    while (!line.empty() && isBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && isBlank(line.back()))
+        line.remove_suffix(1);
+    return line;
 }
 
 void addFrames(Script& script, uint32_t buttons, uint64_t count) {
-    script.frames.push_back({buttons, count});
+    script.frames.push_back({count, buttons, SCRIPT_NOT_TYPED});
     script.frameCount += count;
 }
 
-bool parseButtons(const std::string& word, uint32_t& buttons, std::string& error) {
+bool parseButtons(std::string_view word, uint32_t& buttons, std::string& error) {
     buttons = 0;
     if (word == "-") return true;
-    size_t start = 0;
     for (;;) {
-        size_t plus = word.find('+', start);
-        std::string part = word.substr(start, plus == std::string::npos ? plus : plus - start);
+        size_t plus = word.find('+');
+        std::string_view part = word.substr(0, plus);
         uint32_t bits = scriptButton(part);
         if (!bits) {
-            error = "unknown button '" + part + "'";
+            error = "unknown button " + quotedWord(part);
             return false;
         }
         buttons |= bits;
-        if (plus == std::string::npos) return true;
-        start = plus + 1;
+        if (plus == std::string_view::npos) return true;
+        word.remove_prefix(plus + 1);
     }
 }
 
-bool parseRepeat(const std::string& rest, uint64_t& count) {
+bool parseRepeat(std::string_view rest, uint64_t& count) {
     count = 1;
     if (rest.empty()) return true;
-    if (rest.size() < 2 || rest[0] != '*') return false;
-    uint64_t value = 0;
-    for (size_t i = 1; i < rest.size(); i++) {
-        if (rest[i] < '0' || rest[i] > '9') return false;
-        value = value * 10 + (uint64_t)(rest[i] - '0');
-        if (value > MAX_REPEAT) return false;
+    return rest[0] == '*' && readCount(rest.substr(1), 1, MAX_REPEAT, count);
+}
+
+bool parseFrameLine(std::string_view word, std::string_view rest, Script& script,
+                    std::string& error) {
+    uint32_t buttons;
+    uint64_t count;
+    if (!parseButtons(word, buttons, error)) return false;
+    if (!parseRepeat(rest, count)) {
+        error = "bad repeat " + quotedWord(rest) + " (*1 to *" + std::to_string(MAX_REPEAT) + ")";
+        return false;
     }
-    if (value < 1) return false;
-    count = value;
+    addFrames(script, buttons, count);
     return true;
 }
 
-// A count from 1 to 2^63 - 1, all digits.
-bool parseStopCount(const std::string& text, uint64_t& count) {
-    const uint64_t most = INT64_MAX;
-    if (text.empty()) return false;
-    count = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        uint64_t digit = (uint64_t)(c - '0');
-        if (count > (most - digit) / 10) return false;
-        count = count * 10 + digit;
-    }
-    return count >= 1;
+bool applyType(std::string_view rest, Script& script, std::string&) {
+    size_t start = script.typed.size();
+    for (char c : rest)
+        if (systemCommandButton((unsigned char)c)) script.typed += c;
+    size_t commands = script.typed.size() - start;
+    if (!commands) return true;
+    script.frames.push_back({2 * (uint64_t)commands, 0, (uint32_t)start});
+    script.frameCount += 2 * (uint64_t)commands;
+    return true;
 }
 
-bool addStop(Script& script, const std::string& rest, std::string& error) {
+// A line that belongs to the frame above it: false, with the error, when there is none.
+bool afterAFrame(const Script& script, const char* word, std::string& error) {
+    if (script.frameCount > 0) return true;
+    error = std::string(word) + " before the first frame";
+    return false;
+}
+
+bool applyDump(std::string_view, Script& script, std::string& error) {
+    if (!afterAFrame(script, "dump", error)) return false;
+    script.reports.push_back({script.frameCount - 1, ScriptReport::Dump});
+    return true;
+}
+
+bool applyState(std::string_view, Script& script, std::string& error) {
+    if (!afterAFrame(script, "state", error)) return false;
+    script.reports.push_back({script.frameCount - 1, ScriptReport::State});
+    return true;
+}
+
+// `stop N`, N from 1 to 2^63 - 1; a second stop for the same frame keeps the smaller count.
+bool applyStop(std::string_view rest, Script& script, std::string& error) {
     uint64_t commands;
-    if (script.frameCount == 0) {
-        error = "stop before the first frame";
-        return false;
-    }
-    if (!parseStopCount(rest, commands)) {
-        error = "bad stop count '" + rest + "'";
+    if (!afterAFrame(script, "stop", error)) return false;
+    if (!readCount(rest, 1, INT64_MAX, commands)) {
+        error = "bad stop count " + quotedWord(rest);
         return false;
     }
     uint64_t frame = script.frameCount - 1;
@@ -120,70 +136,70 @@ bool addStop(Script& script, const std::string& rest, std::string& error) {
     return true;
 }
 
-bool parseLine(const std::string& line, Script& script, std::string& error) {
+bool applyClose(std::string_view, Script& script, std::string&) {
+    if (script.closeFrom == UINT64_MAX) script.closeFrom = script.frameCount;
+    return true;
+}
+
+// The lines named by a word of their own.
+struct LineRule {
+    const char* word;
+    bool takesRest; // the line goes on after the word
+    bool (*apply)(std::string_view rest, Script& script, std::string& error);
+};
+
+const LineRule lineRules[] = {
+    {"type", true, applyType}, {"dump", false, applyDump},   {"state", false, applyState},
+    {"stop", true, applyStop}, {"close", false, applyClose},
+};
+
+bool parseLine(std::string_view line, Script& script, std::string& error) {
     size_t blank = 0;
     while (blank < line.size() && !isBlank(line[blank]))
         blank++;
-    std::string word = line.substr(0, blank);
-    size_t restStart = blank;
-    while (restStart < line.size() && isBlank(line[restStart]))
-        restStart++;
-    std::string rest = line.substr(restStart);
+    std::string_view word = line.substr(0, blank);
+    std::string_view rest = line.substr(blank);
+    while (!rest.empty() && isBlank(rest.front()))
+        rest.remove_prefix(1);
 
-    if (word == "type") {
-        for (char c : rest) {
-            uint32_t button = systemCommandButton((unsigned char)c);
-            if (!button) continue;
-            addFrames(script, button, 1);
-            addFrames(script, 0, 1);
-        }
-        return true;
-    }
-    if ((word == "dump" || word == "state") && rest.empty()) {
-        if (script.frameCount == 0) {
-            error = word + " before the first frame";
+    for (const LineRule& rule : lineRules) {
+        if (word != rule.word) continue;
+        if (!rule.takesRest && !rest.empty()) {
+            error = quotedWord(word) + " takes nothing after it";
             return false;
         }
-        ScriptReport::Kind kind = word == "dump" ? ScriptReport::Dump : ScriptReport::State;
-        script.reports.push_back({script.frameCount - 1, kind});
-        return true;
+        return rule.apply(rest, script, error);
     }
-    if (word == "stop") return addStop(script, rest, error);
-    if (word == "close" && rest.empty()) {
-        if (script.closeFrom == UINT64_MAX) script.closeFrom = script.frameCount;
-        return true;
-    }
-    if (word == "-" || (word[0] >= 'A' && word[0] <= 'Z')) {
-        uint32_t buttons;
-        uint64_t count;
-        if (!parseButtons(word, buttons, error)) return false;
-        if (!parseRepeat(rest, count)) {
-            error = "bad repeat count";
-            return false;
-        }
-        addFrames(script, buttons, count);
-        return true;
-    }
-    error = "unknown line '" + word + "'";
+    if (word == "-" || (word[0] >= 'A' && word[0] <= 'Z'))
+        return parseFrameLine(word, rest, script, error);
+    error = "unknown line " + quotedWord(word);
     return false;
 }
 
 } // namespace
 
-uint32_t scriptButton(const std::string& name) {
+uint32_t scriptButton(std::string_view name) {
     for (const ButtonName& button : buttonNames)
         if (name == button.name) return button.bits;
     return 0;
 }
 
+uint32_t scriptFramesButtons(const Script& script, const ScriptFrames& frames, uint64_t offset) {
+    if (frames.typed == SCRIPT_NOT_TYPED) return frames.buttons;
+    if (offset % 2) return 0;
+    return systemCommandButton((unsigned char)script.typed[frames.typed + offset / 2]);
+}
+
 bool scriptParse(const char* text, size_t length, Script& script, std::string& error) {
+    static_assert((uint64_t)SCRIPT_FILE_LIMIT < (uint64_t)SCRIPT_NOT_TYPED,
+                  "a type line's start fits its field");
     script = Script();
+    std::string_view all(text, length);
     size_t start = 0;
     for (int lineNumber = 1; start < length; lineNumber++) {
-        size_t end = start;
-        while (end < length && text[end] != '\n')
-            end++;
-        std::string line = cleanLine(std::string(text + start, end - start));
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = length;
+        std::string_view line = cleanLine(all.substr(start, end - start));
         start = end + 1;
         if (line.empty()) continue;
         if (!parseLine(line, script, error)) {

@@ -1,10 +1,13 @@
 #include "hosts/shared/session.h"
 
+#include <stdio.h>
+
 #include <chrono>
 
 #include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
 #include "hosts/shared/run_system.h"
+#include "hosts/shared/words.h"
 #include "platform/apt.h"
 #include "platform/host.h"
 #include "system/system.h"
@@ -23,6 +26,7 @@ struct Resume {
 };
 
 Resume resume;
+std::string recordFile; // the recording's file, for the notice of its failure
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -114,9 +118,22 @@ const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSys
 
 bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
+    recordFile = settings.recordFile ? settings.recordFile : "";
     if (!settings.recordFile || recorderOpen(settings.recordFile, reason)) return true;
-    message = std::string("cannot write '") + settings.recordFile + "': " + reason;
+    message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
     return false;
+}
+
+std::string sessionNotice(void) {
+    if (recorderFailure().empty()) return "";
+    return "recording stopped: " + recorderFailure();
+}
+
+int sessionEnd(int status) {
+    if (recorderFailure().empty()) return status;
+    fprintf(stderr, "pocketbf: cannot write %s: %s\n", quotedName(recordFile).c_str(),
+            recorderFailure().c_str());
+    return 1;
 }
 
 int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSettings) {

@@ -56,3 +56,11 @@ int sessionRun(const SessionDevice& device, const SessionSettings& settings);
 // input instead of waking each frame): the recording counts them, so a replay keeps the frames'
 // numbers.
 void sessionIdleFrames(uint64_t frames);
+
+// What the user should know while the session goes on ("recording stopped: No space left on
+// device" once a write of the recording failed); empty when nothing.
+std::string sessionNotice(void);
+
+// Once the host has given back the terminal: reports a recording that failed on standard error
+// and returns the process's status (1 for the failed write, else status).
+int sessionEnd(int status);

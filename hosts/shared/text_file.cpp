@@ -10,40 +10,79 @@
 
 namespace {
 
-bool readAll(int fd, std::string& text, std::string& reason) {
+bool isTextCharacter(uint32_t c) {
+    return (c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Checks text from checked on and returns where the check stopped: at its end, or before a
+// character cut off at the end of what has come so far (when more is to come). Sets bad on a
+// byte that can begin no text character.
+size_t checkText(const std::string& text, size_t checked, bool complete, bool& bad) {
+    while (checked < text.size()) {
+        uint32_t c;
+        size_t left = text.size() - checked;
+        int length = utf8Decode(&text[checked], left, c);
+        if (length == 0 && !complete && left < UTF8_MAX_BYTES) return checked;
+        if (length == 0 || !isTextCharacter(c)) {
+            bad = true;
+            return checked;
+        }
+        checked += (size_t)length;
+    }
+    return checked;
+}
+
+std::string limitText(size_t limit) {
+    return limit % ((size_t)1 << 20) == 0 ? std::to_string(limit >> 20) + " MiB"
+                                          : std::to_string(limit) + " bytes";
+}
+
+bool readAll(int fd, size_t limit, std::string& text, std::string& reason) {
     char buffer[65536];
+    size_t checked = 0;
+    bool bad = false;
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got == 0) return true;
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            if (errno == EINTR) continue;
             reason = strerror(errno);
             return false;
         }
+        if ((size_t)got > limit - text.size()) {
+            reason = "larger than " + limitText(limit);
+            return false;
+        }
         text.append(buffer, (size_t)got);
+        checked = checkText(text, checked, got == 0, bad);
+        if (bad) {
+            reason = "not a text file";
+            return false;
+        }
+        if (got == 0) return true;
     }
+}
+
+// Why path cannot be opened; a link that leads nowhere is named as such.
+std::string openFailure(const char* path, int error) {
+    struct stat info;
+    if (error == ENOENT && lstat(path, &info) == 0 && S_ISLNK(info.st_mode))
+        return "a dangling symbolic link";
+    return strerror(error);
 }
 
 } // namespace
 
 bool textIsValid(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        uint32_t c;
-        int length = utf8Decode(&text[i], text.size() - i, c);
-        if (length == 0) return false;
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return false;
-        i += (size_t)length;
-    }
-    return true;
+    bool bad = false;
+    return checkText(text, 0, true, bad) == text.size() && !bad;
 }
 
-bool readTextFile(const char* path, std::string& text, std::string& reason) {
+bool readTextFile(const char* path, size_t limit, std::string& text, std::string& reason) {
     text.clear();
     bool standardInput = strcmp(path, "-") == 0;
     int fd = standardInput ? STDIN_FILENO : open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        reason = strerror(errno);
+        reason = openFailure(path, errno);
         return false;
     }
     struct stat info;
@@ -52,11 +91,8 @@ bool readTextFile(const char* path, std::string& text, std::string& reason) {
         reason = strerror(EISDIR);
         ok = false;
     }
-    if (ok) ok = readAll(fd, text, reason);
+    if (ok) ok = readAll(fd, limit, text, reason);
     if (!standardInput) close(fd);
-    if (ok && !textIsValid(text)) {
-        reason = "not a text file";
-        ok = false;
-    }
+    if (!ok) std::string().swap(text); // nothing of a refused file is kept
     return ok;
 }

@@ -133,6 +133,8 @@ std::u32string statusWords(int width) {
     status.keysKey = nullptr; // the keys follow on the line itself
     std::string text = statusText(status, width);
     if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
+    std::string session = sessionNotice(); // a recording that stopped
+    if (!session.empty()) text = session + " \u00b7 " + text;
     return utf8Widen(text);
 }
 
@@ -468,5 +470,5 @@ int terminalRun(const SessionSettings& settings) {
     queryTerminal();
     int status = sessionRun(terminalDevice, settings);
     ttyLeave();
-    return exitStatus(status);
+    return exitStatus(sessionEnd(status));
 }

@@ -178,5 +178,5 @@ int windowRun(const SessionSettings& settings) {
     inputClose();
     presenterClose();
     SDL_Quit();
-    return status;
+    return sessionEnd(status);
 }

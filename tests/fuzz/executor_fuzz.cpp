@@ -67,14 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readCode(in, start);
 
     ExecutorOutcome fast = executorRun(runCodeFast, start, stepLimit, stopAtPoll);
-    // A stop at a poll may come at another command than the plain stepper's poll would (the fast
-    // executor polls once before a loop it does whole): it must leave what the plain stepper
-    // leaves after the same number of commands.
-    if (fast.pollStopped) {
-        stepLimit = fast.steps;
-        stopAtPoll = 0;
-    }
     ExecutorOutcome plain = executorRun(runCodePlain, start, stepLimit, stopAtPoll);
+    // The fast executor polls at other commands than the plain stepper (once more before a loop
+    // it does whole, never inside it), so the poll that says stop may come at another command or
+    // not at all. Whenever the polls differ, the fast executor must leave what the plain stepper
+    // leaves after the commands the fast executor carried out.
+    bool reconciled = fast.pollStopped || plain.pollStopped || fast.polls != plain.polls;
+    if (reconciled && fast.steps == 0) { // a step limit of 0 is none: nothing ran
+        same(fast.output.empty() && !memcmp(&fast.state, &start, sizeof start), "state");
+        return 0;
+    }
+    if (reconciled) plain = executorRun(runCodePlain, start, fast.steps, 0);
     same(plain.output == fast.output, "output");
     if (fast.pollStopped)
         same(fast.end == RUN_STOPPED && plain.end == RUN_STEP_LIMIT, "how the run ended");

@@ -25,7 +25,13 @@ void checkCode(void) {
         if (i < program.codeLength ? !(c && strchr("+-><;[.]", c)) : c != 0) broken("code bytes");
     }
     if (program.cellPointer < 0) broken("cellPointer");
+    for (s32 position : program.loopStack)
+        if (position < 0 || position >= CODE_CAPACITY) broken("a loop stack slot off the code");
 }
+
+// Where the last frame left the pointer and the depth.
+s32 pointerBefore = 0;
+s32 depthBefore = -1;
 
 void checkCursor(const PrintConsole& console) {
     if (console.cursorX < 0 || console.cursorX > console.windowWidth || console.cursorY < 0 ||
@@ -52,6 +58,22 @@ void checkScreens(void) {
 }
 
 } // namespace
+
+void frameBoundsStart(void) {
+    pointerBefore = program.cellPointer;
+    depthBefore = program.loopDepth;
+}
+
+// A frame holds at most one run, of at most stepLimit commands, each of which moves the pointer
+// or the depth by one at most; a run that reaches the end puts the pointer back on cell 0.
+void checkFrameBounds(uint64_t stepLimit) {
+    int64_t limit = (int64_t)stepLimit;
+    if (program.cellPointer > (int64_t)pointerBefore + limit) broken("the pointer ran ahead");
+    int64_t moved = (int64_t)program.loopDepth - depthBefore;
+    if (moved > limit || moved < -limit) broken("the depth ran away");
+    pointerBefore = program.cellPointer;
+    depthBefore = program.loopDepth;
+}
 
 void checkSystemInvariants(void) {
     checkCode();

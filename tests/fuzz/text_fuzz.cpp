@@ -1,8 +1,11 @@
 // Any bytes given as a script or a program file give either a valid result or one error line:
-// a frame list, or a code buffer holding the commands the editor could have stored.
+// a frame list, or a code buffer holding the commands the editor could have stored. The file
+// reader takes them whole or refuses them, as text or by their size.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -22,7 +25,9 @@ void checkScript(const std::string& text) {
     std::string error;
     if (!scriptParse(text.data(), text.size(), script, error)) {
         check(error.compare(0, 12, "script line ") == 0);
-        check(error.find('\n') == std::string::npos);
+        for (unsigned char c : error)
+            check(c >= 0x20 && c != 0x7F);  // control characters are escaped
+        check(error.size() <= 80 + 60 * 4); // of a wrong word, 60 characters at most
         return;
     }
     uint64_t frames = 0;
@@ -55,8 +60,28 @@ void checkProgram(const std::string& text) {
 
 } // namespace
 
+// The reader gives the file's bytes when they are text within the limit, else says why not.
+void checkReader(const std::string& bytes, size_t limit) {
+    static int fd = memfd_create("text", 0);
+    static std::string path = "/proc/self/fd/" + std::to_string(fd);
+    check(ftruncate(fd, 0) == 0 &&
+          pwrite(fd, bytes.data(), bytes.size(), 0) == (ssize_t)bytes.size());
+    std::string text, reason;
+    bool valid = textIsValid(bytes);
+    if (readTextFile(path.c_str(), limit, text, reason)) {
+        check(valid && bytes.size() <= limit && text == bytes);
+        return;
+    }
+    check(text.empty());
+    if (reason == "not a text file")
+        check(!valid);
+    else
+        check(reason.compare(0, 12, "larger than ") == 0 && bytes.size() > limit);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes((const char*)data, size);
+    checkReader(bytes, size && data[0] % 2 ? size / 2 : PROGRAM_FILE_LIMIT);
     if (!textIsValid(bytes)) return 0; // the reader refuses it with "not a text file"
     checkScript(bytes);
     checkProgram(bytes);
