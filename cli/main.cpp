@@ -73,6 +73,7 @@ SessionSettings sessionSettings(const Options& options) {
     settings.recordFile = options.recordFile;
     settings.layout = layoutNamed(options.layout);
     settings.scale = options.scale;
+    settings.keepLastSession = !options.noAutosave;
     return settings;
 }
 

@@ -9,7 +9,7 @@
 
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
-    "                [--record FILE] [--resume [FILE]] [--step-limit N]\n"
+    "                [--record FILE] [--resume [FILE]] [--no-autosave] [--step-limit N]\n"
     "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
     "       pocketbf --help | --version\n";
@@ -36,6 +36,8 @@ const char optionsHelp[] =
     "  --record FILE     write the session's buttons as a script that --script replays\n"
     "  --resume [FILE]   replay the recorded session FILE (default: the last session)\n"
     "                    without drawing, then carry on from where it ended\n"
+    "  --no-autosave     do not keep the session for --resume (it is kept in\n"
+    "                    $XDG_STATE_HOME/pocketbf/last-session.script by default)\n"
     "\n"
     "Buttons (window; the terminal takes the same keys where it can send them):\n"
     "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
@@ -159,6 +161,11 @@ const OptionRule optionRules[] = {
          o.recordFile = v;
          return true;
      }},
+    {"--no-autosave", NO_VALUE,
+     [](Options& o, const char*, std::string&) {
+         o.noAutosave = true;
+         return true;
+     }},
     {"--resume", OPTIONAL_VALUE,
      [](Options& o, const char* v, std::string&) {
          o.resume = true;
@@ -217,6 +224,8 @@ bool checkCombination(const Options& o, std::string& message) {
         message = "--record goes with the window or the terminal";
     else if (o.resume && !interactive)
         message = "--resume goes with the window or the terminal";
+    else if (o.noAutosave && !interactive)
+        message = "--no-autosave goes with the window or the terminal";
     else
         return true;
     return false;

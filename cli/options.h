@@ -16,7 +16,8 @@ struct Options {
     const char* pngFolder = nullptr;
     const char* recordFile = nullptr;
     bool resume = false;              // --resume
-    const char* resumeFile = nullptr; // its FILE; none: the last session
+    const char* resumeFile = nullptr;
+    bool noAutosave = false;            // --no-autosave // its FILE; none: the last session
     const char* layout = nullptr;     // stacked, side or single
     int scale = 0;                    // 0: the host's default
     bool plainExecutor = false;       // --executor plain

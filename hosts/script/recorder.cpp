@@ -5,42 +5,58 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "hosts/script/script.h"
 
 namespace {
 
-int fd = -1;
-off_t whole = 0;    // the bytes written so far, which end on a whole line
-std::string failed; // why the recording stopped: empty while it goes on
+// One file the recording goes to.
+struct Output {
+    int fd = -1;
+    off_t whole = 0;    // the bytes written so far, which end on a whole line
+    std::string failed; // why it stopped: empty while it goes on
+};
+
+Output outputs[2];  // by RecordFile
 uint64_t frame = 0; // the frame in progress
 uint32_t pendingButtons = 0;
-uint64_t pendingCount = 0; // frames in a row that held pendingButtons, not written yet
+uint64_t pendingCount = 0;   // frames in a row that held pendingButtons, not written yet
+bool currentWritten = false; // the frame in progress has its line already
+std::chrono::steady_clock::time_point lastWrite;
 
-void stop(void) {
-    close(fd);
-    fd = -1;
+const char HEADER[] = "# pocketbf session: replay it with pocketbf --script FILE";
+
+bool anyOpen(void) {
+    return outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_LAST_SESSION].fd >= 0;
 }
 
 // Writes one line whole. On a failure the file is cut back to the lines before it, so a replay
-// reads no torn line, and the recording stops.
-void writeLine(const std::string& line) {
-    if (fd < 0) return;
-    std::string bytes = line + "\n";
+// reads no torn line, and the recording stops there.
+void writeLineTo(Output& output, const std::string& bytes) {
+    if (output.fd < 0) return;
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t wrote = write(output.fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) {
-            failed = wrote < 0 ? strerror(errno) : strerror(EIO);
-            if (ftruncate(fd, whole) != 0) {
+            output.failed = wrote < 0 ? strerror(errno) : strerror(EIO);
+            if (ftruncate(output.fd, output.whole) != 0) {
                 // The torn line stays; nothing more can be done about it.
             }
-            stop();
+            close(output.fd);
+            output.fd = -1;
             return;
         }
         done += (size_t)wrote;
     }
-    whole += (off_t)bytes.size();
+    output.whole += (off_t)bytes.size();
+}
+
+void writeLine(const std::string& line) {
+    for (Output& output : outputs)
+        writeLineTo(output, line + "\n");
+    lastWrite = std::chrono::steady_clock::now();
 }
 
 void writePending(void) {
@@ -51,55 +67,94 @@ void writePending(void) {
     pendingCount = 0;
 }
 
-} // namespace
+// A new recording: from frame 0, nothing pending.
+void startRecording(void) {
+    if (anyOpen()) return;
+    frame = 0;
+    pendingCount = 0;
+    currentWritten = false;
+}
 
-bool recorderOpen(const char* path, std::string& reason) {
-    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool opened(RecordFile which, int fd, std::string& reason) {
     if (fd < 0) {
         reason = strerror(errno);
         return false;
     }
-    whole = 0;
-    failed.clear();
-    frame = 0;
-    pendingCount = 0;
-    writeLine("# pocketbf session: replay it with pocketbf --script FILE");
+    startRecording();
+    outputs[which] = Output{fd, 0, ""};
+    writeLineTo(outputs[which], std::string(HEADER) + "\n");
     return true;
 }
 
-bool recorderActive(void) {
-    return fd >= 0;
+} // namespace
+
+bool recorderOpen(const char* path, std::string& reason) {
+    return opened(RECORD_FILE, open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), reason);
 }
 
-const std::string& recorderFailure(void) {
-    return failed;
+bool recorderOpenLastSession(const char* path, std::string& reason) {
+    // A file of its own, which takes the name at once: a session started later takes it over,
+    // and two sessions never write into one file.
+    std::string temporary = std::string(path) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0 && rename(temporary.c_str(), path) != 0) {
+        int error = errno;
+        close(fd);
+        unlink(temporary.c_str());
+        errno = error;
+        fd = -1;
+    }
+    return opened(RECORD_LAST_SESSION, fd, reason);
+}
+
+bool recorderActive(void) {
+    return anyOpen();
+}
+
+const std::string& recorderFailure(RecordFile which) {
+    return outputs[which].failed;
 }
 
 void recorderEndFrame(uint32_t buttons) {
-    if (fd < 0) return;
+    if (!anyOpen()) return;
+    frame++;
+    if (currentWritten) {
+        currentWritten = false;
+        return;
+    }
     if (pendingCount && buttons != pendingButtons) writePending();
     if (pendingCount == 100000000) writePending(); // the longest repeat a script takes
     pendingButtons = buttons;
     pendingCount++;
-    frame++;
+    // Frames in a row that hold the same buttons are one line, written within a second.
+    if (std::chrono::steady_clock::now() - lastWrite >= std::chrono::seconds(1)) writePending();
+}
+
+void recorderWriteFrame(uint32_t buttons) {
+    if (!anyOpen() || currentWritten) return;
+    writePending();
+    writeLine(scriptFrameLine(buttons));
+    currentWritten = true;
 }
 
 void recorderNote(const char* text) {
-    if (fd < 0) return;
+    if (!anyOpen()) return;
     writePending();
     writeLine("# frame " + std::to_string(frame) + ": " + text);
 }
 
 void recorderStop(uint64_t commands) {
-    if (fd < 0) return;
+    if (!anyOpen()) return;
     writePending();
     writeLine("stop " + std::to_string(commands ? commands : 1));
 }
 
 void recorderClose(void) {
-    if (fd < 0) return;
+    if (!anyOpen()) return;
     writePending();
     writeLine("close");
-    if (fd >= 0 && close(fd) != 0) failed = strerror(errno);
-    fd = -1;
+    for (Output& output : outputs) {
+        if (output.fd >= 0 && close(output.fd) != 0) output.failed = strerror(errno);
+        output.fd = -1;
+    }
 }

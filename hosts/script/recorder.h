@@ -1,20 +1,31 @@
-// --record FILE: the held buttons of every frame of a session, written as a script that the
-// headless host replays. Hosts that record sample the buttons once per frame, as a replay does.
-// The file holds whole lines only: a write that fails (a full disk) leaves the lines before it,
-// and the recording stops there.
+// Recordings: the held buttons of every frame of a session, written as a script that the headless
+// host replays, to the file of --record and to the last session's file. Hosts that record sample
+// the buttons once per frame, as a replay does. The lines go out as the session goes: frames in a
+// row that hold the same buttons within a second, the frame of a run when the run first polls. A
+// file holds whole lines only: a write that fails (a full disk) leaves the lines before it, and
+// that file's recording stops there.
 #pragma once
 
 #include <stdint.h>
 
 #include <string>
 
+enum RecordFile {
+    RECORD_FILE,         // --record FILE
+    RECORD_LAST_SESSION, // the last session, kept for --resume
+};
+
 bool recorderOpen(const char* path, std::string& reason);
+bool recorderOpenLastSession(const char* path, std::string& reason);
 bool recorderActive(void);
-// Why the recording stopped early (the failed write's reason); empty while none has failed.
-const std::string& recorderFailure(void);
+// Why that file's recording stopped early (the failed write's reason); empty while none has.
+const std::string& recorderFailure(RecordFile which = RECORD_FILE);
 // The buttons held during the frame that has just ended.
 void recorderEndFrame(uint32_t buttons);
-// A comment at the current frame, before the frame's own line.
+// Writes the line of the frame in progress now, which holds `buttons` (a run is going on in it);
+// its end then adds nothing.
+void recorderWriteFrame(uint32_t buttons);
+// A comment at the current frame.
 void recorderNote(const char* text);
 // `stop N` after the frame that has just ended: a run of that frame carried out N commands and
 // was stopped.

@@ -7,6 +7,7 @@
 #include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
 #include "hosts/shared/run_system.h"
+#include "hosts/shared/user_files.h"
 #include "hosts/shared/words.h"
 #include "platform/apt.h"
 #include "platform/host.h"
@@ -26,7 +27,8 @@ struct Resume {
 };
 
 Resume resume;
-std::string recordFile; // the recording's file, for the notice of its failure
+std::string recordFile;        // the recording's file, for the notice of its failure
+std::string lastSessionNotice; // why the last session's file could not be opened
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -35,6 +37,7 @@ struct Frame {
     bool asked;   // the main-loop answer was taken in this frame
     bool goOn;    // and this it is
     bool stopped; // a run of this frame was stopped by the user or by a close
+    bool polled;  // a run of this frame has polled
 };
 
 Frame frame;
@@ -93,6 +96,9 @@ void waitForVBlank(void) {
 // A replay cannot know when the user stopped a run, so the recording says where it happened and,
 // after the frame, after how many commands (`stop N`).
 bool runPoll(void) {
+    // A run may never end: its frame goes into the recording before it goes on.
+    if (!frame.polled) recorderWriteFrame(frame.buttons);
+    frame.polled = true;
     switch (device->checkRun()) {
     case RunCheck::GoOn: return true;
     case RunCheck::Stop:
@@ -116,17 +122,32 @@ const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSys
 
 } // namespace
 
+// The last session's file, in a folder made when missing; a failure is only a notice.
+void keepLastSession(void) {
+    std::string path = userLastSessionPath(), reason;
+    if (path.empty())
+        lastSessionNotice = "the session is not kept: HOME is not set";
+    else if (!userMakeFolderFor(path, reason) || !recorderOpenLastSession(path.c_str(), reason))
+        lastSessionNotice = "the session is not kept: " + reason;
+}
+
 bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
     recordFile = settings.recordFile ? settings.recordFile : "";
-    if (!settings.recordFile || recorderOpen(settings.recordFile, reason)) return true;
-    message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
-    return false;
+    lastSessionNotice.clear();
+    if (settings.recordFile && !recorderOpen(settings.recordFile, reason)) {
+        message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
+        return false;
+    }
+    if (settings.keepLastSession) keepLastSession();
+    return true;
 }
 
 std::string sessionNotice(void) {
-    if (recorderFailure().empty()) return "";
-    return "recording stopped: " + recorderFailure();
+    if (!recorderFailure().empty()) return "recording stopped: " + recorderFailure();
+    if (!recorderFailure(RECORD_LAST_SESSION).empty())
+        return "the session is not kept: " + recorderFailure(RECORD_LAST_SESSION);
+    return lastSessionNotice;
 }
 
 int sessionEnd(int status) {

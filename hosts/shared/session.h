@@ -20,6 +20,7 @@ struct SessionSettings {
     std::optional<Layout> layout;     // none: the host's own choice
     int scale = 0;                    // the window's pixels per screen pixel; 0: its default
     const Script* resume = nullptr;   // replayed first, without drawing, up to where it ended
+    bool keepLastSession = false;     // also record to the last session's file (for --resume)
 };
 
 // What a host finds when a long run polls it.

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,6 +28,18 @@ std::string userStatePath(const char* name) {
 
 std::string userLastSessionPath(void) {
     return userStatePath("last-session.script");
+}
+
+bool userMakeFolderFor(const std::string& path, std::string& reason) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos;
+         slash = path.find('/', slash + 1)) {
+        std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+            reason = strerror(errno);
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string userNewFileName(const char* extension) {

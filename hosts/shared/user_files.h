@@ -14,6 +14,9 @@ std::string userStatePath(const char* name);
 // The path of the last session's recording.
 std::string userLastSessionPath(void);
 
+// Makes the folder that path lies in, and the folders above it, where missing.
+bool userMakeFolderFor(const std::string& path, std::string& reason);
+
 // A new file's name in the current folder, pocketbf-DATE-TIME.EXTENSION (with -2, -3, ... before
 // the extension when that is taken).
 std::string userNewFileName(const char* extension);

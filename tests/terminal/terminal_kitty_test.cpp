@@ -29,9 +29,10 @@ class FakeTerminal {
             setenv("TERM", "xterm-256color", 1);
             setenv("LC_ALL", "C.UTF-8", 1);
             if (record.empty())
-                execl(POCKETBF, POCKETBF, "--terminal", (char*)nullptr);
+                execl(POCKETBF, POCKETBF, "--terminal", "--no-autosave", (char*)nullptr);
             else
-                execl(POCKETBF, POCKETBF, "--terminal", "--record", record.c_str(), (char*)nullptr);
+                execl(POCKETBF, POCKETBF, "--terminal", "--no-autosave", "--record", record.c_str(),
+                      (char*)nullptr);
             _exit(127);
         }
     }

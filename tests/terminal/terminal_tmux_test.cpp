@@ -119,9 +119,40 @@ TEST(TerminalTmux, IdleFramesAreRecorded) {
     Script script;
     std::string error, text = readFile(session.dir + "/idle.script");
     ASSERT_TRUE(scriptParse(text.data(), text.size(), script, error)) << error;
-    ASSERT_GE(script.frames.size(), 2u) << text;
-    EXPECT_GE(script.frames[0].count, 100u) << text; // two seconds are 120 frames
-    EXPECT_LE(script.frames[0].count, 200u) << text;
+    uint64_t idle = 0; // the frames before the first button (lines written as they pass)
+    for (size_t i = 0; i < script.frames.size() && script.frames[i].buttons == 0; i++)
+        idle += script.frames[i].count;
+    EXPECT_GE(idle, 100u) << text; // two seconds are 120 frames
+    EXPECT_LE(idle, 200u) << text;
+}
+
+// Every session is kept as it goes: killed with SIGKILL, it leaves a recording that replays up to
+// its last second, and --resume carries on from there with the same screens.
+TEST(TerminalTmux, TheLastSessionSurvivesAKillAndResumes) {
+    std::string kept;
+    {
+        Session session("kept", 100, 40);
+        ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+        session.keys("a");
+        session.text("+++[;-]w");
+        ASSERT_TRUE(session.waitForText(U"321"));
+        session.text("+[]w");
+        ASSERT_TRUE(session.waitForText(U"running"));
+        session.keys("Escape");
+        ASSERT_TRUE(session.waitForText(U"stopped by Esc"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(session.programPid(), SIGKILL);
+        kept = readFile(session.dir + "/state/pocketbf/last-session.script");
+        ASSERT_NE(kept.find("stop "), std::string::npos) << kept;
+        Session resumed("resumed", 100, 40, "--resume", false,
+                        "XDG_STATE_HOME=" + session.dir + "/state");
+        expectScreens(resumed, kept);
+        resumed.keys("C-c");
+        EXPECT_EQ(resumed.status(), 130);
+    }
+    // What the kill left ends on whole lines, and replays to the same editor.
+    EXPECT_EQ(kept.back(), '\n');
+    EXPECT_NE(kept.find("\nstop "), std::string::npos);
 }
 
 // One screen at a time: Tab shows the other one.

@@ -91,7 +91,9 @@ Session::Session(const std::string& name, int columns, int rows, std::string arg
     tmux = "tmux -f /dev/null -L pocketbf-" + std::to_string(getpid()) + "-" + name + " ";
     for (size_t at; (at = arguments.find("DIR")) != std::string::npos;)
         arguments.replace(at, 3, dir);
-    std::string program = environment + " " + std::string(POCKETBF) + " --terminal " + arguments;
+    // The last session is kept in the test's folder, not the user's.
+    std::string program = "XDG_STATE_HOME=" + dir + "/state " + environment + " " +
+                          std::string(POCKETBF) + " --terminal " + arguments;
     std::string size = "-x " + std::to_string(columns) + " -y " + std::to_string(rows);
     if (interactiveShell) { // a shell with job control, for Ctrl+Z and fg
         run("new-session -d " + size + " 'bash --norc --noprofile -i'");

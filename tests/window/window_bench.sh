@@ -14,7 +14,7 @@ while [[ ! -s display ]]; do sleep 0.1; done
 export DISPLAY=:$(cat display)
 
 launch=$(date +%s.%N)
-"$pocketbf" --window --record session.script &
+"$pocketbf" --window --no-autosave --record session.script &
 pid=$!
 xdotool search --sync --onlyvisible --name '^pocketbf$' >/dev/null
 sleep 2

@@ -15,6 +15,7 @@ trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat display)
 unset WAYLAND_DISPLAY
+export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
 
 fail() {
   echo "FAIL: $*"
