@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "system/interpreter/interpreter.h"
 #include "system/program/commands.h"
 
 ProgramState program = {0, {0}, 0, 0, {0}, {0}, -1};
@@ -9,6 +10,7 @@ ProgramState program = {0, {0}, 0, 0, {0}, {0}, -1};
 void programReset(void) {
     memset(&program, 0, sizeof program);
     program.loopDepth = -1;
+    lastRun = LastRun{}; // no run yet
 }
 
 size_t programLoadCode(const char* text, size_t length) {

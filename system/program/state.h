@@ -24,7 +24,7 @@ typedef struct {
 
 extern ProgramState program;
 
-// Puts the Program state back as it is when the program starts.
+// Puts the Program state back as it is when the program starts (and forgets the last run).
 void programReset(void);
 
 // A fresh Program state whose code buffer holds the command characters of text, as the editor
