@@ -127,8 +127,8 @@ enum { NEVER_ENDS = 0 };
 // as many as fit before the next check; 0 when not one fits. *stopped: that poll said stop.
 static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool* stopped) {
     u64 steps = nextCheck() - *left;
-    if (passes != NEVER_ENDS && passes <= (budget.limit - steps) / perPass) {
-        u64 work = passes * perPass;
+    u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
+    if (passes != NEVER_ENDS && work <= budget.limit - steps) {
         if (work > *left) {
             budget.steps = steps;
             if (!pollPlatform()) {
