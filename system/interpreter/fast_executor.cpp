@@ -319,11 +319,16 @@ static RunEnd executeToEnd(void) {
     RunEnd ended = RUN_REACHED_END;
     bool stopped = false;
 
-#define DISPATCH() goto* handlers[e->op]
+#define DISPATCH()                                                                                 \
+    do {                                                                                           \
+        goto* handlers[e->op];                                                                     \
+    } while (0)
 // Takes n commands from the room, or goes one command at a time through the check.
 #define TAKE(n)                                                                                    \
-    if ((u64)(n) > left) goto oneStep;                                                             \
-    left -= (u64)(n)
+    do {                                                                                           \
+        if ((u64)(n) > left) goto oneStep;                                                         \
+        left -= (u64)(n);                                                                          \
+    } while (0)
 #define POSITION() ((s32)(e - entries))
 
     DISPATCH();
