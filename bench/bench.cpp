@@ -184,13 +184,13 @@ u64 outputBytesOf(const BenchProgram& p) {
 }
 
 // Bytes per second through the routed standard output into the console model: rows of digits,
-// letters and separators, in blocks of 4,096 bytes as the fast executor writes them, into the
+// letters and separators, in blocks of 64 KB as the fast executor writes them, into the
 // fullscreen window, which scrolls at every row.
 double consoleBytesPerSecond(void) {
-    static char block[4096];
+    static char block[1 << 16];
     for (size_t i = 0; i < sizeof block; i++)
         block[i] = i % 61 == 60 ? '\n' : "0123456789;ABC"[i % 14];
-    const int blocks = 16384;
+    const int blocks = 1024;
     auto work = [&] {
         freshStart();
         for (int i = 0; i < blocks; i++)
