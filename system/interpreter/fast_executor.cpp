@@ -126,21 +126,22 @@ enum { NEVER_ENDS = 0 };
 // when they end before the step limit (a poll point they cross is polled once, before them), else
 // as many as fit before the next check; 0 when not one fits. *stopped: that poll said stop.
 static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool* stopped) {
-    u64 steps = nextCheck() - *left;
     u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
-    if (passes != NEVER_ENDS && work <= budget.limit - steps) {
-        if (work > *left) {
-            budget.steps = steps;
-            if (!pollPlatform()) {
-                *stopped = true;
-                return 0;
-            }
-            u64 after = steps + work;
-            budget.nextPoll =
-                (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
-            *left = nextCheck() - steps;
-        }
+    if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
         *left -= work;
+        return passes;
+    }
+    u64 steps = nextCheck() - *left;
+    if (passes != NEVER_ENDS && work <= budget.limit - steps) { // crosses a poll point
+        budget.steps = steps;
+        if (!pollPlatform()) {
+            *stopped = true;
+            return 0;
+        }
+        u64 after = steps + work;
+        budget.nextPoll =
+            (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
+        *left = nextCheck() - after;
         return passes;
     }
     u64 fitting = *left / perPass;
