@@ -196,6 +196,16 @@ TEST(ExecutorDiff, EveryStepLimitOnShortPrograms) {
     }
 }
 
+// A blank tape with the pointer at `pointer`, an empty loop stack, and `code`.
+ProgramState stateWith(const char* code, s32 pointer) {
+    ProgramState start;
+    memset(&start, 0, sizeof start);
+    strcpy(start.code, code);
+    start.cellPointer = pointer;
+    start.loopDepth = -1;
+    return start;
+}
+
 // Loops done in closed form over the values where the count of passes is easy to get wrong; the
 // step limit falls inside the loop, at every poll point, and just past it.
 TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
@@ -207,15 +217,11 @@ TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
     for (const char* code : codes) {
         for (s32 value : values) {
             for (u64 limit : limits) {
-                ProgramState start;
-                memset(&start, 0, sizeof start);
-                strcpy(start.code, code);
-                start.cellPointer = 10;
+                ProgramState start = stateWith(code, 10);
                 start.cells[10] = value;
                 start.cells[11] = INT32_MAX - 3;
                 start.cells[12] = 5;
                 start.cells[13] = INT32_MIN + 1;
-                start.loopDepth = -1;
                 std::string what = std::string(code) + " on " + std::to_string(value) + " limit " +
                                    std::to_string(limit);
                 expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
@@ -237,13 +243,9 @@ TEST(ExecutorDiff, LoopsDoneAtOnceAtTheEndsOfTheTape) {
     for (const char* code : codes) {
         for (s32 pointer : pointers) {
             for (u64 limit : limits) {
-                ProgramState start;
-                memset(&start, 0, sizeof start);
-                strcpy(start.code, code);
-                start.cellPointer = pointer;
+                ProgramState start = stateWith(code, pointer);
                 for (int i = 0; i < 3; i++)
                     start.cells[i] = start.cells[TAPE_SIZE - 1 - i] = 3 + i;
-                start.loopDepth = -1;
                 std::string what = std::string(code) + " at " + std::to_string(pointer) +
                                    " limit " + std::to_string(limit);
                 expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
