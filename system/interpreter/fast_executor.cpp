@@ -307,7 +307,9 @@ static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, boo
 
 // ---- The dispatch.
 
-// Runs from position 0 until the end mark or an early end; says which.
+// Runs from position 0 until the end mark or an early end; says which. The handlers are labels of
+// this one function, so that the pointer and the room stay in registers and each handler jumps
+// straight to the next entry's (labels as values, which gcc and clang both have).
 static RunEnd executeToEnd(void) {
     // In the order of the kinds and the operations (fast_code.h).
     static const void* const handlers[OP_COUNT] = {
