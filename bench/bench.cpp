@@ -1,8 +1,10 @@
-// The bench: every program run by the plain stepper, by the fast executor and, where its loops are
-// balanced, as C translated and built with gcc -O2, all in this one process and all writing to the
-// console model (the fullscreen run's window) through the routed standard output. Prints, per
-// program, the commands carried out, the median time and commands per second of each, and the
-// ratios; then the console's throughput.
+// The bench: every program run by the plain stepper, by the fast executor, by the computed-goto
+// reference and, where its loops are balanced, as C translated and built with gcc -O2, all in this
+// one process and all writing to the console model (the fullscreen run's window) through the
+// routed standard output. Prints, per program, the commands carried out, the median time and
+// commands per second of the executors, and the fast executor's time over each of the others;
+// then the worst of those ratios, the programs on which the fast executor is slower than the plain
+// stepper, and the console's throughput.
 //
 // A program file holds the commands of one code buffer. A "!" in it splits it into the code of a
 // first run and the code of a second run (as when code is edited between two runs): the second
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/reference.h"
 #include "bench/translate.h"
 #include "hosts/batch/batch.h"
 #include "hosts/shared/text_file.h"
@@ -181,13 +184,13 @@ u64 outputBytesOf(const BenchProgram& p) {
 }
 
 // Bytes per second through the routed standard output into the console model: rows of digits,
-// letters and separators, in blocks of 4,096 bytes as the fast executor writes them, into the
+// letters and separators, in blocks of 64 KB as the fast executor writes them, into the
 // fullscreen window, which scrolls at every row.
 double consoleBytesPerSecond(void) {
-    static char block[4096];
+    static char block[1 << 16];
     for (size_t i = 0; i < sizeof block; i++)
         block[i] = i % 61 == 60 ? '\n' : "0123456789;ABC"[i % 14];
-    const int blocks = 16384;
+    const int blocks = 1024;
     auto work = [&] {
         freshStart();
         for (int i = 0; i < blocks; i++)
@@ -196,6 +199,26 @@ double consoleBytesPerSecond(void) {
     };
     return blocks * sizeof block / medianSeconds(work, 3);
 }
+
+std::string ratio(double value) {
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// The largest of a ratio over the programs, and which program has it.
+struct Worst {
+    double value = 0;
+    std::string program;
+    void note(double v, const std::string& name) {
+        if (v <= value) return;
+        value = v;
+        program = name;
+    }
+    void print(FILE* out, const char* what) const {
+        if (!program.empty()) fprintf(out, "worst %s: %.2f (%s)\n", what, value, program.c_str());
+    }
+};
 
 std::string rate(double perSecond) {
     char text[32];
@@ -241,9 +264,11 @@ int main(int argc, char** argv) {
     stdoutRouteToConsole();
     consoleInit(GFX_TOP, &outputConsole);
     FILE* out = hostOut();
-    fprintf(out, "%-12s %14s %9s %9s %9s %9s %8s %9s %7s\n", "program", "commands", "plain s",
-            "plain c/s", "fast s", "fast c/s", "fast/pl", "gcc -O2 s", "fast/C");
-    std::vector<double> speedups;
+    fprintf(out, "%-15s %11s %8s %9s %8s %9s %8s %7s %8s %7s %8s %6s\n", "program", "commands",
+            "plain s", "plain c/s", "fast s", "fast c/s", "ref s", "fast/pl", "fast/ref", "gcc s",
+            "fast/C", "");
+    Worst worstPlain, worstRef, worstC;
+    std::vector<std::string> slower;
     bool failed = false;
     for (size_t i = 0; i < programs.size(); i++) {
         const BenchProgram& p = programs[i];
@@ -251,9 +276,14 @@ int main(int argc, char** argv) {
         Snapshot fastEnd = snapshot();
         runWith(runCodePlain, p);
         bool same = sameRun(snapshot(), fastEnd, true);
+        runWith(runCodeReference, p);
+        if (!sameRun(snapshot(), fastEnd, true)) same = false;
         double plain = medianSeconds([&] { runWith(runCodePlain, p); }, runs);
         double fast = medianSeconds([&] { runWith(runCodeFast, p); }, runs);
-        speedups.push_back(plain / fast);
+        double ref = medianSeconds([&] { runWith(runCodeReference, p); }, runs);
+        worstPlain.note(fast / plain, p.name);
+        worstRef.note(fast / ref, p.name);
+        if (fast / plain > 1.05) slower.push_back(p.name);
         std::string compiled = "-", versus = "-";
         BfRun translated = nullptr;
         if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1))
@@ -263,25 +293,34 @@ int main(int argc, char** argv) {
             if (!sameRun(snapshot(), fastEnd, false)) same = false;
             double c = medianSeconds([&] { runTranslated(translated); }, runs);
             compiled = rate(c);
-            versus = rate(fast / c);
+            versus = ratio(fast / c);
+            worstC.note(fast / c, p.name);
         } else if (requireC) {
             fprintf(stderr, "pocketbf_bench: no C translation of %s\n", p.name.c_str());
             failed = true;
         }
         if (!same) failed = true;
-        fprintf(out, "%-12s %14llu %9.3g %9s %9.3g %9s %8.1f %9s %7s%s\n", p.name.c_str(),
-                (unsigned long long)steps, plain, rate((double)steps / plain).c_str(), fast,
-                rate((double)steps / fast).c_str(), plain / fast, compiled.c_str(), versus.c_str(),
+        fprintf(out, "%-15s %11.4g %8.3g %9s %8.3g %9s %8.3g %7s %8s %7s %8s%s\n", p.name.c_str(),
+                (double)steps, plain, rate((double)steps / plain).c_str(), fast,
+                rate((double)steps / fast).c_str(), ref, ratio(fast / plain).c_str(),
+                ratio(fast / ref).c_str(), compiled.c_str(), versus.c_str(),
                 same ? "" : "  RESULTS DIFFER");
         u64 bytes = outputBytesOf(p);
         if (bytes > steps / 100)
-            fprintf(out, "%-12s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
+            fprintf(out, "%-15s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
                     (unsigned long long)bytes, (double)bytes / fast / 1e6,
                     (double)bytes / plain / 1e6);
         fflush(out);
     }
-    std::sort(speedups.begin(), speedups.end());
-    fprintf(out, "median fast/plain: %.1f\n", speedups[speedups.size() / 2]);
+    worstPlain.print(out, "fast/plain");
+    worstRef.print(out, "fast/ref");
+    worstC.print(out, "fast/gcc");
+    if (!slower.empty()) {
+        fprintf(out, "fast slower than plain on:");
+        for (const std::string& name : slower)
+            fprintf(out, " %s", name.c_str());
+        fprintf(out, "\n");
+    }
     if (measureConsole)
         fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
                 consoleBytesPerSecond() / 1e6);

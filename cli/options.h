@@ -15,12 +15,12 @@ struct Options {
     uint64_t stepLimit = 0; // 0: no limit
     const char* pngFolder = nullptr;
     const char* recordFile = nullptr;
-    bool resume = false;              // --resume
+    bool resume = false; // --resume
     const char* resumeFile = nullptr;
-    bool noAutosave = false;            // --no-autosave // its FILE; none: the last session
-    const char* layout = nullptr;     // stacked, side or single
-    int scale = 0;                    // 0: the host's default
-    bool plainExecutor = false;       // --executor plain
+    bool noAutosave = false;      // --no-autosave // its FILE; none: the last session
+    const char* layout = nullptr; // stacked, side or single
+    int scale = 0;                // 0: the host's default
+    bool plainExecutor = false;   // --executor plain
     bool help = false;
     bool version = false;
 };

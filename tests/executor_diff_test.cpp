@@ -7,7 +7,10 @@
 #include <string.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "system/interpreter/interpreter.h"
@@ -115,11 +118,13 @@ struct Generator {
                 char c = "+-<>"[below(4)];
                 for (int n = 1 + below(12); n > 0 && i < length; n--)
                     out[i++] = c;
-            } else if (pick < 7 && i + 6 < length) { // a loop of the kinds that are folded
-                static const char* loops[] = {"[-]",  "[+]",   "[->+<]",      "[>++<-]", "[-<<->>]",
-                                              "[++]", "[>+<]", "[--->+>-<<]", "[]",      "[>]",
-                                              "[<<]", "[>>>]", "[<]"};
-                for (const char* c = loops[below(13)]; *c && i < length; c++)
+            } else if (pick < 7 && i + 6 < length) { // a loop of the kinds done at once
+                static const char* loops[] = {
+                    "[-]",  "[+]",  "[->+<]", "[>++<-]", "[-<<->>]", "[++]",    "[>+<]",
+                    "[]",   "[>]",  "[<<]",   "[>>>]",   "[<]",      "[-+-]",   "[+--]",
+                    "[.-]", "[+>]", "[-<]",   "[>+<<]",  "[;>+<-]",  "[->>+<]", "[--->+>-<<]"};
+                const int kinds = (int)(sizeof loops / sizeof *loops);
+                for (const char* c = loops[below(kinds)]; *c && i < length; c++)
                     out[i++] = *c;
             } else if (pick == 7) {
                 out[i++] = "ab ,"[below(4)];
@@ -191,6 +196,16 @@ TEST(ExecutorDiff, EveryStepLimitOnShortPrograms) {
     }
 }
 
+// A blank tape with the pointer at `pointer`, an empty loop stack, and `code`.
+ProgramState stateWith(const char* code, s32 pointer) {
+    ProgramState start;
+    memset(&start, 0, sizeof start);
+    strcpy(start.code, code);
+    start.cellPointer = pointer;
+    start.loopDepth = -1;
+    return start;
+}
+
 // Loops done in closed form over the values where the count of passes is easy to get wrong; the
 // step limit falls inside the loop, at every poll point, and just past it.
 TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
@@ -202,17 +217,37 @@ TEST(ExecutorDiff, ClosedFormLoopsAtTheEdgesOfTheCellRange) {
     for (const char* code : codes) {
         for (s32 value : values) {
             for (u64 limit : limits) {
-                ProgramState start;
-                memset(&start, 0, sizeof start);
-                strcpy(start.code, code);
-                start.cellPointer = 10;
+                ProgramState start = stateWith(code, 10);
                 start.cells[10] = value;
                 start.cells[11] = INT32_MAX - 3;
                 start.cells[12] = 5;
                 start.cells[13] = INT32_MIN + 1;
-                start.loopDepth = -1;
                 std::string what = std::string(code) + " on " + std::to_string(value) + " limit " +
                                    std::to_string(limit);
+                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
+                           what);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+// Every kind of loop done at once, at both ends of the tape and at the largest pointer: cells
+// past the tape read 0 and take no writes, and the pointer stops at cell 0 and at INT32_MAX.
+TEST(ExecutorDiff, LoopsDoneAtOnceAtTheEndsOfTheTape) {
+    const char* codes[] = {"+++[->+<]", "++[->>+<<]", "+[.>+<-]",   "[+>]",  "[>]",
+                           "[<<]",      "+++[-<+>]",  "[<<+>>-]",   "[-+-]", "[>+<;-]",
+                           "[->>+<]",   "[+<-<]",     "++>[-<+>]<;"};
+    const s32 pointers[] = {0, 1, 2, 497, 498, 499, 500, INT32_MAX - 1, INT32_MAX};
+    const u64 limits[] = {7, 1000, 300000}; // some never end
+    for (const char* code : codes) {
+        for (s32 pointer : pointers) {
+            for (u64 limit : limits) {
+                ProgramState start = stateWith(code, pointer);
+                for (int i = 0; i < 3; i++)
+                    start.cells[i] = start.cells[TAPE_SIZE - 1 - i] = 3 + i;
+                std::string what = std::string(code) + " at " + std::to_string(pointer) +
+                                   " limit " + std::to_string(limit);
                 expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
                            what);
                 if (HasFatalFailure()) return;
@@ -261,6 +296,49 @@ TEST(ExecutorDiff, FoldedLoopsAtAFullOrEmptyStack) {
         expectSame(runOnce(runCodePlain, start, 0), runOnce(runCodeFast, start, 0),
                    "depth " + std::to_string(depth));
     }
+}
+
+// The bench's programs (bench/programs): counting loops around every kind of shortcut, the loop
+// stack near full, folds at the tape's end, loops that print or shift or mix both changes, output
+// runs. Each is run up to step limits that fall inside its folds, with its first run (before a "!")
+// run whole first, as the bench runs it.
+ProgramState loadBenchCode(const std::string& text, const ProgramState& from) {
+    ProgramState state = from;
+    memset(state.code, 0, sizeof state.code);
+    int length = 0;
+    for (char c : text)
+        if (strchr("+-<>.;[]", c) && c && length < CODE_CAPACITY) state.code[length++] = c;
+    state.codeLength = length;
+    return state;
+}
+
+TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
+    const u64 limits[] = {65536 * 3 + 5, 1000003, 2500001};
+    int programs = 0;
+    for (const auto& file : std::filesystem::directory_iterator(POCKETBF_BENCH_PROGRAMS)) {
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string all = text.str(), first, second = all;
+        size_t split = all.find('!');
+        ProgramState start;
+        memset(&start, 0, sizeof start);
+        start.loopDepth = -1;
+        if (split != std::string::npos) {
+            first = all.substr(0, split);
+            second = all.substr(split + 1);
+            start = runOnce(runCodePlain, loadBenchCode(first, start), 0).state;
+        }
+        start = loadBenchCode(second, start);
+        for (u64 limit : limits) {
+            std::string what = file.path().filename().string() + " limit " + std::to_string(limit);
+            expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
+                       what);
+            if (HasFatalFailure()) return;
+        }
+        programs++;
+    }
+    EXPECT_GE(programs, 1) << "no programs in " << POCKETBF_BENCH_PROGRAMS;
 }
 
 // As long as POCKETBF_DIFF_SECONDS says (none in the regular runs): fresh seeds until time is up.

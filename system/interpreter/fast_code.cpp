@@ -1,5 +1,6 @@
-// Preparing the fast executor's form of the code: the runs of each position, the stretches
-// between brackets, and the loops that can be done in closed form or as scans.
+// Preparing the fast executor's form of the code: the runs of each position, the pairs of
+// brackets, the stretches between brackets, and the loops without brackets inside: in closed
+// form, as scans, or else pass after pass.
 #include "system/interpreter/fast_code.h"
 
 #include <string.h>
@@ -7,6 +8,7 @@
 static FastCode prepared;
 
 static char preparedCode[CODE_SIZE];
+static FastChange mergeScratch[CODE_SIZE];
 static bool isPrepared = false;
 
 static u8 kindOf(char byte) {
@@ -25,10 +27,32 @@ static void prepareRuns(void) {
         FastEntry* entry = &prepared.entries[position];
         memset(entry, 0, sizeof *entry);
         entry->kind = kindOf(program.code[position]);
+        entry->op = entry->kind;
         entry->run = 1;
+        entry->partner = CODE_SIZE;
         if (position + 1 < CODE_SIZE && !isBracketOrEnd(entry->kind) &&
             prepared.entries[position + 1].kind == entry->kind)
             entry->run = prepared.entries[position + 1].run + 1;
+    }
+}
+
+// The position past the buffer reads as the end mark.
+static void prepareEnd(void) {
+    FastEntry* end = &prepared.entries[CODE_SIZE];
+    memset(end, 0, sizeof *end);
+    end->kind = end->op = KIND_END;
+    end->run = 1;
+    end->partner = CODE_SIZE;
+}
+
+// Each "]" learns the "[" it closes, where the brackets pair up.
+static void pairBrackets(void) {
+    s32 open[CODE_SIZE];
+    int depth = 0;
+    for (int position = 0; position < CODE_SIZE; position++) {
+        FastEntry* entry = &prepared.entries[position];
+        if (entry->kind == KIND_OPEN) open[depth++] = position;
+        if (entry->kind == KIND_CLOSE && depth > 0) entry->partner = open[--depth];
     }
 }
 
@@ -62,7 +86,7 @@ static int prepareStretch(int start, int used) {
     if (isBracketOrEnd(entry->kind)) return used;
     int count = collectChanges(start, &prepared.stretchChanges[used], entry);
     if (entry->length == entry->run) return used; // one run: its own entry does it
-    entry->fold = FOLD_STRETCH;
+    entry->op = OP_STRETCH;
     entry->first = used;
     entry->changes = count;
     return used + count;
@@ -97,50 +121,71 @@ static bool prepareScan(int open) {
     int close = open + 1 + body->run;
     if (close >= CODE_SIZE || prepared.entries[close].kind != KIND_CLOSE) return false;
     FastEntry* entry = &prepared.entries[open];
-    entry->fold = FOLD_SCAN;
+    entry->op = OP_SCAN;
     entry->length = body->run;
     entry->startKind = body->kind;
     return true;
 }
 
-static int prepareLoop(int open, int used) {
-    if (open + 1 >= CODE_SIZE || prepareScan(open)) return used;
-    FastEntry scratch;
-    FastChange* changes = &prepared.loopChanges[used];
-    int count = collectChanges(open + 1, changes, &scratch);
-    int close = open + 1 + scratch.length;
-    if (close >= CODE_SIZE || prepared.entries[close].kind != KIND_CLOSE || scratch.shift != 0)
-        return used;
-    count = mergeByCell(changes, count);
-    if (count < 0) return used;
-    FastEntry* entry = &prepared.entries[open];
-    entry->fold = FOLD_LOOP;
-    entry->length = scratch.length;
-    entry->lowest = scratch.lowest;
-    entry->highest = scratch.highest;
+// A loop whose body has no bracket: the body's changes in order, done pass after pass.
+static int preparePasses(FastEntry* entry, const FastEntry* body, int count, int used) {
+    entry->op = OP_PASSES;
+    entry->length = body->length;
+    entry->lowest = body->lowest;
+    entry->highest = body->highest;
+    entry->shift = body->shift;
+    entry->first = used;
+    entry->changes = count;
+    return used + count;
+}
+
+// A loop whose body leaves the pointer where it was and changes each cell one way, with no
+// output: its changes merged per cell, the start cell's in the entry. False if it is not one.
+static bool prepareClosedForm(FastEntry* entry, const FastEntry* body, FastChange* changes,
+                              int count) {
+    if (body->shift != 0) return false;
+    memcpy(mergeScratch, changes, (size_t)count * sizeof *changes);
+    count = mergeByCell(mergeScratch, count);
+    if (count < 0) return false;
+    entry->op = OP_CLOSED_LOOP;
+    entry->length = body->length;
+    entry->lowest = body->lowest;
+    entry->highest = body->highest;
     entry->startKind = KIND_NOP;
     entry->startCount = 0;
-    // The start cell goes into the entry; the other cells stay in the list.
     int kept = 0;
     for (int i = 0; i < count; i++) {
-        if (changes[i].offset == 0) {
-            entry->startKind = changes[i].kind;
-            entry->startCount = changes[i].count;
+        if (mergeScratch[i].offset == 0) {
+            entry->startKind = mergeScratch[i].kind;
+            entry->startCount = mergeScratch[i].count;
         } else {
-            changes[kept++] = changes[i];
+            changes[kept++] = mergeScratch[i];
         }
-        if (changes[i].offset < entry->lowest) entry->lowest = changes[i].offset;
-        if (changes[i].offset > entry->highest) entry->highest = changes[i].offset;
     }
-    entry->first = used;
     entry->changes = kept;
-    return used + kept;
+    return true;
+}
+
+static int prepareLoop(int open, int used) {
+    if (open + 1 >= CODE_SIZE || prepareScan(open)) return used;
+    FastEntry body;
+    FastChange* changes = &prepared.loopChanges[used];
+    int count = collectChanges(open + 1, changes, &body);
+    int close = open + 1 + body.length;
+    if (close >= CODE_SIZE || prepared.entries[close].kind != KIND_CLOSE) return used;
+    FastEntry* entry = &prepared.entries[open];
+    if (!prepareClosedForm(entry, &body, changes, count))
+        return preparePasses(entry, &body, count, used);
+    entry->first = used;
+    return used + entry->changes;
 }
 
 const FastCode* fastPrepareCode(void) {
     if (isPrepared && memcmp(preparedCode, program.code, CODE_SIZE) == 0) return &prepared;
     memcpy(preparedCode, program.code, CODE_SIZE);
     prepareRuns();
+    prepareEnd();
+    pairBrackets();
     int stretches = 0, loops = 0;
     for (int position = 0; position < CODE_SIZE; position++) {
         u8 kind = prepared.entries[position].kind;

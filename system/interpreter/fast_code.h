@@ -1,6 +1,7 @@
 // The fast executor's form of the code: one entry per position of the code buffer, with the run
 // of the same command that starts there and the shortcut (a stretch, a loop in closed form, a
-// scan) that can be taken there. Prepared when a run starts, kept while the code stays the same.
+// scan, a loop done pass after pass) that can be taken there. Prepared when a run starts, kept
+// while the code stays the same.
 #pragma once
 
 #include "system/program/commands.h"
@@ -19,9 +20,18 @@ enum {
     KIND_CLOSE = COMMAND_CLOSE,
     KIND_END = COMMAND_COUNT, // NUL: the end mark
     KIND_NOP,                 // a byte that is no command: costs a step, does nothing
+    KIND_COUNT,
 };
 
-enum { FOLD_NONE, FOLD_STRETCH, FOLD_LOOP, FOLD_SCAN };
+// What the executor does at a position: the run of its command (the kinds above), or one of the
+// shortcuts, each of which falls back to the run when it does not apply.
+enum {
+    OP_STRETCH = KIND_COUNT, // the straight code up to the next bracket, in one go
+    OP_CLOSED_LOOP,          // a "[" whose loop is done in closed form
+    OP_SCAN,                 // a "[" whose loop moves the pointer to the next cell of 0
+    OP_PASSES,               // a "[" whose loop body has no bracket: pass after pass in one go
+    OP_COUNT,
+};
 
 // One change of a stretch or a loop body: `count` times the command `kind` at `offset` from the
 // pointer where the stretch starts.
@@ -34,23 +44,27 @@ typedef struct {
 // What the executor knows of one position of the code.
 typedef struct {
     u8 kind;     // the command at this position
-    u8 fold;     // the shortcut that starts here, if any
+    u8 op;       // what the executor does here
     s32 run;     // how many times the same command repeats from here (1 for brackets)
+    s32 partner; // "]": the position of the "[" it closes; if none, CODE_SIZE (the end mark, where
+                 // a jump to that position goes too)
     s32 length;  // stretch: its commands; loop: the commands of its body
     s32 first;   // the stretch's or the body's first change
     s32 changes; // how many changes
     s32 lowest;  // the lowest and highest pointer offsets the stretch or body reaches
     s32 highest;
-    s32 shift;    // stretch: the pointer's offset at its end
-    u8 startKind; // loop: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body leaves
-                  // it; scan: KIND_RIGHT or KIND_LEFT
+    s32 shift;    // stretch, loop done pass after pass: the pointer's offset at its end
+    u8 startKind; // closed form: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body
+                  // leaves it; scan: KIND_RIGHT or KIND_LEFT
     s32 startCount;
 } FastEntry;
 
-// The prepared code: an entry per position, and the changes the entries' stretches and loop
-// bodies list (each entry names its first change and how many).
+// The prepared code: an entry per position and one past the buffer (an end mark, where a jump to
+// a position outside the buffer goes), and the changes the entries' stretches and loop bodies
+// list (each entry names its first change and how many). A closed-form loop lists its changes
+// merged per cell, a loop done pass after pass in the order of its body.
 typedef struct {
-    FastEntry entries[CODE_SIZE];
+    FastEntry entries[CODE_SIZE + 1];
     FastChange stretchChanges[CODE_SIZE];
     FastChange loopChanges[CODE_SIZE];
 } FastCode;

@@ -6,36 +6,44 @@
 // so every position has an entry of its own: the run of the same command that starts there. On top
 // of that:
 // - a stretch of code between two brackets, entered at its first position, is done in one go
-//   (all its cell changes relative to the pointer, its output in order, then the pointer's shift),
-//   while every cell it touches lies on the tape and the pointer cannot reach the stop at 0;
+//   (its cell changes relative to the pointer and its output in order, then the pointer's shift),
+//   while the pointer cannot reach a stop (cell 0, or the largest pointer) on the way;
 // - a "[" whose loop body holds only "+-<>" that leave the pointer where it started, and change
 //   every cell only upwards or only downwards, is done in closed form: the number of passes follows
 //   from the start cell, and every other cell changes by that many times its change per pass;
 // - a "[" whose body is one run of ">" or of "<" is done as a scan for the first cell of 0 in
-//   steps of that run.
+//   steps of that run;
+// - a "[" whose body holds any other code without brackets (output, both changes on one cell, a
+//   net shift) is done pass after pass in one go: each pass the body's changes in order (or, where
+//   a stop is in reach, its runs one by one), the test at the end of each pass, and the stack
+//   written once.
+// Cells past the tape's last one read 0 and take no writes, in the shortcuts as in single steps.
 // Every loop done at once still leaves what its pushes and pops leave: the depth as it was and the
 // slot above it holding the position of its "[".
-// Each shortcut applies only while it leaves exactly what one-command steps would; where it does
-// not (a cell off the tape, the stop at 0 in reach, the loop stack at an end, the step limit or a
-// poll falling inside), the executor goes one run, or one command, at a time, as the plain stepper
-// does. Commands are counted exactly throughout, and the platform is polled at the same counts as
-// the plain stepper polls it, except before a loop done in closed form that crosses a poll point,
-// where it is polled once before the loop.
+//
+// The entries are dispatched by computed goto, with the pointer and the room before the next check
+// (the step limit or the next poll) kept in locals. Each shortcut applies only while it leaves
+// exactly what one-command steps would; where it does not (the loop stack at an end, the step
+// limit or a poll falling inside), the executor goes one run, or one command, at a time, as the
+// plain stepper does. Commands are counted exactly throughout, and the platform is polled at the
+// same counts as the plain stepper polls it, except before a loop done in closed form or as a scan
+// that crosses a poll point, where it is polled once before the loop.
 #include <string.h>
 
 #include "system/interpreter/fast_code.h"
+#include "system/interpreter/fast_output.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
 
 // ---- Cell arithmetic, as "+" and "-" do it count times over.
 
-static s32 addTimes(s32 value, u64 count) {
+static inline s32 addTimes(s32 value, u64 count) {
     return (s32)((u32)value + (u32)count);
 }
 
 // "-" count times: the first one takes a negative cell to 0 and the smallest value round to the
 // largest; from there on the cell goes down by one and stops at 0.
-static s32 subtractTimes(s32 value, u64 count) {
+static inline s32 subtractTimes(s32 value, u64 count) {
     if (count == 0) return value;
     s32 after = (s32)((u32)value - 1u);
     if (after < 0) after = 0;
@@ -43,45 +51,37 @@ static s32 subtractTimes(s32 value, u64 count) {
     return (u64)after <= count ? 0 : (s32)((u64)after - count);
 }
 
-static s32 changeTimes(u8 kind, s32 value, u64 count) {
+static inline s32 changeTimes(u8 kind, s32 value, u64 count) {
     return kind == KIND_ADD ? addTimes(value, count) : subtractTimes(value, count);
 }
 
-// ---- Output. The bytes of "." and ";" are gathered here and written to standard output in
-// blocks: the same bytes in the same order as one putchar or printf each, at a fraction of the
-// cost. The block is written before every poll (which may show the screen) and when the run ends.
-
-static char pendingOutput[4096];
-static int pendingCount = 0;
-
-static void writePendingOutput(void) {
-    if (pendingCount == 0) return;
-    fwrite(pendingOutput, 1, (size_t)pendingCount, stdout);
-    pendingCount = 0;
+// The cell at `pointer` (never below 0): past the tape it reads 0.
+static inline s32 cellAt(s32 pointer) {
+    return pointer < TAPE_SIZE ? program.cells[pointer] : 0;
 }
 
-static void putByte(char byte) {
-    if (pendingCount == (int)sizeof pendingOutput) writePendingOutput();
-    pendingOutput[pendingCount++] = byte;
-}
-
-// The cell in decimal as "%d" prints it.
-static void putDecimal(s32 value) {
-    char digits[10];
-    int count = 0;
-    u32 magnitude = value < 0 ? 0u - (u32)value : (u32)value;
-    do {
-        digits[count++] = (char)('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    if (value < 0) putByte('-');
-    while (count)
-        putByte(digits[--count]);
-}
-
-static bool pollPlatform(void) {
-    writePendingOutput();
-    return aptRunPoll();
+// `count` times the non-bracket command `kind` at `pointer`; returns the pointer after it.
+static inline s32 runAt(u8 kind, s32 count, s32 pointer) {
+    switch (kind) {
+    case KIND_ADD:
+        if (pointer < TAPE_SIZE) program.cells[pointer] = addTimes(program.cells[pointer], count);
+        return pointer;
+    case KIND_SUB:
+        if (pointer < TAPE_SIZE)
+            program.cells[pointer] = subtractTimes(program.cells[pointer], count);
+        return pointer;
+    case KIND_RIGHT: return pointer > INT32_MAX - count ? INT32_MAX : pointer + count;
+    case KIND_LEFT: return pointer > count ? pointer - count : 0;
+    case KIND_PUT:
+        if (count == 1) {
+            fastOutputByte((char)cellAt(pointer));
+        } else {
+            fastOutputBytes((char)cellAt(pointer), count);
+        }
+        return pointer;
+    case KIND_PRINT: fastOutputDecimals(cellAt(pointer), count); return pointer;
+    default: return pointer;
+    }
 }
 
 // ---- Counting commands: the step limit and the poll.
@@ -97,10 +97,14 @@ static Budget budget;
 // The prepared form of the code of the run in progress.
 static const FastCode* code;
 
-// Commands that fit before the next check (the limit or the next poll).
-static u64 room(void) {
-    u64 until = budget.limit < budget.nextPoll ? budget.limit : budget.nextPoll;
-    return until - budget.steps;
+// The count of commands at which the next check (the limit or the next poll) is due.
+static u64 nextCheck(void) {
+    return budget.limit < budget.nextPoll ? budget.limit : budget.nextPoll;
+}
+
+static bool pollPlatform(void) {
+    fastOutputFlush();
+    return aptRunPoll();
 }
 
 // The plain stepper's check before one command: RUN_REACHED_END when it may be carried out, else
@@ -115,98 +119,139 @@ static RunEnd allowOneStep(void) {
     return RUN_REACHED_END;
 }
 
-// ---- Carrying out commands.
+enum { NEVER_ENDS = 0 };
 
-static s32 cellValue(void) {
-    return program.cellPointer < TAPE_SIZE ? program.cells[program.cellPointer] : 0;
-}
-
-// `count` times the non-bracket command `kind`, at the current cell.
-static void repeatCommand(u8 kind, s32 count) {
-    s32 pointer = program.cellPointer;
-    switch (kind) {
-    case KIND_ADD:
-        if (pointer < TAPE_SIZE) program.cells[pointer] = addTimes(program.cells[pointer], count);
-        break;
-    case KIND_SUB:
-        if (pointer < TAPE_SIZE)
-            program.cells[pointer] = subtractTimes(program.cells[pointer], count);
-        break;
-    case KIND_RIGHT:
-        program.cellPointer = pointer > INT32_MAX - count ? INT32_MAX : pointer + count;
-        break;
-    case KIND_LEFT: program.cellPointer = pointer > count ? pointer - count : 0; break;
-    case KIND_PUT:
-        for (s32 i = 0; i < count; i++)
-            putByte((char)cellValue());
-        break;
-    case KIND_PRINT:
-        for (s32 i = 0; i < count; i++)
-            putDecimal(cellValue());
-        break;
-    default: break;
+// How many of a loop's `passes` (NEVER_ENDS: no end in sight) of `perPass` commands each to do at
+// once now, out of the room `left` before the next check, which it takes them from: all of them
+// when they end before the step limit (a poll point they cross is polled once, before them), else
+// as many as fit before the next check; 0 when not one fits. *stopped: that poll said stop.
+static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool* stopped) {
+    u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
+    if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
+        *left -= work;
+        return passes;
     }
-}
-
-// A stretch done at once, if every cell it reaches lies on the tape.
-static bool runStretch(const FastEntry* entry) {
-    s32 pointer = program.cellPointer;
-    if (pointer + entry->lowest < 0 || pointer >= TAPE_SIZE - entry->highest) return false;
-    s32* base = &program.cells[pointer];
-    const FastChange* change = &code->stretchChanges[entry->first];
-    for (s32 i = 0; i < entry->changes; i++, change++) {
-        s32* cell = base + change->offset;
-        switch (change->kind) {
-        case KIND_ADD: *cell = addTimes(*cell, change->count); break;
-        case KIND_SUB: *cell = subtractTimes(*cell, change->count); break;
-        case KIND_PUT:
-            for (s32 n = 0; n < change->count; n++)
-                putByte((char)*cell);
-            break;
-        default:
-            for (s32 n = 0; n < change->count; n++)
-                putDecimal(*cell);
-            break;
+    u64 steps = nextCheck() - *left;
+    if (passes != NEVER_ENDS && work <= budget.limit - steps) { // crosses a poll point
+        budget.steps = steps;
+        if (!pollPlatform()) {
+            *stopped = true;
+            return 0;
         }
+        u64 after = steps + work;
+        budget.nextPoll =
+            (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
+        *left = nextCheck() - after;
+        return passes;
     }
-    program.cellPointer = pointer + entry->shift;
+    u64 fitting = *left / perPass;
+    *left -= fitting * perPass;
+    return fitting;
+}
+
+// ---- One command at a time, at a check, on the Program state's pointer.
+
+// "[" and "]" as the plain stepper does them. False when the run ends early here.
+static bool openLoop(s32 position) {
+    program.loopDepth = (s32)((u32)program.loopDepth + 1u);
+    if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return false;
+    program.loopStack[program.loopDepth] = position;
     return true;
 }
 
-enum { NEVER_ENDS = 0 };
-
-// The inverse of an odd number modulo 2^32.
-static u32 inverseOfOdd(u32 odd) {
-    u32 inverse = odd; // right in the lowest 3 bits; each round doubles the bits that are right
-    for (int round = 0; round < 5; round++)
-        inverse *= 2u - odd * inverse;
-    return inverse;
+static bool closeLoop(s32* position) {
+    s32 depth = program.loopDepth;
+    program.loopDepth = (s32)((u32)depth - 1u);
+    if (depth < 0) return false; // the stack is empty
+    if (cellAt(program.cellPointer) != 0 && depth < LOOP_STACK_SIZE) {
+        *position = program.loopStack[depth];
+    } else {
+        (*position)++;
+    }
+    return true;
 }
 
-// The passes a loop makes over a start cell holding `value`, or NEVER_ENDS.
-static u64 passesOf(const FastEntry* entry, s32 value) {
+// Carries out the one command at `position`; false at an early end.
+static bool carryOutOne(const FastEntry* entry, s32* position) {
+    switch (entry->kind) {
+    case KIND_OPEN:
+        if (!openLoop(*position)) return false;
+        (*position)++;
+        return true;
+    case KIND_CLOSE: return closeLoop(position);
+    default:
+        program.cellPointer = runAt(entry->kind, 1, program.cellPointer);
+        (*position)++;
+        return true;
+    }
+}
+
+// ---- The shortcuts, on the pointer the dispatch keeps.
+
+// The pointer's path over a stretch or a loop body from `pointer` meets no stop.
+static inline bool noStopInReach(const FastEntry* entry, s32 pointer) {
+    return pointer + entry->lowest >= 0 && pointer <= INT32_MAX - entry->highest;
+}
+
+// Changes in order at their offsets from `pointer`.
+static inline void applyChanges(const FastChange* change, s32 count, s32 pointer) {
+    for (const FastChange* end = change + count; change < end; change++) {
+        s32 at = pointer + change->offset;
+        switch (change->kind) {
+        case KIND_ADD:
+            if (at < TAPE_SIZE) program.cells[at] = addTimes(program.cells[at], change->count);
+            break;
+        case KIND_SUB:
+            if (at < TAPE_SIZE) program.cells[at] = subtractTimes(program.cells[at], change->count);
+            break;
+        default: runAt(change->kind, change->count, at); break;
+        }
+    }
+}
+
+// The passes a loop in closed form makes from `pointer`, or NEVER_ENDS.
+static inline u64 passesOf(const FastEntry* entry, s32 pointer) {
+    if (pointer >= TAPE_SIZE) return 1; // the start cell reads 0 and stays 0
+    s32 value = program.cells[pointer];
     u64 per = (u64)entry->startCount;
     if (entry->startKind == KIND_SUB) {
         // The "-" needed to bring the cell to 0: a negative cell needs one, the smallest value
         // goes round through the largest.
         u64 needed = value > 0 ? (u64)value : value == INT32_MIN ? (u64)1 << 31 : 1;
-        return (needed + per - 1) / per;
+        return per == 1 ? needed : (needed + per - 1) / per;
     }
     if (entry->startKind == KIND_NOP) return value == 0 ? 1 : NEVER_ENDS;
     // "+" per times a pass: the first n >= 1 with value + n * per = 0 modulo 2^32.
     u32 missing = 0u - (u32)value;
+    if (per == 1) return missing == 0 ? (u64)1 << 32 : missing;
     int twos = __builtin_ctz((u32)per);
     u32 mask = (u32)((((u64)1) << twos) - 1);
     if (missing & mask) return NEVER_ENDS;
     u64 modulus = (u64)1 << (32 - twos);
-    u64 passes = ((u64)(missing >> twos) * inverseOfOdd((u32)per >> twos)) & (modulus - 1);
+    u32 odd = (u32)per >> twos;
+    u32 inverse = odd; // the inverse of odd modulo 2^32: each round doubles the bits that are right
+    for (int round = 0; round < 5; round++)
+        inverse *= 2u - odd * inverse;
+    u64 passes = ((u64)(missing >> twos) * inverse) & (modulus - 1);
     return passes == 0 ? modulus : passes;
 }
 
-// The passes of a scan from the current cell, or NEVER_ENDS (going left, cell 0 is not 0).
-static u64 scanPasses(const FastEntry* entry) {
+static inline void applyClosedForm(const FastEntry* entry, s32 pointer, u64 passes) {
+    const FastChange* change = &code->loopChanges[entry->first];
+    for (const FastChange* end = change + entry->changes; change < end; change++) {
+        s32 at = pointer + change->offset;
+        if (at < TAPE_SIZE)
+            program.cells[at] =
+                changeTimes(change->kind, program.cells[at], passes * (u64)change->count);
+    }
+    if (entry->startKind != KIND_NOP && pointer < TAPE_SIZE)
+        program.cells[pointer] =
+            changeTimes(entry->startKind, program.cells[pointer], passes * (u64)entry->startCount);
+}
+
+// The passes of a scan from `pointer`, or NEVER_ENDS (going left, cell 0 is not 0).
+static inline u64 scanPasses(const FastEntry* entry, s32 pointer) {
     s32 step = entry->length;
-    s32 pointer = program.cellPointer;
     u64 passes = 0;
     if (entry->startKind == KIND_RIGHT) {
         do {
@@ -223,135 +268,203 @@ static u64 scanPasses(const FastEntry* entry) {
     }
 }
 
-static void applyScan(const FastEntry* entry, u64 passes) {
+static inline s32 applyScan(const FastEntry* entry, s32 pointer, u64 passes) {
     u64 distance = passes * (u64)entry->length;
-    u64 pointer = (u64)program.cellPointer;
-    if (entry->startKind == KIND_RIGHT) {
-        pointer = pointer + distance > INT32_MAX ? INT32_MAX : pointer + distance;
-    } else {
-        pointer = pointer > distance ? pointer - distance : 0;
-    }
-    program.cellPointer = (s32)pointer;
+    if (entry->startKind == KIND_RIGHT)
+        return (u64)pointer + distance > INT32_MAX ? INT32_MAX : (s32)(pointer + distance);
+    return (u64)pointer > distance ? (s32)(pointer - distance) : 0;
 }
 
-// `passes` passes of the loop whose "[" is at `open`, as the steps would leave them.
-static void applyPasses(const FastEntry* entry, s32 open, u64 passes) {
-    program.loopStack[program.loopDepth + 1] = open;
-    if (entry->fold == FOLD_SCAN) {
-        applyScan(entry, passes);
-        return;
-    }
-    s32* base = &program.cells[program.cellPointer];
-    const FastChange* change = &code->loopChanges[entry->first];
-    for (s32 i = 0; i < entry->changes; i++, change++)
-        base[change->offset] =
-            changeTimes(change->kind, base[change->offset], passes * (u64)change->count);
-    if (entry->startKind != KIND_NOP)
-        *base = changeTimes(entry->startKind, *base, passes * (u64)entry->startCount);
+// One pass of the body of the loop at `open` as its commands do it, stops included.
+static inline s32 exactPass(const FastEntry* open, s32 pointer) {
+    const FastEntry* end = open + 1 + open->length;
+    for (const FastEntry* run = open + 1; run < end; run += run->run)
+        pointer = runAt(run->kind, run->run, pointer);
+    return pointer;
 }
 
-enum { LOOP_DONE, LOOP_AGAIN, LOOP_STEP, LOOP_STOPPED };
-
-// A loop done in closed form: all of it (LOOP_DONE), the passes that fit before the next check
-// (LOOP_AGAIN: go on at the "[" again), none (LOOP_STEP: go one command at a time), or a poll
-// that stopped the run before the loop (LOOP_STOPPED).
-static int runLoop(const FastEntry* entry, s32 open) {
-    s32 depth = program.loopDepth;
-    s32 pointer = program.cellPointer;
-    if (depth < -1 || depth >= LOOP_STACK_SIZE - 1) return LOOP_STEP;
-    u64 passes;
-    if (entry->fold == FOLD_SCAN) {
-        passes = scanPasses(entry);
-    } else {
-        if (pointer + entry->lowest < 0 || pointer >= TAPE_SIZE - entry->highest) return LOOP_STEP;
-        passes = passesOf(entry, program.cells[pointer]);
-    }
-    u64 perPass = (u64)entry->length + 2;
-    if (passes != NEVER_ENDS && passes * perPass <= budget.limit - budget.steps) {
-        u64 work = passes * perPass;
-        if (work > room()) { // crosses a poll point: poll once, before the loop
-            if (!pollPlatform()) return LOOP_STOPPED;
-            u64 after = budget.steps + work;
-            budget.nextPoll =
-                (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
+// Passes of the loop at `open` one after another while a whole pass fits in `left`: by its
+// changes in order where `inOrder` and no stop is in reach, else as its commands do it. True if
+// the loop ended (its cell read 0 at the "]"), false if it goes on at its "[".
+static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, bool inOrder) {
+    u64 perPass = (u64)open->length + 2;
+    const FastChange* changes = &code->loopChanges[open->first];
+    s32 p = *pointer;
+    bool ended = false;
+    while (*left >= perPass && !ended) {
+        *left -= perPass;
+        if (inOrder && noStopInReach(open, p)) {
+            applyChanges(changes, open->changes, p);
+            p += open->shift;
+        } else {
+            p = exactPass(open, p);
         }
-        applyPasses(entry, open, passes);
-        budget.steps += work;
-        return LOOP_DONE;
+        ended = cellAt(p) == 0;
     }
-    u64 fitting = room() / perPass;
-    if (fitting == 0) return LOOP_STEP;
-    applyPasses(entry, open, fitting);
-    budget.steps += fitting * perPass;
-    return LOOP_AGAIN;
+    *pointer = p;
+    return ended;
 }
 
-// "[" and "]" as the plain stepper does them. False when the run ends early here.
-static bool openLoop(s32 position) {
-    program.loopDepth = (s32)((u32)program.loopDepth + 1u);
-    if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return false;
-    program.loopStack[program.loopDepth] = position;
-    return true;
-}
+// ---- The dispatch.
 
-static bool closeLoop(s32* position) {
+// Runs from position 0 until the end mark or an early end; says which. The handlers are labels of
+// this one function, so that the pointer and the room stay in registers and each handler jumps
+// straight to the next entry's (labels as values, which gcc and clang both have).
+static RunEnd executeToEnd(void) {
+    // In the order of the kinds and the operations (fast_code.h).
+    static const void* const handlers[OP_COUNT] = {
+        &&add,   &&sub, &&right, &&left,    &&print,      &&open, &&put,
+        &&close, &&end, &&nop,   &&stretch, &&closedLoop, &&scan, &&passes};
+    const FastEntry* const entries = code->entries;
+    const FastEntry* e = entries;
+    s32 p = program.cellPointer;
+    u64 left = nextCheck() - budget.steps; // commands that fit before the next check
+    RunEnd ended = RUN_REACHED_END;
+    bool stopped = false;
+
+#define DISPATCH()                                                                                 \
+    do {                                                                                           \
+        goto* handlers[e->op];                                                                     \
+    } while (0)
+// Takes n commands from the room, or goes one command at a time through the check.
+#define TAKE(n)                                                                                    \
+    do {                                                                                           \
+        if ((u64)(n) > left) goto oneStep;                                                         \
+        left -= (u64)(n);                                                                          \
+    } while (0)
+#define POSITION() ((s32)(e - entries))
+
+    DISPATCH();
+add : {
+    s32 n = e->run;
+    TAKE(n);
+    if (p < TAPE_SIZE) program.cells[p] = addTimes(program.cells[p], (u64)n);
+    e += n;
+    DISPATCH();
+}
+sub : {
+    s32 n = e->run;
+    TAKE(n);
+    if (p < TAPE_SIZE) program.cells[p] = subtractTimes(program.cells[p], (u64)n);
+    e += n;
+    DISPATCH();
+}
+right : {
+    s32 n = e->run;
+    TAKE(n);
+    p = p > INT32_MAX - n ? INT32_MAX : p + n;
+    e += n;
+    DISPATCH();
+}
+left : {
+    s32 n = e->run;
+    TAKE(n);
+    p = p > n ? p - n : 0;
+    e += n;
+    DISPATCH();
+}
+print:
+put:
+nop : {
+    s32 n = e->run;
+    TAKE(n);
+    runAt(e->kind, n, p);
+    e += n;
+    DISPATCH();
+}
+open : {
+    TAKE(1);
+    s32 depth = (s32)((u32)program.loopDepth + 1u);
+    program.loopDepth = depth;
+    if ((u32)depth >= (u32)LOOP_STACK_SIZE) {
+        ended = RUN_LOOP_STACK;
+        goto finish;
+    }
+    program.loopStack[depth] = POSITION();
+    e++;
+    DISPATCH();
+}
+close : {
+    TAKE(1);
     s32 depth = program.loopDepth;
     program.loopDepth = (s32)((u32)depth - 1u);
-    if (depth < 0) return false; // the stack is empty
-    if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
-        *position = program.loopStack[depth];
+    if (depth < 0) { // the stack is empty
+        ended = RUN_LOOP_STACK;
+        goto finish;
+    }
+    if (cellAt(p) == 0 || depth >= LOOP_STACK_SIZE) {
+        e++;
+        DISPATCH();
+    }
+    s32 slot = program.loopStack[depth];
+    if (slot == e->partner) { // the usual case: its own "[", known without the slot's load
+        e = entries + e->partner;
     } else {
-        (*position)++;
+        e = entries + ((u32)slot < (u32)CODE_SIZE ? slot : CODE_SIZE);
     }
-    return true;
+    DISPATCH();
 }
-
-// Carries out the command at `position` `count` times (brackets: once); false at an early end.
-static bool carryOut(const FastEntry* entry, s32* position, s32 count) {
-    switch (entry->kind) {
-    case KIND_OPEN:
-        if (!openLoop(*position)) return false;
-        (*position)++;
-        return true;
-    case KIND_CLOSE: return closeLoop(position);
-    default:
-        repeatCommand(entry->kind, count);
-        *position += count;
-        return true;
-    }
+end:
+    goto finish;
+stretch:
+    if ((u64)e->length > left || !noStopInReach(e, p)) goto* handlers[e->kind];
+    left -= (u64)e->length;
+    applyChanges(&code->stretchChanges[e->first], e->changes, p);
+    p += e->shift;
+    e += e->length;
+    DISPATCH();
+closedLoop : {
+    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open; // "[" ends the run there
+    if (!noStopInReach(e, p)) goto passesOneByOne;
+    u64 all = passesOf(e, p);
+    u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
+    if (stopped) goto stoppedAtPoll;
+    if (now == 0) goto open;
+    program.loopStack[program.loopDepth + 1] = POSITION();
+    applyClosedForm(e, p, now);
+    if (now == all) e += e->length + 2;
+    DISPATCH();
 }
-
-// Runs from position 0 until the end mark or an early end; says which.
-static RunEnd executeToEnd(void) {
-    s32 position = 0;
-    for (;;) {
-        if ((u32)position >= (u32)CODE_SIZE) return RUN_REACHED_END; // reads as the end mark
-        const FastEntry* entry = &code->entries[position];
-        if (entry->kind == KIND_END) return RUN_REACHED_END;
-        if (entry->fold == FOLD_LOOP || entry->fold == FOLD_SCAN) {
-            int result = runLoop(entry, position);
-            if (result == LOOP_DONE) {
-                position += entry->length + 2;
-                continue;
-            }
-            if (result == LOOP_AGAIN) continue;
-            if (result == LOOP_STOPPED) return RUN_STOPPED;
-        } else if (entry->fold == FOLD_STRETCH && (u64)entry->length <= room() &&
-                   runStretch(entry)) {
-            budget.steps += entry->length;
-            position += entry->length;
-            continue;
-        }
-        s32 count = entry->run;
-        if ((u64)count <= room()) {
-            budget.steps += count;
-        } else {
-            RunEnd early = allowOneStep();
-            if (early != RUN_REACHED_END) return early;
-            count = 1;
-        }
-        if (!carryOut(entry, &position, count)) return RUN_LOOP_STACK;
-    }
+scan : {
+    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
+    u64 all = scanPasses(e, p);
+    u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
+    if (stopped) goto stoppedAtPoll;
+    if (now == 0) goto open;
+    program.loopStack[program.loopDepth + 1] = POSITION();
+    p = applyScan(e, p, now);
+    if (now == all) e += e->length + 2;
+    DISPATCH();
+}
+passes:
+passesOneByOne : {
+    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
+    program.loopStack[program.loopDepth + 1] = POSITION();
+    if (runPasses(e, &p, &left, e->op == OP_PASSES)) e += e->length + 2;
+    DISPATCH();
+}
+oneStep : {
+    program.cellPointer = p;
+    budget.steps = nextCheck() - left;
+    ended = allowOneStep();
+    if (ended != RUN_REACHED_END) return ended;
+    s32 position = POSITION();
+    if (!carryOutOne(e, &position)) return RUN_LOOP_STACK;
+    e = entries + ((u32)position < (u32)CODE_SIZE ? position : CODE_SIZE);
+    p = program.cellPointer;
+    left = nextCheck() - budget.steps;
+    DISPATCH();
+}
+stoppedAtPoll:
+    program.cellPointer = p; // the budget's steps are where the poll was
+    return RUN_STOPPED;
+finish:
+    program.cellPointer = p;
+    budget.steps = nextCheck() - left;
+    return ended;
+#undef DISPATCH
+#undef TAKE
+#undef POSITION
 }
 
 RunResult runCodeFast(void) {
@@ -361,7 +474,7 @@ RunResult runCodeFast(void) {
     budget.limit = limit ? limit : UINT64_MAX;
     budget.nextPoll = APT_RUN_POLL_INTERVAL;
     RunEnd end = executeToEnd();
-    writePendingOutput();
+    fastOutputFlush();
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, budget.steps};
 }
