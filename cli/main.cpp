@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
         fputs(optionsHelp, stdout);
         return 0;
     }
+    if (options.keys) {
+        fputs(windowKeysText().c_str(), stdout);
+        return 0;
+    }
     if (options.version) {
         printf("pocketbf %s\n", POCKETBF_VERSION);
         return 0;

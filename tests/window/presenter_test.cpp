@@ -23,19 +23,26 @@ class Presenter : public ::testing::Test {
     void TearDown() override { presenterClose(); }
 };
 
+bool open(Layout layout, int scale, std::string& notice, std::string& reason) {
+    WindowState wanted;
+    wanted.layout = layout;
+    wanted.scale = scale;
+    return presenterOpen(wanted, notice, reason);
+}
+
 void resize(int width, int height) {
     SDL_SetWindowSize(presenterWindow(), width, height);
     SDL_PumpEvents();
 }
 
 TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
-    std::string reason;
-    ASSERT_TRUE(presenterOpen(Layout::Stacked, 2, reason)) << reason;
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Stacked, 1, notice, reason)) << reason;
     struct Case {
         int width, height;
         SDL_Rect place;
     } cases[] = {
-        {800, 960, {0, 0, 800, 960}},       // as opened: scale 2
+        {800, 960, {0, 0, 800, 960}},       // scale 2
         {1000, 1000, {100, 20, 800, 960}},  // room for 2 and a half: 2, centred
         {1300, 1500, {50, 30, 1200, 1440}}, // 3
         {799, 2000, {199, 760, 400, 480}},  // not quite 2 wide: 1
@@ -51,8 +58,9 @@ TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
 }
 
 TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
-    std::string reason;
-    ASSERT_TRUE(presenterOpen(Layout::Side, 3, reason)) << reason;
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Side, 1, notice, reason)) << reason;
+    resize(720 * 3, 240 * 3);
     consoleResetScreens();
     PrintConsole top, bottom;
     consoleInit(GFX_TOP, &top);
