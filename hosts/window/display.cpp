@@ -120,6 +120,7 @@ DisplayFound tryDisplay(void) {
     if (!answered) return {false, "", c.what + " does not answer"};
     if (driver.empty() || driver[0] == '-') {
         std::string detail = firstLine(noise);
+        if (!detail.empty() && detail.back() == '.') detail.pop_back();
         return {false, "", "cannot open " + c.what + (detail.empty() ? "" : ": " + detail)};
     }
     return {true, driver, ""};

@@ -67,6 +67,7 @@ bool windowEntry(WindowSettings& s, const std::string& name, const char* value,
         return false;
     }
     if (!ok) error = "bad " + name + " '" + value + "'";
+    w.placed = s.hasPlace;
     return ok;
 }
 
