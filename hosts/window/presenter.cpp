@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hosts/render/png_write.h"
-#include "hosts/window/title.h"
+#include "hosts/window/x11_fixes.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ void keepOnDisplay(int width, int height) {
     SDL_Rect area = usableArea(windowDisplay());
     Frame frame = windowFrame();
     int x, y;
-    SDL_GetWindowPosition(window, &x, &y);
+    windowPlace(window, x, y);
     int newX = SDL_max(area.x + frame.left, SDL_min(x, area.x + area.w - frame.right - width));
     int newY = SDL_max(area.y + frame.top, SDL_min(y, area.y + area.h - frame.bottom - height));
     if (newX != x || newY != y) SDL_SetWindowPosition(window, newX, newY);
@@ -151,6 +151,18 @@ void resizeWindow(int scale) {
     keepOnDisplay(canvas.width * scale, canvas.height * scale);
 }
 
+// The window manager's frame, once it has told it (a quarter of a second at most: without a
+// window manager there is no frame to wait for).
+Frame frameOnceKnown(void) {
+    for (int waited = 0; waited < 250; waited += 10) {
+        SDL_PumpEvents();
+        Frame frame = windowFrame();
+        if (frame.top || frame.left || frame.bottom || frame.right) return frame;
+        SDL_Delay(10);
+    }
+    return Frame{};
+}
+
 } // namespace
 
 bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& reason) {
@@ -164,28 +176,23 @@ bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& 
     windowed = placement(wanted, Frame{});
     window = SDL_CreateWindow("pocketbf", windowed.x, windowed.y, windowed.w, windowed.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        reason = SDL_GetError();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
-    // The window manager's frame is known once the window shows: where the frame would not fit,
-    // the window shrinks or moves.
-    Frame frame = windowFrame();
-    SDL_Rect area = usableArea(windowDisplay());
-    if (!fitsIn(area, frame, windowed.x, windowed.y, windowed.w, windowed.h)) {
-        SDL_Rect framed = placement(wanted, frame);
-        SDL_SetWindowSize(window, framed.w, framed.h);
-        SDL_SetWindowPosition(window, framed.x, framed.y);
-        windowed = framed;
-    }
-    int scale = scaleFitting(windowed.w, windowed.h);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) {
+    // The renderer may make the window anew (for OpenGL): before the window is put in place.
+    if (window) renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!window || !renderer) {
         reason = SDL_GetError();
         presenterClose();
         return false;
     }
+    SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
+    // The window manager's frame is known once the window shows. It put the frame where the
+    // window asked to be; the window goes there itself (a move counts the frame), smaller where
+    // the frame would not fit beside it.
+    SDL_Rect framed = placement(wanted, frameOnceKnown());
+    if (framed.w != windowed.w || framed.h != windowed.h)
+        SDL_SetWindowSize(window, framed.w, framed.h);
+    SDL_SetWindowPosition(window, framed.x, framed.y);
+    windowed = framed;
+    int scale = scaleFitting(windowed.w, windowed.h);
     if (!wanted.width && scale < wanted.scale)
         notice = "scale " + std::to_string(wanted.scale) +
                  " does not fit the display: the window " + "opens at scale " +
@@ -225,9 +232,7 @@ void presenterEvent(const SDL_Event& event) {
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_MOVED:
-        if (fullscreen) break;
-        windowed.x = event.window.data1;
-        windowed.y = event.window.data2;
+        if (!fullscreen) windowPlace(window, windowed.x, windowed.y);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         if (!fullscreen) SDL_GetWindowSize(window, &windowed.w, &windowed.h);
@@ -288,7 +293,7 @@ void presenterChangeScale(int step) {
 }
 
 void presenterSetTitle(const char* title) {
-    if (window) titleSet(window, title);
+    if (window) windowSetTitle(window, title);
 }
 
 bool presenterScreenshot(const char* path, std::string& reason) {

@@ -1,4 +1,4 @@
-#include "hosts/window/title.h"
+#include "hosts/window/x11_fixes.h"
 
 #include <SDL_syswm.h>
 #include <string.h>
@@ -21,7 +21,7 @@ std::string asciiTitle(const char* title) {
 
 } // namespace
 
-void titleSet(SDL_Window* window, const char* title) {
+void windowSetTitle(SDL_Window* window, const char* title) {
     SDL_SetWindowTitle(window, asciiTitle(title).c_str());
 #ifdef SDL_VIDEO_DRIVER_X11
     SDL_SysWMinfo info;
@@ -33,5 +33,18 @@ void titleSet(SDL_Window* window, const char* title) {
     XChangeProperty(display, info.info.x11.window, name, utf8, 8, PropModeReplace,
                     (const unsigned char*)title, (int)strlen(title));
     XFlush(display);
+#endif
+}
+
+void windowPlace(SDL_Window* window, int& x, int& y) {
+    SDL_GetWindowPosition(window, &x, &y);
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    Window child;
+    XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y,
+                          &child);
 #endif
 }
