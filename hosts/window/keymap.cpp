@@ -80,7 +80,7 @@ bool parseChord(int entry, std::string text, KeyChord& chord, std::string& error
         more = false;
         for (const Modifier& modifier : modifiers) {
             size_t length = strlen(modifier.prefix);
-            if (text.size() <= length || strncasecmp(text.c_str(), modifier.prefix, length))
+            if (text.size() <= length || strncasecmp(text.c_str(), modifier.prefix, length) != 0)
                 continue;
             chord.mods |= modifier.mods;
             text = trimmed(text.substr(length));

@@ -197,7 +197,7 @@ TEST_F(Presenter, EverythingOutsideTheScreensIsTheMarginColour) {
     consoleResetScreens();
     presenterShow();
     SDL_Renderer* renderer = SDL_GetRenderer(presenterWindow());
-    std::vector<uint32_t> window(600 * 700);
+    std::vector<uint32_t> window((size_t)600 * 700);
     ASSERT_EQ(
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, window.data(), 600 * 4), 0)
         << SDL_GetError();
