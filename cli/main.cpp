@@ -7,6 +7,7 @@
 #include "hosts/batch/batch.h"
 #include "hosts/headless/headless.h"
 #include "hosts/shared/text_file.h"
+#include "hosts/shared/user_files.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
 
@@ -22,13 +23,20 @@ int fail(const std::string& message, bool withUsage) {
     return 2;
 }
 
-int runHeadless(const Options& options) {
+// Reads and checks the script of a file; false, with the one line to print, when it cannot.
+bool readScript(const char* path, Script& script, std::string& message) {
     std::string text, reason;
-    if (!readTextFile(options.script, text, reason))
-        return fail(std::string("cannot read script '") + options.script + "': " + reason, false);
+    if (!readTextFile(path, text, reason)) {
+        message = std::string("cannot read script '") + path + "': " + reason;
+        return false;
+    }
+    return scriptParse(text.data(), text.size(), script, message);
+}
+
+int runHeadless(const Options& options) {
     Script script;
     std::string error;
-    if (!scriptParse(text.data(), text.size(), script, error)) return fail(error, false);
+    if (!readScript(options.script, script, error)) return fail(error, false);
     HeadlessSettings settings;
     settings.dumpExit = options.dumpExit;
     settings.stepLimit = options.stepLimit;
@@ -43,6 +51,22 @@ SessionSettings sessionSettings(const Options& options) {
     settings.layout = layoutNamed(options.layout);
     settings.scale = options.scale;
     return settings;
+}
+
+// The window when a display is available, else the terminal, unless the command line chose.
+int runInteractive(const Options& options) {
+    SessionSettings settings = sessionSettings(options);
+    Script resumed;
+    if (options.resume) {
+        std::string path = options.resumeFile ? options.resumeFile : userLastSessionPath();
+        if (path.empty()) return fail("no last session to resume: HOME is not set", false);
+        std::string message;
+        if (!readScript(path.c_str(), resumed, message)) return fail(message, false);
+        settings.resume = &resumed;
+    }
+    if (options.host == HostChoice::Window) return windowRun(settings);
+    if (options.host == HostChoice::Terminal) return terminalRun(settings);
+    return windowDisplayAvailable() ? windowRun(settings) : terminalRun(settings);
 }
 
 } // namespace
@@ -70,10 +94,6 @@ int main(int argc, char** argv) {
     case HostChoice::Headless: return runHeadless(options);
     case HostChoice::Batch:
         return batchRun(options.program, options.stepLimit, options.plainExecutor);
-    case HostChoice::Window: return windowRun(sessionSettings(options));
-    case HostChoice::Terminal: return terminalRun(sessionSettings(options));
-    case HostChoice::Automatic: break;
+    default: return runInteractive(options);
     }
-    SessionSettings settings = sessionSettings(options);
-    return windowDisplayAvailable() ? windowRun(settings) : terminalRun(settings);
 }

@@ -8,7 +8,7 @@
 
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
-    "                [--record FILE] [--step-limit N]\n"
+    "                [--record FILE] [--resume [FILE]] [--step-limit N]\n"
     "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
     "       pocketbf --help | --version | --keys\n";
@@ -33,6 +33,8 @@ const char optionsHelp[] =
     "                    to use when it fits (default: side, else stacked, else single)\n"
     "  --scale N         window: pixels per screen pixel (default 2)\n"
     "  --record FILE     write the session's buttons as a script that --script replays\n"
+    "  --resume [FILE]   replay the recorded session FILE (default: the last session)\n"
+    "                    without drawing, then carry on from where it ended\n"
     "\n"
     "Buttons (window; the terminal takes the same keys where it can send them):\n"
     "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
@@ -86,60 +88,62 @@ bool chooseHost(Options& options, HostChoice host, std::string& message) {
 // Each option sets its part of Options from its value (null for a flag) or says what is wrong.
 typedef bool (*ApplyOption)(Options& o, const char* value, std::string& message);
 
+enum OptionValue { NO_VALUE, VALUE, OPTIONAL_VALUE };
+
 struct OptionRule {
     const char* name;
-    bool takesValue;
+    OptionValue value;
     ApplyOption apply;
 };
 
 const OptionRule optionRules[] = {
-    {"--help", false,
+    {"--help", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.help = true;
          return true;
      }},
-    {"--version", false,
+    {"--version", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.version = true;
          return true;
      }},
-    {"--keys", false,
+    {"--keys", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.keys = true;
          return true;
      }},
-    {"--dump-exit", false,
+    {"--dump-exit", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.dumpExit = true;
          return true;
      }},
-    {"--window", false,
+    {"--window", NO_VALUE,
      [](Options& o, const char*, std::string& m) { return chooseHost(o, HostChoice::Window, m); }},
-    {"--terminal", false,
+    {"--terminal", NO_VALUE,
      [](Options& o, const char*, std::string& m) {
          return chooseHost(o, HostChoice::Terminal, m);
      }},
-    {"--headless", false,
+    {"--headless", NO_VALUE,
      [](Options& o, const char*, std::string& m) {
          return chooseHost(o, HostChoice::Headless, m);
      }},
-    {"--script", true,
+    {"--script", VALUE,
      [](Options& o, const char* v, std::string& m) {
          o.script = v;
          return chooseHost(o, HostChoice::Headless, m);
      }},
-    {"--run", true,
+    {"--run", VALUE,
      [](Options& o, const char* v, std::string& m) {
          o.program = v;
          return chooseHost(o, HostChoice::Batch, m);
      }},
-    {"--step-limit", true,
+    {"--step-limit", VALUE,
      [](Options& o, const char* v, std::string& m) {
          if (parseCount(v, UINT64_MAX / 10, o.stepLimit)) return true;
          m = std::string("bad step limit '") + v + "'";
          return false;
      }},
-    {"--scale", true,
+    {"--scale", VALUE,
      [](Options& o, const char* v, std::string& m) {
          uint64_t scale;
          if (!parseCount(v, 16, scale)) {
@@ -149,7 +153,7 @@ const OptionRule optionRules[] = {
          o.scale = (int)scale;
          return true;
      }},
-    {"--layout", true,
+    {"--layout", VALUE,
      [](Options& o, const char* v, std::string& m) {
          if (!layoutNamed(v)) {
              m = std::string("bad layout '") + v + "' (stacked, side or single)";
@@ -158,7 +162,7 @@ const OptionRule optionRules[] = {
          o.layout = v;
          return true;
      }},
-    {"--executor", true,
+    {"--executor", VALUE,
      [](Options& o, const char* v, std::string& m) {
          if (!oneOf(v, {"plain", "fast"})) {
              m = std::string("bad executor '") + v + "' (plain or fast)";
@@ -167,14 +171,20 @@ const OptionRule optionRules[] = {
          o.plainExecutor = !strcmp(v, "plain");
          return true;
      }},
-    {"--png", true,
+    {"--png", VALUE,
      [](Options& o, const char* v, std::string&) {
          o.pngFolder = v;
          return true;
      }},
-    {"--record", true,
+    {"--record", VALUE,
      [](Options& o, const char* v, std::string&) {
          o.recordFile = v;
+         return true;
+     }},
+    {"--resume", OPTIONAL_VALUE,
+     [](Options& o, const char* v, std::string&) {
+         o.resume = true;
+         o.resumeFile = v;
          return true;
      }},
 };
@@ -190,12 +200,17 @@ OptionsResult parseOne(int argc, char** argv, int& index, Options& options, std:
     }
     for (const OptionRule& rule : optionRules) {
         if (word != rule.name) continue;
-        if (!rule.takesValue && value) {
+        if (rule.value == NO_VALUE && value) {
             message = "option '" + word + "' takes no value";
             return OptionsResult::ErrorWithUsage;
         }
-        if (rule.takesValue && !value && index + 1 < argc) value = argv[++index];
-        if (rule.takesValue && (!value || !*value)) {
+        if (rule.value == VALUE && !value && index + 1 < argc) value = argv[++index];
+        // An optional value is the next word when that is no option.
+        if (rule.value == OPTIONAL_VALUE && !value && index + 1 < argc &&
+            strncmp(argv[index + 1], "--", 2) != 0)
+            value = argv[++index];
+        if (rule.value != NO_VALUE && value && !*value) value = nullptr;
+        if (rule.value == VALUE && !value) {
             message = "option '" + word + "' needs a value";
             return OptionsResult::ErrorWithUsage;
         }
@@ -222,6 +237,8 @@ bool checkCombination(const Options& o, std::string& message) {
         message = "--layout and --scale go with the window or the terminal";
     else if (o.recordFile && !interactive)
         message = "--record goes with the window or the terminal";
+    else if (o.resume && !interactive)
+        message = "--resume goes with the window or the terminal";
     else
         return true;
     return false;

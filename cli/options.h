@@ -15,9 +15,11 @@ struct Options {
     uint64_t stepLimit = 0; // 0: no limit
     const char* pngFolder = nullptr;
     const char* recordFile = nullptr;
-    const char* layout = nullptr; // stacked, side or single
-    int scale = 0;                // 0: the host's default
-    bool plainExecutor = false;   // --executor plain
+    bool resume = false;              // --resume
+    const char* resumeFile = nullptr; // its FILE; none: the last session
+    const char* layout = nullptr;     // stacked, side or single
+    int scale = 0;                    // 0: the host's default
+    bool plainExecutor = false;       // --executor plain
     bool help = false;
     bool version = false;
     bool keys = false; // --keys: print the window's key map

@@ -19,6 +19,10 @@ bool aptMainLoop(void) {
     return !closing;
 }
 
+void aptSetRunStepLimit(u64 limit) {
+    stepLimit = limit;
+}
+
 u64 aptRunStepLimit(void) {
     return stepLimit;
 }

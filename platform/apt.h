@@ -4,3 +4,6 @@
 #include "platform/handheld.h"
 
 void aptReset(u64 stepLimit);
+
+// The commands that runs starting from now may carry out (0: no limit), until it is set again.
+void aptSetRunStepLimit(u64 stepLimit);

@@ -5,8 +5,10 @@
 #include "system/program/commands.h"
 #include "system/program/state.h"
 
-static_assert((int)SYSTEM_CODE_CAPACITY == (int)CODE_CAPACITY,
-              "the entry tells the hosts the capacity");
+static_assert((int)SYSTEM_CODE_CAPACITY == (int)CODE_CAPACITY &&
+                  (int)SYSTEM_TAPE_SIZE == (int)TAPE_SIZE &&
+                  (int)SYSTEM_LOOP_SLOTS == (int)LOOP_STACK_SIZE,
+              "the entry tells the hosts the sizes");
 
 u32 systemCommandButton(u32 character) {
     int command = commandOf(character);
@@ -18,9 +20,25 @@ size_t systemLoadCode(const char* text, size_t length) {
 }
 
 void systemRunCode(SystemExecutor executor) {
-    if (executor == SYSTEM_EXECUTOR_PLAIN) {
-        runCodePlain();
-    } else {
-        runCodeFast();
+    lastRun.result = executor == SYSTEM_EXECUTOR_PLAIN ? runCodePlain() : runCodeFast();
+    lastRun.ran = 1;
+}
+
+static SystemRunEnd runEndOf(const LastRun& run) {
+    if (!run.ran) return SYSTEM_RUN_NONE;
+    switch (run.result.end) {
+    case RUN_REACHED_END: return SYSTEM_RUN_END;
+    case RUN_STEP_LIMIT: return SYSTEM_RUN_STEP_LIMIT;
+    case RUN_STOPPED: return SYSTEM_RUN_STOPPED;
+    case RUN_LOOP_STACK: break;
     }
+    // A "[" that finds the stack full leaves the depth above the last slot; every other bracket
+    // that ends a run leaves it below -1.
+    return program.loopDepth >= LOOP_STACK_SIZE ? SYSTEM_RUN_STACK_FULL : SYSTEM_RUN_STACK_EMPTY;
+}
+
+SystemView systemView(void) {
+    return SystemView{program.code,      program.codeLength,     program.cellPointer,
+                      program.cells,     program.loopStack,      program.loopDepth,
+                      runEndOf(lastRun), lastRun.result.commands};
 }

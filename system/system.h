@@ -14,7 +14,11 @@ int systemMain(void);
 // ";" d-pad up, "[" left, "." down, "]" right), or 0 for a character that is no command.
 u32 systemCommandButton(u32 character);
 
-enum { SYSTEM_CODE_CAPACITY = 999 }; // commands the code buffer holds
+enum {
+    SYSTEM_CODE_CAPACITY = 999, // commands the code buffer holds
+    SYSTEM_TAPE_SIZE = 500,     // cells of the tape
+    SYSTEM_LOOP_SLOTS = 100,    // slots of the loop stack
+};
 
 // A fresh Program state whose code buffer holds the command characters of text, as the editor
 // would have stored them; other characters are skipped. Returns how many commands text holds;
@@ -28,3 +32,29 @@ typedef enum {
 
 // Runs the code buffer once, its output going to standard output.
 void systemRunCode(SystemExecutor executor);
+
+// How the last run ended.
+typedef enum {
+    SYSTEM_RUN_NONE,        // no run yet
+    SYSTEM_RUN_END,         // it reached the end of the code: the tape was reset
+    SYSTEM_RUN_STEP_LIMIT,  // ended early: it carried out as many commands as one run may
+    SYSTEM_RUN_STOPPED,     // ended early: the host's poll said stop
+    SYSTEM_RUN_STACK_FULL,  // ended early at a "[" that found every slot of the loop stack taken
+    SYSTEM_RUN_STACK_EMPTY, // ended early at a "]" that found the loop stack empty, or at a
+                            // bracket while the depth stood below -1
+} SystemRunEnd;
+
+// What a host may see of the Program state, between frames and at a run's polls. The pointers
+// lead into the state itself: read them, never write through them.
+typedef struct {
+    const char* code;     // the stored commands, codeLength of them, then NUL
+    s32 codeLength;       // commands stored
+    s32 cellPointer;      // the current cell's index (it may lie past the tape's last cell)
+    const s32* cells;     // the tape, SYSTEM_TAPE_SIZE cells
+    const s32* loopStack; // the loop stack, SYSTEM_LOOP_SLOTS slots
+    s32 loopDepth;        // the top slot's index; -1: empty; below -1 or above 99: see runEnd
+    SystemRunEnd runEnd;  // how the last run ended
+    u64 runCommands;      // the commands the last run carried out
+} SystemView;
+
+SystemView systemView(void);

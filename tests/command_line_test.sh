@@ -71,6 +71,12 @@ expect bad-step-limit 2 "" "pocketbf: bad step limit 'X'" -- --script x --step-l
 expect bad-scale 2 "" "pocketbf: bad scale 'big' (1 to 16)" -- --scale big
 expect bad-layout 2 "" "pocketbf: bad layout 'round' (stacked, side or single)" -- --layout round
 expect bad-executor 2 "" "pocketbf: bad executor 'quick' (plain or fast)" -- --run x --executor quick
+expect resume-headless 2 "" "pocketbf: --resume goes with the window or the terminal" -- --script x --resume
+expect resume-missing 2 "" "pocketbf: cannot read script '$work/none': No such file or directory" -- --terminal --resume "$work/none"
+expect resume-bad-script 2 "" "pocketbf: script line 2: unknown button 'Q'" -- --terminal --resume="$work/bad.script"
+HOME=/nowhere XDG_STATE_HOME=$work/state expect resume-last-session 2 "" "pocketbf: cannot read script '$work/state/pocketbf/last-session.script': No such file or directory" -- --terminal --resume
+HOME= XDG_STATE_HOME= expect resume-no-home 2 "" "pocketbf: no last session to resume: HOME is not set" -- --terminal --resume
+expect resume-takes-no-option-as-file 2 "" "pocketbf: unknown option '--frobnicate'" -- --resume --frobnicate
 for option in --script --run --step-limit --png --record --layout --scale --executor; do
   expect "missing-value$option" 2 "" "pocketbf: option '$option' needs a value" -- "$option"
 done

@@ -45,6 +45,15 @@ TEST(ScriptReader, ReportsTheFirstBadLine) {
         {"A *2 *3", "script line 1: bad repeat count"},
         {"A *-1", "script line 1: bad repeat count"},
         {"Q *0", "script line 1: unknown button 'Q'"}, // names are checked first
+        {"state\n-", "script line 1: state before the first frame"},
+        {"state 1", "script line 1: unknown line 'state'"},
+        {"stop 5", "script line 1: stop before the first frame"},
+        {"-\nstop", "script line 2: bad stop count ''"},
+        {"-\nstop 0", "script line 2: bad stop count '0'"},
+        {"-\nstop -1", "script line 2: bad stop count '-1'"},
+        {"-\nstop 1e3", "script line 2: bad stop count '1e3'"},
+        {"-\nstop 9223372036854775808", "script line 2: bad stop count '9223372036854775808'"},
+        {"-\nstop 18446744073709551617", "script line 2: bad stop count '18446744073709551617'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(errorOf(c.text), c.error) << c.text;
@@ -77,9 +86,14 @@ TEST(ScriptReader, TypeGivesEachCommandItsButtonThenAnEmptyFrame) {
     }
 }
 
-TEST(ScriptReader, DumpsAndCloseBelongToTheFrameBeforeThem) {
-    Script script = parse("- *3\ndump\ndump\nA\ndump\nclose\nB\nclose\n");
-    EXPECT_EQ(script.dumps, (std::vector<uint64_t>{2, 2, 3}));
+TEST(ScriptReader, ReportsStopsAndCloseBelongToTheFrameBeforeThem) {
+    Script script = parse("- *3\ndump\nstate\ndump\nA\nstop 9\nstop 7\nstop 8\nstate\nclose\n"
+                          "B\nstop 9223372036854775807\nclose\n");
+    using R = ScriptReport;
+    EXPECT_EQ(script.reports,
+              (std::vector<R>{{2, R::Dump}, {2, R::State}, {2, R::Dump}, {3, R::State}}));
+    // One stop a frame: the smallest count given for it.
+    EXPECT_EQ(script.stops, (std::vector<ScriptStop>{{3, 7}, {4, 9223372036854775807u}}));
     EXPECT_EQ(script.closeFrom, 4u); // the first close counts
     EXPECT_EQ(parse("close\nA").closeFrom, 0u);
     EXPECT_EQ(parse("A").closeFrom, UINT64_MAX);

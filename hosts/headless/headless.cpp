@@ -7,7 +7,10 @@
 
 #include "hosts/headless/dump.h"
 #include "hosts/render/png_write.h"
+#include "hosts/script/player.h"
 #include "hosts/shared/run_system.h"
+#include "hosts/shared/state_text.h"
+#include "platform/apt.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/stdout_route.h"
@@ -17,10 +20,8 @@ namespace {
 struct Replay {
     const Script* script;
     HeadlessSettings settings;
-    uint64_t frame;     // the current frame's number
-    size_t run;         // the entry of script->frames that holds the current frame
-    uint64_t usedOfRun; // frames of that entry already ended
-    size_t nextDump;    // the first dump not printed yet
+    ScriptPlayer player;
+    size_t nextReport;  // the first dump or state not printed yet
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
     bool pngFailed;     // a PNG could not be written: the run ends with status 2
 };
@@ -55,35 +56,37 @@ bool pngFolderReady(const char* folder, std::string& reason) {
     return reason.empty();
 }
 
+// Every run starts after a button scan of its frame, so the scan sets the step limit of the
+// frame's runs.
 u32 heldButtons(void) {
-    if (replay.frame >= replay.script->frameCount) return 0;
-    return replay.script->frames[replay.run].buttons;
+    aptSetRunStepLimit(playerStepLimit(replay.player, replay.settings.stepLimit));
+    return playerButtons(replay.player);
 }
 
 bool mainLoop(void) {
-    return replay.frame < replay.closeFrom;
+    return replay.player.frame < replay.closeFrom;
 }
 
-void printDumpsOfFrame(void) {
-    const std::vector<uint64_t>& dumps = replay.script->dumps;
-    while (replay.nextDump < dumps.size() && dumps[replay.nextDump] == replay.frame) {
+void printReportsOfFrame(void) {
+    const std::vector<ScriptReport>& reports = replay.script->reports;
+    for (; replay.nextReport < reports.size(); replay.nextReport++) {
+        const ScriptReport& report = reports[replay.nextReport];
+        if (report.frame != replay.player.frame) break;
         char label[32], name[32];
-        snprintf(label, sizeof label, "frame %llu", (unsigned long long)replay.frame);
-        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)replay.frame);
+        snprintf(label, sizeof label, "frame %llu", (unsigned long long)report.frame);
+        if (report.kind == ScriptReport::State) {
+            fprintf(hostOut(), "=== %s state\n%s", label, stateText(systemView()).c_str());
+            continue;
+        }
+        snprintf(name, sizeof name, "frame-%llu", (unsigned long long)report.frame);
         dumpScreens(hostOut(), label);
         writePng(name);
-        replay.nextDump++;
     }
 }
 
 void waitForVBlank(void) {
-    printDumpsOfFrame();
-    replay.frame++;
-    if (replay.run < replay.script->frames.size() &&
-        ++replay.usedOfRun == replay.script->frames[replay.run].count) {
-        replay.run++;
-        replay.usedOfRun = 0;
-    }
+    printReportsOfFrame();
+    playerEndFrame(replay.player);
 }
 
 bool runPoll(void) {
@@ -109,7 +112,8 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
                 reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, 0, 0, 0, 0, closeFrom, false};
+    replay = Replay{&script, settings, ScriptPlayer{}, 0, closeFrom, false};
+    playerStart(replay.player, script);
     int status = runSystem(&headlessHost, settings.stepLimit);
     fflush(hostOut());
     return replay.pngFailed ? 2 : status;

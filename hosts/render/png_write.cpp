@@ -9,26 +9,29 @@
 
 namespace {
 
-bool writeRows(FILE* file, const uint32_t* pixels, int width, int height) {
+// With alpha, each pixel's high byte is written as its alpha.
+bool writeRows(FILE* file, const uint32_t* pixels, int width, int height, bool alpha) {
+    int channels = alpha ? 4 : 3;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    std::vector<png_byte> row((size_t)width * 3);
+    std::vector<png_byte> row((size_t)width * channels);
     bool ok = info != nullptr;
     if (ok && setjmp(png_jmpbuf(png)))
         ok = false;
     else if (ok) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int y = 0; y < height; y++) {
             for (int x = 0; x < width; x++) {
                 uint32_t pixel = pixels[(size_t)y * width + x];
-                png_byte* rgb = &row[(size_t)x * 3];
-                rgb[0] = (png_byte)(pixel >> 16);
-                rgb[1] = (png_byte)(pixel >> 8);
-                rgb[2] = (png_byte)pixel;
+                png_byte* out = &row[(size_t)x * channels];
+                out[0] = (png_byte)(pixel >> 16);
+                out[1] = (png_byte)(pixel >> 8);
+                out[2] = (png_byte)pixel;
+                if (alpha) out[3] = (png_byte)(pixel >> 24);
             }
             png_write_row(png, row.data());
         }
@@ -38,22 +41,32 @@ bool writeRows(FILE* file, const uint32_t* pixels, int width, int height) {
     return ok;
 }
 
-} // namespace
-
-bool pngWrite(const char* path, const uint32_t* pixels, int width, int height,
-              std::string& reason) {
+bool writeFile(const char* path, const uint32_t* pixels, int width, int height, bool alpha,
+               std::string& reason) {
     FILE* file = fopen(path, "wb");
     if (!file) {
         reason = strerror(errno);
         return false;
     }
-    bool ok = writeRows(file, pixels, width, height);
+    bool ok = writeRows(file, pixels, width, height, alpha);
     if (fclose(file) != 0 && ok) {
         reason = strerror(errno);
         return false;
     }
     if (!ok) reason = "cannot encode the image";
     return ok;
+}
+
+} // namespace
+
+bool pngWrite(const char* path, const uint32_t* pixels, int width, int height,
+              std::string& reason) {
+    return writeFile(path, pixels, width, height, false, reason);
+}
+
+bool pngWriteWithAlpha(const char* path, const uint32_t* pixels, int width, int height,
+                       std::string& reason) {
+    return writeFile(path, pixels, width, height, true, reason);
 }
 
 bool pngWriteScreens(const char* path, const RenderCanvas& canvas, const Screen& top,

@@ -7,6 +7,10 @@
 
 bool pngWrite(const char* path, const uint32_t* pixels, int width, int height, std::string& reason);
 
+// Writes pixels (0xAARRGGBB, alpha not premultiplied) as an 8-bit RGBA PNG file.
+bool pngWriteWithAlpha(const char* path, const uint32_t* pixels, int width, int height,
+                       std::string& reason);
+
 #include "hosts/render/render.h"
 
 // Renders both screens on canvas and writes them to path.

@@ -1,5 +1,5 @@
-// The renderer: both screens' cell stores turned into pixels, laid out on one canvas. Only the
-// visible rows (0 to 29) are drawn; nothing lands outside a screen's own rectangle. Used by the
+// The renderer: both screens' cell stores turned into pixels, laid out on one canvas. All 30
+// rows of a screen are drawn; nothing lands outside a screen's own rectangle. Used by the
 // window, by screenshots and by the headless host's PNGs, so it needs no display.
 #pragma once
 

@@ -54,6 +54,12 @@ void recorderNote(const char* text) {
     fprintf(file, "# frame %llu: %s\n", (unsigned long long)frame, text);
 }
 
+void recorderStop(uint64_t commands) {
+    if (!file) return;
+    writePending();
+    fprintf(file, "stop %llu\n", (unsigned long long)(commands ? commands : 1));
+}
+
 void recorderClose(void) {
     if (!file) return;
     writePending();

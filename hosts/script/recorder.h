@@ -12,5 +12,8 @@ bool recorderActive(void);
 void recorderEndFrame(uint32_t buttons);
 // A comment at the current frame, before the frame's own line.
 void recorderNote(const char* text);
+// `stop N` after the frame that has just ended: a run of that frame carried out N commands and
+// was stopped.
+void recorderStop(uint64_t commands);
 // The session is asked to close during the current frame: writes what is pending and `close`.
 void recorderClose(void);

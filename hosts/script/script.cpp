@@ -87,6 +87,39 @@ bool parseRepeat(const std::string& rest, uint64_t& count) {
     return true;
 }
 
+// A count from 1 to 2^63 - 1, all digits.
+bool parseStopCount(const std::string& text, uint64_t& count) {
+    const uint64_t most = INT64_MAX;
+    if (text.empty()) return false;
+    count = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        uint64_t digit = (uint64_t)(c - '0');
+        if (count > (most - digit) / 10) return false;
+        count = count * 10 + digit;
+    }
+    return count >= 1;
+}
+
+bool addStop(Script& script, const std::string& rest, std::string& error) {
+    uint64_t commands;
+    if (script.frameCount == 0) {
+        error = "stop before the first frame";
+        return false;
+    }
+    if (!parseStopCount(rest, commands)) {
+        error = "bad stop count '" + rest + "'";
+        return false;
+    }
+    uint64_t frame = script.frameCount - 1;
+    if (!script.stops.empty() && script.stops.back().frame == frame) {
+        if (commands < script.stops.back().commands) script.stops.back().commands = commands;
+    } else {
+        script.stops.push_back({frame, commands});
+    }
+    return true;
+}
+
 bool parseLine(const std::string& line, Script& script, std::string& error) {
     size_t blank = 0;
     while (blank < line.size() && !isBlank(line[blank]))
@@ -106,14 +139,16 @@ bool parseLine(const std::string& line, Script& script, std::string& error) {
         }
         return true;
     }
-    if (word == "dump" && rest.empty()) {
+    if ((word == "dump" || word == "state") && rest.empty()) {
         if (script.frameCount == 0) {
-            error = "dump before the first frame";
+            error = word + " before the first frame";
             return false;
         }
-        script.dumps.push_back(script.frameCount - 1);
+        ScriptReport::Kind kind = word == "dump" ? ScriptReport::Dump : ScriptReport::State;
+        script.reports.push_back({script.frameCount - 1, kind});
         return true;
     }
+    if (word == "stop") return addStop(script, rest, error);
     if (word == "close" && rest.empty()) {
         if (script.closeFrom == UINT64_MAX) script.closeFrom = script.frameCount;
         return true;

@@ -1,5 +1,5 @@
-// Headless scripts: one item a line (frames of held buttons, `type`, `dump`, `close`), read
-// whole and checked before the system starts.
+// Headless scripts: one item a line (frames of held buttons, `type`, `dump`, `state`, `stop`,
+// `close`), read whole and checked before the system starts.
 #pragma once
 
 #include <stddef.h>
@@ -13,11 +13,27 @@ struct ScriptFrames {
     uint64_t count;   // how many frames in a row hold them
 };
 
+// What a script prints when a frame ends: both screens (`dump`) or the Program state (`state`).
+struct ScriptReport {
+    enum Kind { Dump, State };
+    uint64_t frame;
+    Kind kind;
+    bool operator==(const ScriptReport&) const = default;
+};
+
+// `stop N`: runs that start in `frame` end early after at most `commands` commands.
+struct ScriptStop {
+    uint64_t frame;
+    uint64_t commands;
+    bool operator==(const ScriptStop&) const = default;
+};
+
 struct Script {
     std::vector<ScriptFrames> frames;
     uint64_t frameCount = 0;
-    std::vector<uint64_t> dumps;     // the frame each dump belongs to, in script order
-    uint64_t closeFrom = UINT64_MAX; // first frame whose aptMainLoop says no (when close comes)
+    std::vector<ScriptReport> reports; // in script order, so by frame
+    std::vector<ScriptStop> stops;     // by frame, at most one a frame (the smallest count)
+    uint64_t closeFrom = UINT64_MAX;   // first frame whose aptMainLoop says no (when close comes)
 };
 
 // Parses text into script. On a bad line, returns false and sets error to

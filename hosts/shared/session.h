@@ -1,13 +1,15 @@
 // What every interactive host (the window, the terminal) does around the system's frames: the
 // buttons taken once per frame and held for the rest of it, the main-loop answer taken once per
 // frame, every frame written to the recording (--record), and a stop or a close during a run
-// noted there. So a recording replays exactly. A host gives only what is its own: its events, its
-// drawing and its pacing.
+// noted there. So a recording replays exactly. A session may resume a recording: its frames are
+// replayed first, at full speed and without drawing, then the host carries on from there. A host
+// gives only what is its own: its events, its drawing and its pacing.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "hosts/script/script.h"
 #include "hosts/shared/layout.h"
 #include "platform/handheld.h"
 
@@ -17,6 +19,7 @@ struct SessionSettings {
     const char* recordFile = nullptr; // --record FILE
     std::optional<Layout> layout;     // none: the host's own choice
     int scale = 0;                    // the window's pixels per screen pixel; 0: its default
+    const Script* resume = nullptr;   // replayed first, without drawing, up to where it ended
 };
 
 // What a host finds when a long run polls it.
@@ -37,6 +40,9 @@ struct SessionDevice {
     RunCheck (*checkRun)(void);
     // The system has ended.
     void (*end)(void);
+    // While a resumed session is replayed: how far it is (called a few times a second; may be
+    // null).
+    void (*resumeProgress)(uint64_t framesDone, uint64_t framesInAll) = nullptr;
 };
 
 // Opens the recording that settings ask for. False, with the one line to print, when it cannot be

@@ -4,6 +4,9 @@
 
 #include "platform/utf8.h"
 
+const char SCREEN_COLOURS[] = "\x1b[0;37;40m";
+const char DEFAULT_COLOURS[] = "\x1b[0m";
+
 namespace {
 
 // Unchanged cells this many or fewer between two changes are written again: cheaper than a move.
@@ -15,6 +18,34 @@ void appendMove(int column, int row, std::string& out) {
     out += move;
 }
 
+struct Writer {
+    std::string& out;
+    const Drawing& drawing;
+    int colours = -1; // in effect: 1 the screens', 0 the terminal's, -1 not known
+
+    void cell(uint32_t value) {
+        int wanted = drawing.screenColours && (value & CELL_SCREEN) ? 1 : 0;
+        if (wanted != colours) out += wanted ? SCREEN_COLOURS : DEFAULT_COLOURS;
+        colours = wanted;
+        uint32_t codePoint = value & CELL_CODE_POINT;
+        if (drawing.ascii)
+            out += asciiStandIn(codePoint);
+        else
+            appendUtf8(codePoint, out);
+    }
+};
+
+// The box-drawing block: which of its characters are plain lines.
+const uint32_t BOX_FIRST = 0x2500, BOX_LAST = 0x257F;
+bool horizontalLine(uint32_t c) {
+    return c == 0x2500 || c == 0x2501 || c == 0x2550 || (c >= 0x2504 && c <= 0x2505) ||
+           (c >= 0x2508 && c <= 0x2509);
+}
+bool verticalLine(uint32_t c) {
+    return c == 0x2502 || c == 0x2503 || c == 0x2551 || (c >= 0x2506 && c <= 0x2507) ||
+           (c >= 0x250A && c <= 0x250B);
+}
+
 } // namespace
 
 void appendUtf8(uint32_t codePoint, std::string& out) {
@@ -22,9 +53,36 @@ void appendUtf8(uint32_t codePoint, std::string& out) {
     out.append(bytes, (size_t)utf8Encode(codePoint, bytes));
 }
 
-void appendChanges(Picture& shown, const Picture& next, std::string& out) {
+char asciiStandIn(uint32_t c) {
+    if (c < 0x80) return (char)c;
+    if (horizontalLine(c)) return '-';
+    if (verticalLine(c)) return '|';
+    if (c >= BOX_FIRST && c <= BOX_LAST) return '+';
+    switch (c) {
+    case 0x2591:
+    case 0x2592:
+    case 0x2593:
+    case 0x2588: return '#';
+    case 0x00B7:
+    case 0x2219: return '.';
+    case 0x2022: return '*';
+    case 0x25BA:
+    case 0x2192: return '>';
+    case 0x25C4:
+    case 0x2190: return '<';
+    case 0x25B2:
+    case 0x2191: return '^';
+    case 0x25BC:
+    case 0x2193: return 'v';
+    case 0x00A0: return ' ';
+    default: return '?';
+    }
+}
+
+void appendChanges(Picture& shown, const Picture& next, std::string& out, const Drawing& drawing) {
     if (shown.columns != next.columns || shown.rows != next.rows)
         pictureResize(shown, next.columns, next.rows, CELL_UNKNOWN);
+    Writer writer{out, drawing};
     for (int row = 0; row < next.rows; row++) {
         int cursor = -1; // the column the cursor stands at in this row, -1: elsewhere
         for (int column = 0; column < next.columns; column++) {
@@ -34,8 +92,8 @@ void appendChanges(Picture& shown, const Picture& next, std::string& out) {
                 appendMove(column, row, out);
             else
                 for (int x = cursor; x < column; x++)
-                    appendUtf8(next.at(x, row), out);
-            appendUtf8(cell, out);
+                    writer.cell(next.at(x, row));
+            writer.cell(cell);
             shown.at(column, row) = cell;
             cursor = column + 1;
         }

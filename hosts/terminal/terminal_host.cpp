@@ -4,7 +4,9 @@
 // frame.
 #include "hosts/terminal/terminal_host.h"
 
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -31,12 +33,14 @@ const char QUERIES[] = "\x1b[?u"                 // kitty keyboard protocol flag
                        "\x1b[c"; // device attributes: every terminal answers, and last
 const char SYNC_BEGIN[] = "\x1b[?2026h";
 const char SYNC_END[] = "\x1b[?2026l";
-const char COLOURS[] = "\x1b[0;37;40m"; // light grey on black
+const char CLEAR[] = "\x1b[0m\x1b[2J";
+const int SYNC_OUTPUT_MODE = 2026, ALTERNATE_SCROLL_MODE = 1007;
 
 struct Terminal {
     std::optional<Layout> preferred;
     Placement placement;
-    bool showBottom;    // the screen the one-screen layout shows
+    bool showBottom;    // the screen a one-screen layout shows
+    Drawing drawing;    // the screens' colours (not with NO_COLOR), ASCII only (not UTF-8)
     Picture next;       // what the terminal should show
     Picture shown;      // what it shows
     std::string output; // one frame's bytes
@@ -63,48 +67,75 @@ long long now(void) {
     return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-const Screen* const* screens(void) {
-    static const Screen* both[2];
-    both[0] = &consoleScreen(GFX_TOP);
-    both[1] = &consoleScreen(GFX_BOTTOM);
-    return both;
+// The screens' cells and the row where the current console writes.
+ScreenView screenView(void) {
+    ScreenView view{{&consoleScreen(GFX_TOP), &consoleScreen(GFX_BOTTOM)}};
+    if (const PrintConsole* console = consoleCurrent())
+        view.cursorRows[console->screen] = console->windowY + console->cursorY;
+    return view;
 }
 
-// The terminal's size may have changed: choose the layout again and draw the whole picture.
+bool tooSmall(void) {
+    return !term.placement.arrangement;
+}
+
+// The terminal's size may have changed: choose the layout again.
 void relayout(void) {
     int columns, rows;
     ttySize(columns, rows);
-    std::optional<Layout> layout = chooseLayout(columns, rows, term.preferred);
-    term.placement = placeScreens(layout, columns, rows, term.showBottom);
+    std::optional<Arrangement> arrangement = chooseLayout(columns, rows, term.preferred);
+    term.placement = placeScreens(arrangement, columns, rows, term.showBottom);
     pictureResize(term.next, columns, rows, ' ');
-    drawPicture(term.next, term.placement, screens());
+    // Keys that came before the terminal got too small act no more: nothing happens unseen.
+    if (tooSmall()) buttonsReset(term.buttons, term.buttons.releasesReported);
 }
 
 // Writes what changed since the last present, in one write.
 void present(void) {
-    drawScreens(term.next, term.placement, screens());
+    drawPicture(term.next, term.placement, screenView(), term.showBottom);
     term.output.clear();
     if (term.syncOutput) term.output += SYNC_BEGIN;
-    term.output += COLOURS;
     size_t header = term.output.size();
-    appendChanges(term.shown, term.next, term.output);
+    appendChanges(term.shown, term.next, term.output, term.drawing);
     if (term.output.size() == header) return;
     if (term.syncOutput) term.output += SYNC_END;
-    if (!ttyWrite(term.output.data(), term.output.size())) ttyRequestClose();
+    if (!ttyWrite(term.output.data(), term.output.size())) ttyRequestClose(SIGHUP);
+}
+
+// Everything drawn again on a cleared terminal (what another program wrote there is gone).
+void redraw(void) {
+    ttyWrite(CLEAR, sizeof CLEAR - 1);
+    pictureResize(term.shown, 0, 0, CELL_UNKNOWN);
+    relayout();
+    present();
+}
+
+void modeReport(int mode, int state) {
+    if (mode == SYNC_OUTPUT_MODE) term.syncOutput = state == 1 || state == 2;
+    if (mode == ALTERNATE_SCROLL_MODE) ttyAlternateScrollWasOn(state == 1 || state == 3);
+}
+
+// While the terminal is too small to show the screens, keys reach nothing.
+bool reachesTheSystem(KeyAction action) {
+    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
+           action == KeyAction::SwapScreens;
 }
 
 void applyEvent(const KeyEvent& e) {
+    if (tooSmall() && reachesTheSystem(e.action)) return;
     switch (e.action) {
     case KeyAction::Press: return buttonsPress(term.buttons, e.key, e.buttons);
     case KeyAction::Release: return buttonsRelease(term.buttons, e.key);
     case KeyAction::Tap: return buttonsTap(term.buttons, e.buttons);
     case KeyAction::Escape: term.escape = true; return;
-    case KeyAction::Close: return ttyRequestClose();
+    case KeyAction::Close: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
     case KeyAction::Suspend: term.suspendPending = true; return;
     case KeyAction::SwapScreens:
-        if (term.placement.layout != Layout::Single) return;
+        if (!term.placement.oneScreen()) return;
         term.showBottom = !term.showBottom;
-        return relayout();
+        relayout();
+        return present();
+    case KeyAction::Redraw: return redraw();
     case KeyAction::FocusOut: return buttonsReleaseAll(term.buttons);
     case KeyAction::KittyFlags:
         // Before the push this says the protocol is there; after it, which flags took effect.
@@ -113,7 +144,7 @@ void applyEvent(const KeyEvent& e) {
         else
             term.buttons.releasesReported = (e.value & 10) == 10; // event types, every key
         return;
-    case KeyAction::SyncOutput: term.syncOutput = e.value != 0; return;
+    case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
     }
 }
@@ -131,7 +162,7 @@ void decodeInput(bool complete) {
 bool readInput(long long timeoutNs) {
     char bytes[4096];
     ssize_t n = ttyRead(bytes, sizeof bytes, timeoutNs);
-    if (n < 0) ttyRequestClose(); // the terminal is gone
+    if (n < 0) ttyRequestClose(SIGHUP); // the terminal is gone
     if (n <= 0) return false;
     term.input.append(bytes, (size_t)n);
     term.inputSince = now();
@@ -148,9 +179,7 @@ void decodeStaleInput(void) {
 void reenter(void) {
     if (term.kittyOn) ttyPushKittyFlags();
     buttonsReleaseAll(term.buttons);
-    pictureResize(term.shown, 0, 0, CELL_UNKNOWN);
-    relayout();
-    present();
+    redraw();
 }
 
 void suspend(void) {
@@ -239,6 +268,13 @@ RunCheck checkRun(void) {
 
 const SessionDevice terminalDevice = {sampleButtons, mayGoOn, endFrame, checkRun, present};
 
+// What ends the process: 128 and the number of the signal that asked for the close, else the
+// system's own status.
+int exitStatus(int systemStatus) {
+    int signal = ttyCloseSignal();
+    return signal ? 128 + signal : systemStatus;
+}
+
 } // namespace
 
 int terminalRun(const SessionSettings& settings) {
@@ -247,17 +283,24 @@ int terminalRun(const SessionSettings& settings) {
                         "output (use --script FILE or --run FILE)\n");
         return 2;
     }
+    if (const char* refusal = ttyRefusal()) {
+        fprintf(stderr, "pocketbf: %s\n", refusal);
+        return 2;
+    }
     std::string message;
     if (!sessionPrepare(settings, message)) {
         fprintf(stderr, "pocketbf: %s\n", message.c_str());
         return 2;
     }
     term.preferred = settings.layout;
+    const char* noColour = getenv("NO_COLOR");
+    term.drawing.screenColours = !noColour || !*noColour;
+    term.drawing.ascii = !ttyLocaleIsUtf8();
     buttonsReset(term.buttons, false);
     ttyStart();
     relayout();
     queryTerminal();
     int status = sessionRun(terminalDevice, settings);
     ttyLeave();
-    return status;
+    return exitStatus(status);
 }

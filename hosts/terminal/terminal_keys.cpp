@@ -42,6 +42,7 @@ void keyDown(std::vector<KeyEvent>& events, uint32_t key, uint32_t character, bo
     if (ctrl) {
         if ((character | 0x20) == 'c') emit(events, KeyAction::Close);
         if ((character | 0x20) == 'z') emit(events, KeyAction::Suspend);
+        if ((character | 0x20) == 'l') emit(events, KeyAction::Redraw);
         return;
     }
     if (character == (uint32_t)ESC) return emit(events, KeyAction::Escape);
@@ -115,10 +116,8 @@ void controlSequence(KeyDecoder& decoder, std::vector<KeyEvent>& events, const S
     if (s.prefix == '?') {
         if (f == 'u') emit(events, KeyAction::KittyFlags, 0, 0, s.number(0, 0, 0));
         if (f == 'c') emit(events, KeyAction::DeviceReady);
-        if (f == 'y' && s.intermediate == '$' && s.number(0, 0, 0) == 2026) {
-            int state = s.number(1, 0, 0);
-            emit(events, KeyAction::SyncOutput, 0, 0, state == 1 || state == 2);
-        }
+        if (f == 'y' && s.intermediate == '$')
+            emit(events, KeyAction::ModeReport, 0, (uint32_t)s.number(0, 0, 0), s.number(1, 0, 0));
         return;
     }
     if (s.prefix) return;

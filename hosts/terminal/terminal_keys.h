@@ -18,7 +18,9 @@ enum class KeyAction : uint8_t {
     SwapScreens, // Tab: the other screen, in the one-screen layout
     FocusOut,    // the terminal lost the keyboard focus: nothing is held any more
     KittyFlags,  // answer to the kitty protocol query (value: the flags in effect)
-    SyncOutput,  // answer to the synchronized-output query (value: 1 when the terminal has it)
+    Redraw,      // Ctrl+L: draw everything again
+    ModeReport,  // answer to a mode query (key: the mode; value: 0 unknown mode, 1 set, 2 reset,
+                 // 3 always set, 4 always reset)
     DeviceReady, // answer to the device-attributes query, which every terminal answers last
 };
 
@@ -26,7 +28,7 @@ struct KeyEvent {
     KeyAction action;
     uint32_t buttons; // KEY_ bits, for Press and Tap
     uint32_t key;     // the key's identity, for Press and Release
-    int value;        // for KittyFlags and SyncOutput
+    int value;        // for KittyFlags and ModeReport
     bool operator==(const KeyEvent&) const = default;
 };
 

@@ -2,17 +2,42 @@
 
 #include <initializer_list>
 
+#include "platform/console.h"
+
 namespace {
 
-const int FRAME = 1; // a frame is one cell wide
+const int FRAME = 1;       // a frame is one cell wide
+const int STATUS_ROWS = 1; // the status line under everything
 
 ScreenLayout framed(Layout layout, bool showBottom) {
     return layoutScreens(layout, showBottom ? GFX_BOTTOM : GFX_TOP, FRAME);
 }
 
-bool fits(Layout layout, int columns, int rows) {
-    int needColumns, needRows;
-    layoutNeeds(layout, needColumns, needRows);
+// The terminal size an arrangement needs.
+void needs(Arrangement a, int& columns, int& rows) {
+    ScreenLayout box = framed(a.layout, false);
+    switch (a.fit) {
+    case Fit::Framed:
+        columns = box.columns;
+        rows = box.rows + STATUS_ROWS;
+        return;
+    case Fit::Unframed:
+        // Side by side keeps the line between the screens, and may leave out the status line.
+        columns = box.columns - 2 * FRAME;
+        rows = SCREEN_ROWS + (a.layout == Layout::Side ? 0 : STATUS_ROWS);
+        return;
+    case Fit::Folded:
+        columns = SMALLEST_COLUMNS;
+        rows = SMALLEST_ROWS;
+        return;
+    }
+}
+
+bool fits(Arrangement a, int columns, int rows) {
+    // Stacked screens without their frames' lines would still need twice the rows: never used.
+    if (a.layout == Layout::Stacked && a.fit != Fit::Framed) return false;
+    int needColumns = 0, needRows = 0;
+    needs(a, needColumns, needRows);
     return columns >= needColumns && rows >= needRows;
 }
 
@@ -23,29 +48,40 @@ int centre(int room, int size) {
 
 } // namespace
 
-void layoutNeeds(Layout layout, int& columns, int& rows) {
-    ScreenLayout box = framed(layout, false);
-    columns = box.columns;
-    rows = box.rows;
-}
-
-std::optional<Layout> chooseLayout(int columns, int rows, std::optional<Layout> preferred) {
-    if (preferred && fits(*preferred, columns, rows)) return preferred;
-    for (Layout layout : {Layout::Side, Layout::Stacked, Layout::Single})
-        if (fits(layout, columns, rows)) return layout;
+std::optional<Arrangement> chooseLayout(int columns, int rows, std::optional<Layout> preferred) {
+    for (Fit fit : {Fit::Framed, Fit::Unframed}) {
+        if (preferred && fits({*preferred, fit}, columns, rows))
+            return Arrangement{*preferred, fit};
+        for (Layout layout : {Layout::Side, Layout::Stacked, Layout::Single})
+            if (fits({layout, fit}, columns, rows)) return Arrangement{layout, fit};
+    }
+    if (fits({Layout::Single, Fit::Folded}, columns, rows))
+        return Arrangement{Layout::Single, Fit::Folded};
     return std::nullopt;
 }
 
-Placement placeScreens(std::optional<Layout> layout, int columns, int rows, bool showBottom) {
-    Placement p{layout, {{false, 0, 0}, {false, 0, 0}}, -1};
-    if (!layout) return p;
-    ScreenLayout box = framed(*layout, showBottom);
-    // One screen at a time: a line under the frame for the hint, when there is room for it.
-    bool hint = *layout == Layout::Single && rows > box.rows;
-    int left = centre(columns, box.columns), top = centre(rows, box.rows + (hint ? 1 : 0));
+Placement placeScreens(std::optional<Arrangement> arrangement, int columns, int rows,
+                       bool showBottom) {
+    Placement p{arrangement, true, {{false, 0, 0}, {false, 0, 0}}, -1, 0};
+    if (!arrangement) return p;
+    ScreenLayout box = framed(arrangement->layout, showBottom);
+    int width = box.columns, height = box.rows, inset = 0, lift = 0;
+    if (arrangement->fit != Fit::Framed) {
+        // No top or bottom lines; the left and right ones only where they fit.
+        p.sideLines = columns >= box.columns;
+        inset = p.sideLines ? 0 : FRAME;
+        width -= 2 * inset;
+        lift = FRAME;
+        height = SCREEN_ROWS;
+    }
+    bool folded = arrangement->fit == Fit::Folded;
+    p.statusRow = folded || rows > height ? rows - STATUS_ROWS : -1;
+    int left = centre(columns, width);
+    int top = folded ? 0 : centre(rows - STATUS_ROWS, height);
+    if (top < 0) top = 0;
     for (int s = 0; s < 2; s++)
-        p.screens[s] = {box.screens[s].shown, left + box.screens[s].column,
-                        top + box.screens[s].row};
-    if (hint) p.hintRow = top + box.rows;
+        p.screens[s] = {box.screens[s].shown, left + box.screens[s].column - inset,
+                        top + box.screens[s].row - lift};
+    if (folded) p.foldRows = rows - STATUS_ROWS;
     return p;
 }

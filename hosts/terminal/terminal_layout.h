@@ -1,25 +1,45 @@
-// Where the two screens go in a terminal of a given size. Each screen sits in a thin frame of
-// line-drawing characters; frames that touch share their border. The layout is centred.
+// Where the two screens go in a terminal of a given size. The last row is kept for the status
+// line. Where there is room, each screen sits in a thin frame of line-drawing characters (frames
+// that touch share their border); in shorter terminals the frames lose their top and bottom lines,
+// and below that one screen at a time is folded into the rows there are.
 #pragma once
 
 #include <optional>
 
 #include "hosts/shared/layout.h"
 
-// The terminal size a layout needs, frames included: side by side 93x32, stacked 52x63, one
-// screen at a time 52x32.
-void layoutNeeds(Layout layout, int& columns, int& rows);
-
-// The layout for a terminal of columns x rows: the preferred one when it fits, else side by side,
-// stacked or one screen, the first that fits; none when the terminal is too small for all three.
-std::optional<Layout> chooseLayout(int columns, int rows, std::optional<Layout> preferred);
-
-struct Placement {
-    std::optional<Layout> layout; // none: the terminal is too small
-    ScreenPlace screens[2];       // by gfxScreen_t: the terminal cell of each top-left cell
-    int hintRow; // one screen at a time: the row for the swap hint, or -1 for no room
+// How the screens fit the terminal.
+enum class Fit : unsigned char {
+    Framed,   // whole frames: side by side 93x33, stacked 52x64, one screen 52x33
+    Unframed, // frames without top and bottom lines: side by side 91x30, one screen 50x31
+    Folded,   // one screen, runs of blank rows folded (and, if need be, cut): 50x16
 };
 
-// Places the screens for layout in a terminal of columns x rows; showBottom picks the screen that
-// the one-screen layout shows.
-Placement placeScreens(std::optional<Layout> layout, int columns, int rows, bool showBottom);
+struct Arrangement {
+    Layout layout;
+    Fit fit;
+    bool operator==(const Arrangement&) const = default;
+};
+
+// The smallest terminal for any arrangement; below it the terminal shows only the size message.
+enum { SMALLEST_COLUMNS = 50, SMALLEST_ROWS = 16 };
+
+// The arrangement for a terminal of columns x rows: the whole frames of the preferred layout, else
+// of side by side, stacked or one screen, the first that fits; then the same without top and
+// bottom lines; then one folded screen. None when the terminal is smaller than all of them.
+std::optional<Arrangement> chooseLayout(int columns, int rows, std::optional<Layout> preferred);
+
+struct Placement {
+    std::optional<Arrangement> arrangement; // none: the terminal is too small
+    bool sideLines;                         // the frames' left and right lines are drawn
+    ScreenPlace screens[2]; // by gfxScreen_t: the terminal cell of each top-left cell
+    int statusRow;          // the status line's row, -1 for none
+    int foldRows;           // Folded: the rows the folded screen (and what goes under it) may take
+
+    bool oneScreen() const { return arrangement && arrangement->layout == Layout::Single; }
+};
+
+// Places the screens for arrangement in a terminal of columns x rows; showBottom picks the screen
+// that one-screen arrangements show.
+Placement placeScreens(std::optional<Arrangement> arrangement, int columns, int rows,
+                       bool showBottom);

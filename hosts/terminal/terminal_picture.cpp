@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hosts/terminal/terminal_fold.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -13,6 +14,13 @@ enum { LINE_UP = 1, LINE_DOWN = 2, LINE_LEFT = 4, LINE_RIGHT = 8 };
 const uint32_t lineGlyphs[16] = {
     ' ',    0x2502, 0x2502, 0x2502, 0x2500, 0x2518, 0x2510, 0x2524,
     0x2500, 0x2514, 0x250C, 0x251C, 0x2500, 0x2534, 0x252C, 0x253C,
+};
+
+// The keys, shortest first among equals, in the order the status line gives them.
+const char* const keyHints[] = {
+    "Ctrl+C: quit",   "a s z x: A B X Y",   "q: L",
+    "w: R",           "m: Start",           "n: Select",
+    "t f g h: d-pad", "arrows: circle pad", "Esc: stop a run",
 };
 
 struct Lines {
@@ -40,24 +48,132 @@ void addFrame(Lines& lines, int column, int row, int width, int height) {
     }
 }
 
-void drawScreen(Picture& picture, const ScreenPlace& place, const Screen& screen) {
-    for (int row = 0; row < SCREEN_ROWS; row++) {
-        for (int column = 0; column < screen.columns; column++) {
-            int x = place.column + column, y = place.row + row;
-            if (x < 0 || x >= picture.columns || y < 0 || y >= picture.rows) continue;
-            picture.at(x, y) = cp437CodePoints[screen.cells[row][column]];
-        }
+// A frame's left and right lines alone, beside height rows.
+void addSides(Lines& lines, int column, int row, int width, int height, bool left, bool right) {
+    for (int y = row; y < row + height; y++) {
+        if (left) lines.add(column - 1, y, LINE_UP | LINE_DOWN);
+        if (right) lines.add(column + width, y, LINE_UP | LINE_DOWN);
     }
 }
 
-// One line of ASCII text centred on row, cut to the picture's width.
-void drawCentred(Picture& picture, int row, const char* text) {
-    if (row < 0 || row >= picture.rows) return;
-    int length = (int)strlen(text);
-    if (length > picture.columns) length = picture.columns;
-    int start = (picture.columns - length) / 2;
+void drawLines(Picture& picture, const Lines& lines) {
+    for (size_t i = 0; i < lines.cells.size(); i++)
+        if (lines.cells[i]) picture.cells[i] = lineGlyphs[lines.cells[i]];
+}
+
+void put(Picture& picture, int column, int row, uint32_t cell) {
+    if (column >= 0 && column < picture.columns && row >= 0 && row < picture.rows)
+        picture.at(column, row) = cell;
+}
+
+// One row of a screen, in the screens' colours, its first cell at (column, row).
+void drawScreenRow(Picture& picture, int column, int row, const Screen& screen, int screenRow) {
+    for (int x = 0; x < screen.columns; x++)
+        put(picture, column + x, row, cp437CodePoints[screen.cells[screenRow][x]] | CELL_SCREEN);
+}
+
+// Text centred in the span of `width` cells from column, in the terminal's colours.
+void drawCentred(Picture& picture, int column, int width, int row, const std::u32string& text) {
+    int length = (int)text.size() < width ? (int)text.size() : width;
+    int start = column + (width - length) / 2;
     for (int i = 0; i < length; i++)
-        picture.at(start + i, row) = (unsigned char)text[i];
+        put(picture, start + i, row, (uint32_t)text[(size_t)i]);
+}
+
+std::u32string widen(const char* text) {
+    std::u32string wide;
+    for (; *text; text++)
+        wide += (char32_t)(unsigned char)*text;
+    return wide;
+}
+
+std::u32string rowText(const Screen& screen, int row) {
+    std::u32string text;
+    for (int x = 0; x < screen.columns; x++)
+        text += (char32_t)cp437CodePoints[screen.cells[row][x]];
+    size_t first = text.find_first_not_of(U' '), last = text.find_last_not_of(U' ');
+    return first == std::u32string::npos ? U"" : text.substr(first, last - first + 1);
+}
+
+// The line that says how small the terminal is, in the longest form that fits.
+void drawTooSmall(Picture& picture) {
+    const char* forms[] = {"pocketbf needs a terminal of %dx%d; this one is %dx%d (Ctrl+C quits)",
+                           "pocketbf needs %dx%d, has %dx%d; Ctrl+C quits",
+                           "needs %dx%d, has %dx%d; Ctrl+C quits", "Ctrl+C quits"};
+    char message[96];
+    for (const char* form : forms) {
+        snprintf(message, sizeof message, form, SMALLEST_COLUMNS, SMALLEST_ROWS, picture.columns,
+                 picture.rows);
+        if ((int)strlen(message) <= picture.columns) break;
+    }
+    drawCentred(picture, 0, picture.columns, picture.rows / 2, widen(message));
+}
+
+// Both screens (or the one shown) whole, with their frames or with their side lines only.
+void drawWhole(Picture& picture, const Placement& placement, const ScreenView& view) {
+    Lines lines{picture.columns, picture.rows, std::vector<uint8_t>(picture.cells.size(), 0)};
+    bool side = placement.arrangement->layout == Layout::Side;
+    for (int s = 0; s < 2; s++) {
+        const ScreenPlace& place = placement.screens[s];
+        if (!place.shown) continue;
+        int width = view.screens[s]->columns;
+        if (placement.arrangement->fit == Fit::Framed)
+            addFrame(lines, place.column, place.row, width, SCREEN_ROWS);
+        else // side by side always keeps the line between the screens
+            addSides(lines, place.column, place.row, width, SCREEN_ROWS,
+                     placement.sideLines || (side && s == GFX_BOTTOM),
+                     placement.sideLines || (side && s == GFX_TOP));
+    }
+    drawLines(picture, lines);
+    for (int s = 0; s < 2; s++)
+        if (placement.screens[s].shown)
+            for (int row = 0; row < SCREEN_ROWS; row++)
+                drawScreenRow(picture, placement.screens[s].column, placement.screens[s].row + row,
+                              *view.screens[s], row);
+}
+
+// One screen folded into the rows there are; under the top screen, the bottom screen's prompt.
+void drawFolded(Picture& picture, const Placement& placement, const ScreenView& view,
+                bool showBottom) {
+    int s = showBottom ? GFX_BOTTOM : GFX_TOP;
+    const Screen& screen = *view.screens[s];
+    int prompt = showBottom ? -1 : promptRow(*view.screens[GFX_BOTTOM]);
+    bool blank[SCREEN_ROWS];
+    blankRows(screen, blank);
+    Fold fold = foldScreen(blank, foldAnchor(blank, view.cursorRows[s]),
+                           placement.foldRows - (prompt >= 0 ? 1 : 0));
+    // The column of rows is as wide as the top screen (placed even when hidden), the bottom
+    // screen centred in it.
+    const ScreenPlace& place = placement.screens[s];
+    int left = placement.screens[GFX_TOP].column;
+    int height = fold.length + (prompt >= 0 ? 1 : 0);
+    Lines lines{picture.columns, picture.rows, std::vector<uint8_t>(picture.cells.size(), 0)};
+    addSides(lines, left, place.row, SCREEN_TOP_COLUMNS, height, placement.sideLines,
+             placement.sideLines);
+    drawLines(picture, lines);
+    for (int i = 0; i < fold.length; i++) {
+        const FoldRow& item = fold.rows[i];
+        if (item.kind == FoldKind::Row)
+            drawScreenRow(picture, place.column, place.row + i, screen, item.row);
+        else
+            drawCentred(picture, place.column, screen.columns, place.row + i, foldMarker(item));
+    }
+    if (prompt >= 0)
+        drawScreenRow(picture, placement.screens[GFX_BOTTOM].column, place.row + fold.length,
+                      *view.screens[GFX_BOTTOM], prompt);
+}
+
+void drawStatus(Picture& picture, const Placement& placement, const ScreenView& view,
+                bool showBottom) {
+    if (placement.statusRow < 0) return;
+    // A one-screen layout that leaves the prompt unseen gives it here.
+    std::u32string prompt;
+    int row = promptRow(*view.screens[GFX_BOTTOM]);
+    if (placement.oneScreen() && !showBottom && placement.arrangement->fit != Fit::Folded &&
+        row >= 0)
+        prompt = rowText(*view.screens[GFX_BOTTOM], row);
+    drawCentred(picture, 0, picture.columns, placement.statusRow,
+                statusText(picture.columns, placement.oneScreen(), showBottom, prompt));
 }
 
 } // namespace
@@ -68,40 +184,41 @@ void pictureResize(Picture& picture, int columns, int rows, uint32_t fill) {
     picture.cells.assign((size_t)columns * rows, fill);
 }
 
-void drawPicture(Picture& picture, const Placement& placement, const Screen* const screens[2]) {
-    std::fill(picture.cells.begin(), picture.cells.end(), (uint32_t)' ');
-    if (!placement.layout) {
-        // The longest form that fits of what the smallest layout needs.
-        int needColumns, needRows;
-        layoutNeeds(Layout::Single, needColumns, needRows);
-        const char* forms[] = {"pocketbf needs a terminal of %dx%d; this one is %dx%d",
-                               "pocketbf needs %dx%d, has %dx%d", "needs %dx%d, has %dx%d"};
-        char message[96];
-        for (const char* form : forms) {
-            snprintf(message, sizeof message, form, needColumns, needRows, picture.columns,
-                     picture.rows);
-            if ((int)strlen(message) <= picture.columns) break;
-        }
-        drawCentred(picture, picture.rows / 2, message);
-        return;
+int promptRow(const Screen& bottom) {
+    bool blank[SCREEN_ROWS];
+    blankRows(bottom, blank);
+    int found = -1;
+    for (int row = 0; row < SCREEN_ROWS; row++) {
+        if (blank[row]) continue;
+        if (found >= 0) return -1;
+        found = row;
     }
-    Lines lines{picture.columns, picture.rows, std::vector<uint8_t>(picture.cells.size(), 0)};
-    for (int s = 0; s < 2; s++) {
-        const ScreenPlace& place = placement.screens[s];
-        if (place.shown)
-            addFrame(lines, place.column, place.row, consoleScreenColumns((gfxScreen_t)s),
-                     SCREEN_ROWS);
-    }
-    for (size_t i = 0; i < lines.cells.size(); i++)
-        if (lines.cells[i]) picture.cells[i] = lineGlyphs[lines.cells[i]];
-    drawScreens(picture, placement, screens);
-    if (placement.hintRow >= 0)
-        drawCentred(picture, placement.hintRow,
-                    placement.screens[0].shown ? "Tab: the bottom screen" : "Tab: the top screen");
+    return found;
 }
 
-void drawScreens(Picture& picture, const Placement& placement, const Screen* const screens[2]) {
-    if (!placement.layout) return;
-    for (int s = 0; s < 2; s++)
-        if (placement.screens[s].shown) drawScreen(picture, placement.screens[s], *screens[s]);
+std::u32string statusText(int columns, bool oneScreen, bool showBottom,
+                          const std::u32string& prompt) {
+    std::u32string text = prompt;
+    auto add = [&](const std::u32string& item) {
+        size_t length = text.size() + (text.empty() ? 0 : 2) + item.size();
+        if (length + 2 > (size_t)columns) return false; // a cell of margin at either end
+        if (!text.empty()) text += U"  ";
+        text += item;
+        return true;
+    };
+    if (oneScreen) add(showBottom ? U"Tab: the top screen" : U"Tab: the bottom screen");
+    for (const char* hint : keyHints)
+        if (!add(widen(hint))) break;
+    return text;
+}
+
+void drawPicture(Picture& picture, const Placement& placement, const ScreenView& view,
+                 bool showBottom) {
+    std::fill(picture.cells.begin(), picture.cells.end(), (uint32_t)' ');
+    if (!placement.arrangement) return drawTooSmall(picture);
+    if (placement.arrangement->fit == Fit::Folded)
+        drawFolded(picture, placement, view, showBottom);
+    else
+        drawWhole(picture, placement, view);
+    drawStatus(picture, placement, view, showBottom);
 }

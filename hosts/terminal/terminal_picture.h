@@ -1,13 +1,19 @@
-// The picture the terminal should show: one code point per terminal cell, with the screens'
-// visible rows in their frames, the swap hint, or the message that the terminal is too small.
+// The picture the terminal should show: one cell value per terminal cell, with the screens' rows
+// in their frames (or folded), the status line, or the message that the terminal is too small.
 #pragma once
 
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 #include "hosts/terminal/terminal_layout.h"
 #include "platform/console.h"
+
+// A cell value is a code point, with this bit set where the cell belongs to a screen (drawn in the
+// screens' own colours; the rest keeps the terminal's).
+const uint32_t CELL_SCREEN = 1u << 24;
+const uint32_t CELL_CODE_POINT = 0x1fffff;
 
 struct Picture {
     int columns = 0;
@@ -18,9 +24,23 @@ struct Picture {
     uint32_t at(int column, int row) const { return cells[(size_t)row * columns + column]; }
 };
 
+// What the terminal host knows of the screens: their cells and where the current console writes.
+struct ScreenView {
+    const Screen* screens[2];     // by gfxScreen_t
+    int cursorRows[2] = {-1, -1}; // the current console's cursor row on its screen; -1 elsewhere
+};
+
 void pictureResize(Picture& picture, int columns, int rows, uint32_t fill);
 
-// Draws the whole picture for placement, from the two screens (top, bottom).
-void drawPicture(Picture& picture, const Placement& placement, const Screen* const screens[2]);
-// Draws only the screens' cells: what can change from one frame to the next.
-void drawScreens(Picture& picture, const Placement& placement, const Screen* const screens[2]);
+// Draws the whole picture for placement; showBottom: the screen a one-screen layout shows.
+void drawPicture(Picture& picture, const Placement& placement, const ScreenView& view,
+                 bool showBottom);
+
+// The bottom screen's only row with text (the fullscreen run's prompt), or -1 when it holds none
+// or more than one.
+int promptRow(const Screen& bottom);
+
+// The status line's text for a terminal `columns` wide: what is hidden from view first (the
+// prompt, the Tab hint), then the keys, as many as fit.
+std::u32string statusText(int columns, bool oneScreen, bool showBottom,
+                          const std::u32string& prompt);

@@ -1,6 +1,8 @@
 #include "hosts/terminal/terminal_tty.h"
 
 #include <errno.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,23 +12,32 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <string>
 
 namespace {
 
+// Whether the wheel types cursor keys in the alternate screen: asked before it is turned off, so
+// that the way out can turn it on again where it was on.
+const char ALTERNATE_SCROLL_QUERY[] = "\x1b[?1007$p";
 const char ENTER_MODES[] = "\x1b[?1049h" // the alternate screen
                            "\x1b[?25l"   // no cursor
                            "\x1b[?7l"    // no wrap at the right margin
                            "\x1b[?2004h" // bracketed paste
-                           "\x1b[0;37;40m\x1b[2J";
+                           "\x1b[?1007l" // the wheel types nothing
+                           "\x1b[0m\x1b[2J";
 const char KITTY_PUSH[] = "\x1b[>15u"    // report every key, with its releases
                           "\x1b[?1004h"; // focus reports: a lost focus releases every key
 const char KITTY_POP[] = "\x1b[?1004l\x1b[<u";
 const char LEAVE_MODES[] = "\x1b[?2004l\x1b[?7h\x1b[0m\x1b[?25h\x1b[?1049l";
+const char ALTERNATE_SCROLL_ON[] = "\x1b[?1007h";
 
 termios savedModes;
 volatile sig_atomic_t active = 0; // the program's modes are in force
 volatile sig_atomic_t kittyPushed = 0;
-volatile sig_atomic_t closeRequested = 0;
+// Whether the way out turns alternate scroll on: unless the terminal says it was off, as it is on
+// by default in most terminals, which ignore the mode when they do not have it.
+volatile sig_atomic_t alternateScroll = 1;
+volatile sig_atomic_t closeSignal = 0; // the signal that asked for the close; 0: none
 volatile sig_atomic_t suspendRequested = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
@@ -47,11 +58,12 @@ void restoreModes(void) {
     active = 0;
     if (kittyPushed) writeAll(KITTY_POP, sizeof KITTY_POP - 1);
     writeAll(LEAVE_MODES, sizeof LEAVE_MODES - 1);
+    if (alternateScroll) writeAll(ALTERNATE_SCROLL_ON, sizeof ALTERNATE_SCROLL_ON - 1);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedModes);
 }
 
-void onClose(int) {
-    closeRequested = 1;
+void onClose(int signal) {
+    if (!closeSignal) closeSignal = signal;
 }
 void onSuspend(int) {
     suspendRequested = 1;
@@ -111,9 +123,15 @@ void ttyStart(void) {
     handle(SIGTSTP, onSuspend, 0);
     handle(SIGWINCH, onResize, 0);
     handle(SIGCONT, onResume, 0);
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+    // Every other signal whose default action ends the process gives the terminal back first.
+    for (int signal :
+         {SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+          SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS})
+        handleFatal(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++)
         handleFatal(signal);
     atexit(restoreModes);
+    writeAll(ALTERNATE_SCROLL_QUERY, sizeof ALTERNATE_SCROLL_QUERY - 1);
     ttyEnter();
 }
 
@@ -175,10 +193,35 @@ void ttySuspend(void) {
 }
 
 bool ttyCloseRequested(void) {
-    return closeRequested;
+    return closeSignal != 0;
 }
-void ttyRequestClose(void) {
-    closeRequested = 1;
+int ttyCloseSignal(void) {
+    return closeSignal;
+}
+void ttyRequestClose(int signal) {
+    if (!closeSignal) closeSignal = signal;
+}
+
+void ttyAlternateScrollWasOn(bool on) {
+    alternateScroll = on;
+}
+
+const char* ttyRefusal(void) {
+    const char* term = getenv("TERM");
+    if (!term || !*term)
+        return "TERM is not set: no terminal to move the cursor in (use --script FILE or --run "
+               "FILE)";
+    if (!strcmp(term, "dumb"))
+        return "TERM=dumb: this terminal cannot move the cursor (use --script FILE or --run FILE)";
+    return nullptr;
+}
+
+bool ttyLocaleIsUtf8(void) {
+    // The locale the user set, read and then put back: the rest of the program runs in "C".
+    setlocale(LC_CTYPE, "");
+    bool utf8 = !strcmp(nl_langinfo(CODESET), "UTF-8");
+    setlocale(LC_CTYPE, "C");
+    return utf8;
 }
 
 bool ttyTakeSuspendRequest(void) {

@@ -9,8 +9,15 @@
 // Whether standard input and standard output are both a terminal.
 bool ttyAvailable(void);
 
+// Why the terminal host cannot run in this terminal (TERM says it cannot move the cursor), as one
+// line; null when it can.
+const char* ttyRefusal(void);
+// Whether the user's locale writes text as UTF-8 (else the terminal gets ASCII only).
+bool ttyLocaleIsUtf8(void);
+
 // Saves the terminal's modes, installs the signal handlers and enters the program's modes: raw
-// input, the alternate screen, no cursor, no wrap at the margin, bracketed paste, grey on black.
+// input, the alternate screen, no cursor, no wrap at the margin, bracketed paste, a wheel that
+// types no cursor keys.
 void ttyStart(void);
 // Enters the program's modes again (after a suspension).
 void ttyEnter(void);
@@ -32,7 +39,12 @@ void ttySuspend(void);
 
 // What the signals asked for. Each Take clears its request.
 bool ttyCloseRequested(void); // SIGINT, SIGTERM, SIGHUP (stays set)
-void ttyRequestClose(void);
+int ttyCloseSignal(void);     // the signal that asked for the close first; 0: none
+// Asks for a close as if signal had come (SIGINT for the Ctrl+C key, SIGHUP for a lost terminal).
+void ttyRequestClose(int signal);
+// What the terminal answered about alternate scroll (the wheel typed as cursor keys) before the
+// start: the way out turns it back on unless it was off.
+void ttyAlternateScrollWasOn(bool on);
 bool ttyTakeSuspendRequest(void); // SIGTSTP
 bool ttyTakeResize(void);         // SIGWINCH
 bool ttyTakeResume(void);         // SIGCONT: the modes may have been changed while stopped

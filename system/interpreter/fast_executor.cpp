@@ -365,7 +365,3 @@ RunResult runCodeFast(void) {
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, budget.steps};
 }
-
-void runCode(void) {
-    runCodeFast();
-}

@@ -19,8 +19,16 @@ typedef struct {
 } RunResult;
 
 // Runs the code buffer once from position 0 with the fast executor; its output goes to the
-// current console.
+// current console. How it went is kept in lastRun.
 void runCode(void);
+
+// How the last run of the code buffer went; ran is 0 until the first run.
+typedef struct {
+    s32 ran;
+    RunResult result;
+} LastRun;
+
+extern LastRun lastRun;
 
 // The fast executor's run, which runCode makes.
 RunResult runCodeFast(void);

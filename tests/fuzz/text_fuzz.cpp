@@ -31,8 +31,12 @@ void checkScript(const std::string& text) {
         frames += run.count;
     }
     check(frames == script.frameCount);
-    for (uint64_t dump : script.dumps)
-        check(dump < script.frameCount);
+    for (const ScriptReport& report : script.reports)
+        check(report.frame < script.frameCount);
+    for (size_t i = 0; i < script.stops.size(); i++) {
+        check(script.stops[i].frame < script.frameCount && script.stops[i].commands >= 1);
+        check(i == 0 || script.stops[i - 1].frame < script.stops[i].frame);
+    }
 }
 
 // The code buffer holds the text's commands in order, then NUL to its end; too many: nothing.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
@@ -9,17 +10,29 @@
 
 namespace {
 
-// What a terminal with no wrap at the margin makes of cursor moves and UTF-8 text.
+// What a terminal with no wrap at the margin makes of cursor moves, the two sets of colours and
+// UTF-8 text: each cell it writes is marked as a screen cell where the screens' colours are on.
 void play(const std::string& bytes, Picture& screen) {
     int column = 0, row = 0;
+    uint32_t colours = 0;
     for (size_t i = 0; i < bytes.size();) {
         unsigned char c = (unsigned char)bytes[i];
         if (c == 0x1b) {
             ASSERT_EQ(bytes[i + 1], '[');
-            size_t end = bytes.find('H', i);
-            ASSERT_EQ(sscanf(bytes.c_str() + i + 2, "%d;%d", &row, &column), 2);
-            row--, column--;
+            size_t end = bytes.find_first_of("Hm", i);
+            ASSERT_NE(end, std::string::npos);
+            std::string sequence = bytes.substr(i, end + 1 - i);
             i = end + 1;
+            if (sequence == SCREEN_COLOURS) {
+                colours = CELL_SCREEN;
+                continue;
+            }
+            if (sequence == DEFAULT_COLOURS) {
+                colours = 0;
+                continue;
+            }
+            ASSERT_EQ(sscanf(sequence.c_str() + 2, "%d;%dH", &row, &column), 2) << sequence;
+            row--, column--;
             continue;
         }
         uint32_t code;
@@ -27,7 +40,7 @@ void play(const std::string& bytes, Picture& screen) {
         ASSERT_GT(length, 0) << "no UTF-8 at byte " << i;
         i += (size_t)length;
         ASSERT_LT(column, screen.columns);
-        screen.at(column, row) = code;
+        screen.at(column, row) = code | colours;
         if (column < screen.columns - 1) column++;
     }
 }
@@ -36,10 +49,11 @@ TEST(TerminalDiff, NothingChangedWritesNothing) {
     Picture shown, next;
     pictureResize(next, 20, 5, 'a');
     std::string out;
-    appendChanges(shown, next, out);
-    EXPECT_EQ(out.size(), 5 * 6 + 100u); // all of it the first time: a move and a run per row
+    appendChanges(shown, next, out, Drawing{});
+    // All of it the first time: the colours, then a move (6 bytes) and a run (20) per row.
+    EXPECT_EQ(out.size(), strlen(DEFAULT_COLOURS) + 130);
     out.clear();
-    appendChanges(shown, next, out);
+    appendChanges(shown, next, out, Drawing{});
     EXPECT_EQ(out, "");
 }
 
@@ -47,20 +61,35 @@ TEST(TerminalDiff, WritesOnlyChangedCells) {
     Picture shown, next;
     pictureResize(next, 20, 5, ' ');
     std::string out;
-    appendChanges(shown, next, out);
+    appendChanges(shown, next, out, Drawing{});
     next.at(3, 2) = 0x263A;
     next.at(6, 2) = 'b';  // near: the cells between are written again
     next.at(19, 2) = 'c'; // far: a move
     next.at(0, 4) = 'd';
     out.clear();
-    appendChanges(shown, next, out);
-    EXPECT_EQ(out, "\x1b[3;4H\xe2\x98\xba  b\x1b[3;20Hc\x1b[5;1Hd");
+    appendChanges(shown, next, out, Drawing{});
+    EXPECT_EQ(out, "\x1b[3;4H\x1b[0m\xe2\x98\xba  b\x1b[3;20Hc\x1b[5;1Hd");
+}
+
+// The colours change only where a screen begins or ends; without screen colours they never do.
+TEST(TerminalDiff, ColoursChangeAtTheScreensEdges) {
+    Picture shown, next;
+    pictureResize(next, 6, 1, ' ');
+    next.at(2, 0) = 'a' | CELL_SCREEN;
+    next.at(3, 0) = 'b' | CELL_SCREEN;
+    std::string out;
+    appendChanges(shown, next, out, Drawing{});
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  \x1b[0;37;40mab\x1b[0m  ");
+    Picture plainShown;
+    out.clear();
+    appendChanges(plainShown, next, out, Drawing{false, false});
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  ab  ");
 }
 
 // Random pictures, changed at random: what the terminal shows afterwards is the new picture.
 TEST(TerminalDiff, TerminalEndsUpShowingTheNextPicture) {
     srand(7);
-    const uint32_t glyphs[] = {' ', 'a', '+', 0x2500, 0x263A, 0xE9};
+    const uint32_t glyphs[] = {' ', 'a', '+', 0x2500, 0x263A | CELL_SCREEN, 0xE9 | CELL_SCREEN};
     Picture shown, next, terminal;
     pictureResize(next, 31, 9, ' ');
     pictureResize(terminal, 31, 9, 0);
@@ -69,10 +98,24 @@ TEST(TerminalDiff, TerminalEndsUpShowingTheNextPicture) {
         for (int i = 0; i < changes; i++)
             next.cells[rand() % next.cells.size()] = glyphs[rand() % 6];
         std::string out;
-        appendChanges(shown, next, out);
+        appendChanges(shown, next, out, Drawing{});
         play(out, terminal);
         ASSERT_EQ(terminal.cells, next.cells) << "round " << round;
     }
+}
+
+// A locale that is not UTF-8: every cell as one ASCII character, frames from - | +.
+TEST(TerminalDiff, AsciiStandsInForEveryGlyph) {
+    Picture shown, next;
+    pictureResize(next, 12, 1, ' ');
+    const uint32_t cells[] = {0x250C, 0x2500, 0x2502, 0x2524, 'a' | CELL_SCREEN,
+                              0x00B7, 0x263A, 0x2592, 0x25BA, 0xE9,
+                              0x2551, 0x255D};
+    for (int i = 0; i < 12; i++)
+        next.at(i, 0) = cells[i];
+    std::string out;
+    appendChanges(shown, next, out, Drawing{false, true});
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m+-|+a.?#>?|+");
 }
 
 } // namespace

@@ -19,6 +19,9 @@ KeyEvent tap(uint32_t buttons) {
 KeyEvent action(KeyAction a, int value = 0) {
     return {a, 0, 0, value};
 }
+KeyEvent mode(uint32_t number, int state) {
+    return {KeyAction::ModeReport, 0, number, state};
+}
 
 struct Case {
     const char* name;
@@ -48,8 +51,9 @@ const Case cases[] = {
       press(KEY_CPAD_LEFT, CURSOR_KEY + 'D'), press(KEY_CPAD_UP, UP)}},
     {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
     {"control keys",
-     "\x03\x1a\t",
-     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::SwapScreens)}},
+     "\x03\x1a\t\x0c\x01",
+     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::SwapScreens),
+      action(KeyAction::Redraw)}},
     {"escape then a sequence", "\x1b\x1b[A", {action(KeyAction::Escape), press(KEY_CPAD_UP, UP)}},
     {"escape then a letter",
      "\x1b"
@@ -73,16 +77,16 @@ const Case cases[] = {
      {press(KEY_START, 13), press(KEY_L, 127), action(KeyAction::Escape),
       action(KeyAction::SwapScreens), press(KEY_A, 57413)}},
     {"kitty ctrl keys",
-     "\x1b[99;5u\x1b[122;5u\x1b[97;5u",
-     {action(KeyAction::Close), action(KeyAction::Suspend)}},
+     "\x1b[99;5u\x1b[122;5u\x1b[97;5u\x1b[108;5u",
+     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::Redraw)}},
+    {"mouse reports type nothing", "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<0;3;4m", {}},
     {"kitty arrow press and release",
      "\x1b[1;1:1B\x1b[1;1:3B",
      {press(KEY_CPAD_DOWN, DOWN), release(DOWN)}},
     {"answers to the queries",
-     "\x1b[?15u\x1b[?2026;2$y\x1b[?2026;0$y\x1b[?62;22c\x1b[O",
-     {action(KeyAction::KittyFlags, 15), action(KeyAction::SyncOutput, 1),
-      action(KeyAction::SyncOutput, 0), action(KeyAction::DeviceReady),
-      action(KeyAction::FocusOut)}},
+     "\x1b[?15u\x1b[?2026;2$y\x1b[?1007;1$y\x1b[?62;22c\x1b[O",
+     {action(KeyAction::KittyFlags, 15), mode(2026, 2), mode(1007, 1),
+      action(KeyAction::DeviceReady), action(KeyAction::FocusOut)}},
 };
 
 std::vector<KeyEvent> decodeWhole(const std::string& bytes) {

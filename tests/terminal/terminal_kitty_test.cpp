@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +24,14 @@ class FakeTerminal {
         winsize size = {40, 100, 0, 0};
         pid = forkpty(&fd, nullptr, nullptr, &size);
         if (pid == 0) {
-            execl(POCKETBF, POCKETBF, "--terminal", "--record", record.c_str(), (char*)nullptr);
+            rlimit noCore = {0, 0}; // no core file from the SIGQUIT sent below
+            setrlimit(RLIMIT_CORE, &noCore);
+            setenv("TERM", "xterm-256color", 1);
+            setenv("LC_ALL", "C.UTF-8", 1);
+            if (record.empty())
+                execl(POCKETBF, POCKETBF, "--terminal", (char*)nullptr);
+            else
+                execl(POCKETBF, POCKETBF, "--terminal", "--record", record.c_str(), (char*)nullptr);
             _exit(127);
         }
     }
@@ -48,6 +57,7 @@ class FakeTerminal {
         output.append(bytes, (size_t)n);
         return true;
     }
+    void signal(int number) { kill(pid, number); }
     void send(const std::string& bytes) {
         ASSERT_EQ(write(fd, bytes.data(), bytes.size()), (ssize_t)bytes.size());
     }
@@ -62,7 +72,7 @@ class FakeTerminal {
         }
         int status = -1;
         waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
     std::string output;
@@ -89,6 +99,41 @@ std::string runOutput(const std::string& command) {
     return output;
 }
 
+// The wheel types no cursor keys while the program runs: the alternate scroll mode is asked for
+// before it is turned off, and comes back on the way out (a signal's way too) unless the terminal
+// said that it was off (most terminals have it on, and those without it ignore it).
+TEST(TerminalMouse, AlternateScrollIsOffAndComesBackAsItWas) {
+    struct Case {
+        int state;        // what the terminal answers for the mode; -1: no answer
+        const char* stop; // how the program ends
+        bool restored;
+    } cases[] = {{1, "\x03", true},
+                 {2, "\x03", false},
+                 {0, "\x03", false},
+                 {-1, "\x03", true},
+                 {1, "quit", true}};
+    for (const Case& c : cases) {
+        FakeTerminal terminal("");
+        ASSERT_TRUE(terminal.readUntil("\x1b[c"));
+        size_t query = terminal.output.find("\x1b[?1007$p");
+        ASSERT_NE(query, std::string::npos);
+        EXPECT_LT(query, terminal.output.find("\x1b[?1007l"));
+        std::string answer = "\x1b[?1007;" + std::to_string(c.state) + "$y";
+        terminal.send((c.state >= 0 ? answer : "") + "\x1b[?62;22c");
+        ASSERT_TRUE(terminal.readUntil("Edit Code"));
+        size_t running = terminal.output.size();
+        if (std::string(c.stop) == "quit")
+            terminal.signal(SIGQUIT);
+        else
+            terminal.send(c.stop);
+        EXPECT_EQ(terminal.exitStatus(), std::string(c.stop) == "quit" ? 128 + SIGQUIT : 130);
+        size_t left = terminal.output.find("\x1b[?1049l", running);
+        ASSERT_NE(left, std::string::npos);
+        EXPECT_EQ(terminal.output.find("\x1b[?1007h", left) != std::string::npos, c.restored)
+            << c.state << " " << c.stop;
+    }
+}
+
 // Held keys hold their buttons for as long as they are down, and count once, as on the handheld.
 TEST(TerminalKitty, PressAndReleaseHoldTheButtonsAndTheFlagsComeBack) {
     char folder[] = "/tmp/pocketbf-kitty-XXXXXX";
@@ -108,7 +153,7 @@ TEST(TerminalKitty, PressAndReleaseHoldTheButtonsAndTheFlagsComeBack) {
     terminal.send("\x1b[115u\x1b[115;1:3u");             // s pressed and released at once
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     terminal.send("\x1b[99;5u"); // Ctrl+C
-    EXPECT_EQ(terminal.exitStatus(), 0);
+    EXPECT_EQ(terminal.exitStatus(), 130);
 
     EXPECT_NE(terminal.output.find("\x1b[?2026h"), std::string::npos);
     size_t popped = terminal.output.rfind("\x1b[<u");

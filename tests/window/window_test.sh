@@ -92,6 +92,8 @@ kill -0 "$pid" 2>/dev/null || fail "endless: the run ended by itself"
 "$x_close" "$win"
 finish endless
 grep -q 'closed during a run' endless.script || fail "endless: no note of the closed run"
+grep -q '^stop [0-9]' endless.script || fail "endless: no stop line after the closed run"
+timeout 20 "$pocketbf" --script endless.script >/dev/null || fail "endless: the replay runs on"
 
 # Escape stops a run, which ends early; the program goes on: Start leads back to the menu.
 start escape --scale 1
@@ -109,6 +111,7 @@ rm -f pocketbf-*.png
 kill -TERM "$pid"
 finish escape
 grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
+grep -q '^stop [0-9]' escape.script || fail "escape: no stop line after the stopped run"
 
 # A hidden window suspends the program: no frames pass until it shows again.
 begin=$(date +%s.%N)

@@ -1,0 +1,37 @@
+#include "hosts/script/player.h"
+
+void playerStart(ScriptPlayer& player, const Script& script) {
+    player = ScriptPlayer{};
+    player.script = &script;
+}
+
+uint32_t playerButtons(const ScriptPlayer& player) {
+    if (player.entry >= player.script->frames.size()) return 0;
+    return player.script->frames[player.entry].buttons;
+}
+
+uint64_t playerStop(const ScriptPlayer& player) {
+    const std::vector<ScriptStop>& stops = player.script->stops;
+    if (player.nextStop < stops.size() && stops[player.nextStop].frame == player.frame)
+        return stops[player.nextStop].commands;
+    return 0;
+}
+
+uint64_t playerStepLimit(const ScriptPlayer& player, uint64_t stepLimit) {
+    uint64_t stop = playerStop(player);
+    if (stop && (stepLimit == 0 || stop < stepLimit)) return stop;
+    return stepLimit;
+}
+
+void playerEndFrame(ScriptPlayer& player) {
+    const Script& script = *player.script;
+    if (player.nextStop < script.stops.size() &&
+        script.stops[player.nextStop].frame == player.frame)
+        player.nextStop++;
+    player.frame++;
+    if (player.entry < script.frames.size() &&
+        ++player.usedOfEntry == script.frames[player.entry].count) {
+        player.entry++;
+        player.usedOfEntry = 0;
+    }
+}

@@ -1,0 +1,125 @@
+#include "hosts/shared/inspector.h"
+
+#include <stdio.h>
+
+namespace {
+
+enum { CELL_WIDTH = 18 }; // ">  499 -2147483648 " : marker, index, value, gap
+
+// The first of the cells shown: the pointer near the middle, none before cell 0.
+long long firstShown(const SystemView& view) {
+    long long first = (long long)view.cellPointer - INSPECTOR_TAPE_CELLS / 2 + 1;
+    return first < 0 ? 0 : first;
+}
+
+std::string cellText(const SystemView& view, long long index) {
+    char text[CELL_WIDTH + 8];
+    const char* mark = index == view.cellPointer ? ">" : " ";
+    if (index >= SYSTEM_TAPE_SIZE)
+        snprintf(text, sizeof text, "%s%4lld %11s", mark, index, "past end");
+    else
+        snprintf(text, sizeof text, "%s%4lld %11d", mark, index, view.cells[index]);
+    return text;
+}
+
+void addTape(std::vector<std::string>& rows, const SystemView& view, int width) {
+    int columns = width / CELL_WIDTH > 0 ? width / CELL_WIDTH : 1;
+    int lines = (INSPECTOR_TAPE_CELLS + columns - 1) / columns;
+    long long first = firstShown(view);
+    rows.push_back("tape");
+    for (int line = 0; line < lines; line++) {
+        std::string row;
+        for (int column = 0; column < columns; column++) {
+            int shown = column * lines + line;
+            if (shown >= INSPECTOR_TAPE_CELLS) break;
+            if (column > 0) row += ' ';
+            row += cellText(view, first + shown);
+        }
+        rows.push_back(row);
+    }
+}
+
+std::string depthText(const SystemView& view) {
+    std::string text = "depth " + std::to_string(view.loopDepth);
+    if (view.loopDepth == -1) return text + " (empty)";
+    if (view.loopDepth < -1) return text + " (below empty)";
+    if (view.loopDepth >= SYSTEM_LOOP_SLOTS) return text + " (past the last slot)";
+    return text;
+}
+
+char commandAt(const SystemView& view, long long position) {
+    if (position < 0 || position >= view.codeLength) return 0;
+    return view.code[position];
+}
+
+int topSlot(const SystemView& view) {
+    return view.loopDepth < SYSTEM_LOOP_SLOTS ? view.loopDepth : SYSTEM_LOOP_SLOTS - 1;
+}
+
+// The slots from the top down, as many as `room` rows allow.
+void addStack(std::vector<std::string>& rows, const SystemView& view, int room) {
+    int top = topSlot(view);
+    for (int slot = top; slot >= 0; slot--) {
+        if (room <= 1 && slot > 0) {
+            rows.push_back("  ... " + std::to_string(slot + 1) + " slots below");
+            return;
+        }
+        s32 position = view.loopStack[slot];
+        char command = commandAt(view, position);
+        char text[48];
+        snprintf(text, sizeof text, "%4d: %d %s", slot, position,
+                 command ? std::string(1, command).c_str() : "(past the code)");
+        rows.push_back(text);
+        room--;
+    }
+}
+
+bool onStack(const SystemView& view, long long position) {
+    for (int slot = 0; slot <= topSlot(view); slot++)
+        if (view.loopStack[slot] == position) return true;
+    return false;
+}
+
+// The code, `width` commands a row, each row followed by one that marks with ^ the positions on
+// the stack, where it has any; as many rows as `room` allows, from the start.
+void addCode(std::vector<std::string>& rows, const SystemView& view, int width, int room) {
+    rows.push_back("code " + std::to_string(view.codeLength) + "/" +
+                   std::to_string(SYSTEM_CODE_CAPACITY));
+    for (long long start = 0; start < view.codeLength && room > 0; start += width) {
+        long long end = start + width < view.codeLength ? start + width : view.codeLength;
+        std::string marks;
+        for (long long position = start; position < end; position++)
+            marks += onStack(view, position) ? '^' : ' ';
+        rows.push_back(std::string(view.code + start, (size_t)(end - start)));
+        room--;
+        if (marks.find('^') != std::string::npos && room > 0) {
+            marks.erase(marks.find_last_not_of(' ') + 1);
+            rows.push_back(marks);
+            room--;
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::string> inspectorRows(const SystemView& view, int width, int height) {
+    std::vector<std::string> rows;
+    if (width < INSPECTOR_MIN_WIDTH || height <= 0) return rows;
+    rows.push_back("pointer " + std::to_string(view.cellPointer));
+    rows.push_back(depthText(view));
+    addTape(rows, view, width);
+    int slots = topSlot(view) + 1;
+    rows.push_back(slots > 0 ? "stack" : "stack (empty)");
+    // The code keeps the rows it needs (a row of commands and one of marks per `width` commands)
+    // up to half of those left; the stack takes the rest.
+    int left = height - (int)rows.size() - 1;
+    int codeNeeds = 1 + 2 * ((view.codeLength + width - 1) / width);
+    int codeKeeps = codeNeeds < left / 2 ? codeNeeds : left / 2;
+    int stackRoom = slots < left - codeKeeps ? slots : left - codeKeeps;
+    addStack(rows, view, stackRoom);
+    addCode(rows, view, width, height - (int)rows.size() - 1);
+    if ((int)rows.size() > height) rows.resize((size_t)height);
+    for (std::string& row : rows)
+        if ((int)row.size() > width) row.resize((size_t)width);
+    return rows;
+}

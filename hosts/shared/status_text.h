@@ -1,0 +1,32 @@
+// The status line of the interactive hosts: what the last or the current run is doing, how much of
+// the code buffer is used, what a paste or a resume has left, and where the keys are listed. A
+// pure function of what the host knows, so that every host shows the same words.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "system/system.h"
+
+struct StatusInput {
+    SystemView view;
+    bool running = false;       // a run is going on (the host is answering its polls)
+    bool paused = false;        // the host holds the system still
+    uint64_t runCommands = 0;   // while running: the commands carried out so far
+    bool stoppedByUser = false; // the last run ended because the user stopped it
+    uint64_t pasteLeft = 0;     // commands of a paste still to be typed
+    uint64_t resumeDone = 0;    // frames of a resumed session replayed so far
+    uint64_t resumeTotal = 0;   // and in all (0: no resume going on)
+    const char* stopKey = "Esc";
+    const char* keysKey = "F1";
+};
+
+// The line, at most `width` characters (code points) long.
+std::string statusText(const StatusInput& input, int width);
+
+// A count with its thousands separated: 1234567 is "1,234,567".
+std::string statusCount(uint64_t count);
+
+// What the last run did, in words ("ended after 321 commands"); empty before the first run.
+std::string statusRunEnd(const StatusInput& input, bool explain);

@@ -1,0 +1,44 @@
+// Folding a screen into fewer terminal rows than it has. Every run of two or more blank rows
+// becomes one marker row; when the folded screen is still taller than the rows there are, the
+// blank rows at its bottom go, and then only the rows around an anchor row (the cursor: the newest
+// output) are kept, with a marker for the rows left out above and one for those below. A pure
+// function of which rows are blank, the anchor and the height, so that tests can fold a headless
+// dump exactly as the terminal does.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+enum class FoldKind : unsigned char {
+    Row,   // the screen's row `row`
+    Blank, // `count` blank rows from `row` on
+    Above, // `count` rows left out above the ones shown
+    Below, // `count` rows left out below them
+};
+
+struct FoldRow {
+    FoldKind kind;
+    int row;
+    int count;
+    bool operator==(const FoldRow&) const = default;
+};
+
+struct Fold {
+    int length = 0;
+    FoldRow rows[SCREEN_ROWS];
+};
+
+// Folds a screen whose blank rows are marked in `blank` into at most `height` rows (at least 3).
+// anchor: the screen row that stays in view when not all of them fit.
+Fold foldScreen(const bool blank[SCREEN_ROWS], int anchor, int height);
+
+// Whether each row of screen holds only blank cells.
+void blankRows(const Screen& screen, bool blank[SCREEN_ROWS]);
+
+// The row to keep in view on a screen: the cursor's row when the current console writes there
+// (cursorRow >= 0), else the lowest row that is not blank.
+int foldAnchor(const bool blank[SCREEN_ROWS], int cursorRow);
+
+// The text of a marker row, such as "··· 12 blank rows ···" or "··· 3 rows above ···".
+std::u32string foldMarker(const FoldRow& marker);

@@ -1,0 +1,9 @@
+// The screens' run, and the record of how the last run went (what the hosts' view shows).
+#include "system/interpreter/interpreter.h"
+
+LastRun lastRun;
+
+void runCode(void) {
+    lastRun.result = runCodeFast();
+    lastRun.ran = 1;
+}

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "hosts/headless/headless.h"
+#include "hosts/script/script.h"
+#include "hosts/shared/session.h"
+#include "platform/console.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
+
+namespace {
+
+// A device that holds the given buttons frame after frame, then asks to close, and keeps the
+// screens of the first frame it is shown.
+struct FakeDevice {
+    std::vector<u32> frames;
+    size_t next = 0;
+    bool shown = false;
+    Screen firstShown[2];
+    int progressCalls = 0;
+};
+
+FakeDevice fake;
+
+u32 sampleButtons(void) {
+    return fake.next < fake.frames.size() ? fake.frames[fake.next++] : 0;
+}
+bool mayGoOn(void) {
+    return fake.next < fake.frames.size() || !fake.shown;
+}
+void endFrame(void) {
+    if (fake.shown) return;
+    fake.shown = true;
+    fake.firstShown[GFX_TOP] = consoleScreen(GFX_TOP);
+    fake.firstShown[GFX_BOTTOM] = consoleScreen(GFX_BOTTOM);
+}
+RunCheck checkRun(void) {
+    return RunCheck::GoOn;
+}
+void end(void) {}
+
+const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
+
+Script parse(const std::string& text) {
+    Script script;
+    std::string error;
+    EXPECT_TRUE(scriptParse(text.data(), text.size(), script, error)) << error;
+    return script;
+}
+
+// Runs a fresh session: the resumed script first, if any, then `live` frames.
+void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr) {
+    programReset();
+    lastRun = LastRun{};
+    fake = FakeDevice{};
+    fake.frames = std::move(live);
+    SessionSettings settings;
+    settings.resume = resume;
+    settings.recordFile = record;
+    std::string message;
+    ASSERT_TRUE(sessionPrepare(settings, message)) << message;
+    FILE* realStdout = stdout; // the session routes standard output to the consoles
+    sessionRun(device, settings);
+    stdout = realStdout;
+}
+
+bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The frames a script holds, one entry a frame.
+std::vector<u32> framesOf(const Script& script) {
+    std::vector<u32> frames;
+    for (const ScriptFrames& entry : script.frames)
+        frames.insert(frames.end(), entry.count, entry.buttons);
+    return frames;
+}
+
+// A resumed session starts where the recorded one ended: with the code, the tape, the loop stack
+// and both screens as a replay of the recording leaves them, its runs stopped where it says, and
+// nothing of what came after its close.
+TEST(SessionResume, StartsWhereTheRecordingEnded) {
+    Script script = parse("A\n-\ntype ++[>+<-]>;\nR\n-\ntype [+[]\nR\nstop 1001\n- *3\nclose\nB\n");
+    programReset();
+    lastRun = LastRun{};
+    FILE* realStdout = stdout;
+    headlessRun(script, HeadlessSettings{});
+    stdout = realStdout;
+    Screen replayed[2] = {consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM)};
+    ProgramState afterReplay = program;
+    EXPECT_EQ(lastRun.result.commands, 1001u);
+
+    runSession({}, &script);
+    ASSERT_TRUE(fake.shown);
+    EXPECT_TRUE(sameScreens(replayed, fake.firstShown));
+    EXPECT_EQ(memcmp(&afterReplay, &program, sizeof program), 0);
+    EXPECT_EQ(lastRun.result.commands, 1001u);
+}
+
+// The new recording holds the replayed frames, their stops, and the frames that follow.
+TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
+    Script script = parse("A\n-\ntype +[]\nR\nstop 500\n- *2\nclose\n");
+    char path[] = "/tmp/pocketbf-session-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    runSession({KEY_B, 0, KEY_B}, &script, path);
+    FILE* file = fopen(path, "r");
+    ASSERT_TRUE(file);
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    fclose(file);
+    unlink(path);
+    Script recorded = parse(text);
+    std::vector<u32> expected = framesOf(script);
+    expected.resize(script.closeFrom);
+    expected.insert(expected.end(), {KEY_B, 0, KEY_B});
+    std::vector<u32> got = framesOf(recorded);
+    got.resize(expected.size());
+    EXPECT_EQ(got, expected) << text;
+    ASSERT_EQ(recorded.stops.size(), 1u) << text;
+    EXPECT_EQ(recorded.stops[0], script.stops[0]);
+}
+
+} // namespace

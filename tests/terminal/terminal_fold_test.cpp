@@ -1,0 +1,110 @@
+// The fold: which rows a screen keeps, and which markers stand for the rest, for a terminal
+// shorter than the screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "hosts/terminal/terminal_fold.h"
+
+namespace {
+
+// A screen's rows as text: '.' a blank row, anything else a row with text.
+void blanks(const std::string& rows, bool blank[SCREEN_ROWS]) {
+    ASSERT_EQ(rows.size(), (size_t)SCREEN_ROWS);
+    for (int row = 0; row < SCREEN_ROWS; row++)
+        blank[row] = rows[(size_t)row] == '.';
+}
+
+// A fold as text: a row by its number, "_R+N" N blank rows from R, "^N" and "vN" rows above and
+// below.
+std::string describe(const Fold& fold) {
+    std::string text;
+    for (int i = 0; i < fold.length; i++) {
+        const FoldRow& item = fold.rows[i];
+        if (!text.empty()) text += ' ';
+        switch (item.kind) {
+        case FoldKind::Row: text += std::to_string(item.row); break;
+        case FoldKind::Blank: text += "_" + std::to_string(item.row) + "+"; break;
+        case FoldKind::Above: text += "^"; break;
+        case FoldKind::Below: text += "v"; break;
+        }
+        if (item.kind != FoldKind::Row) text += std::to_string(item.count);
+    }
+    return text;
+}
+
+std::string rowsFrom(int first, int end) {
+    std::string text;
+    for (int row = first; row < end; row++)
+        text += (text.empty() ? "" : " ") + std::to_string(row);
+    return text;
+}
+
+TEST(TerminalFold, FoldsBlankRunsAndKeepsTheRowsAroundTheAnchor) {
+    const std::string text(30, 'x'), menu = "xxxxx..xxxxxx................."; // the menu's shape
+    struct Case {
+        const char* name;
+        std::string rows;
+        int anchor, height;
+        std::string expected;
+    } cases[] = {
+        {"all text, all rows there", text, 0, 30, rowsFrom(0, 30)},
+        {"all blank", std::string(30, '.'), 0, 23, "_0+30"},
+        {"every run folded, room or not", menu, 12, 29,
+         rowsFrom(0, 5) + " _5+2 " + rowsFrom(7, 13) + " _13+17"},
+        {"a lone blank row stays a row", ".x.x" + std::string(26, '.'), 0, 23, "0 1 2 3 _4+26"},
+        {"exactly the height", menu, 0, 13,
+         rowsFrom(0, 5) + " _5+2 " + rowsFrom(7, 13) + " _13+17"},
+        {"cut, the anchor at the end", text, 29, 10, "^21 " + rowsFrom(21, 30)},
+        {"too tall by the blank rows at the bottom: they go", "xxx.xxxxxxxxxxx.xxx.xxx.......", 0,
+         23, rowsFrom(0, 23)},
+        {"then the rest is cut", std::string(26, 'x') + "....", 29, 10, "^17 " + rowsFrom(17, 26)},
+        {"cut, the anchor at the start", text, 0, 10, rowsFrom(0, 9) + " v21"},
+        {"cut, the anchor in the middle", text, 15, 10, "^11 " + rowsFrom(11, 19) + " v11"},
+        {"cut, near the start needs no marker above", text, 3, 10, rowsFrom(0, 9) + " v21"},
+        {"cut, the rows above count the blank ones", "x..." + std::string(26, 'x'), 29, 10,
+         "^21 " + rowsFrom(21, 30)},
+        {"cut, an anchor on a folded run", std::string(12, 'x') + "......" + std::string(12, 'x'),
+         14, 7, "^10 10 11 _12+6 18 19 v10"},
+    };
+    for (const Case& c : cases) {
+        bool blank[SCREEN_ROWS];
+        blanks(c.rows, blank);
+        Fold fold = foldScreen(blank, c.anchor, c.height);
+        EXPECT_EQ(describe(fold), c.expected) << c.name;
+        EXPECT_LE(fold.length, c.height) << c.name;
+    }
+}
+
+TEST(TerminalFold, AnchorsAtTheCursorElseAtTheLowestText) {
+    bool blank[SCREEN_ROWS];
+    blanks("xx.x......x...................", blank);
+    EXPECT_EQ(foldAnchor(blank, 3), 3);
+    EXPECT_EQ(foldAnchor(blank, 40), 29); // a window that reaches past the screen
+    EXPECT_EQ(foldAnchor(blank, -1), 10);
+    blanks(std::string(30, '.'), blank);
+    EXPECT_EQ(foldAnchor(blank, -1), 0);
+}
+
+TEST(TerminalFold, BlankRowsHoldOnlySpaces) {
+    Screen screen;
+    screen.columns = 40;
+    memset(screen.cells, ' ', sizeof screen.cells);
+    screen.cells[1][39] = '.';
+    screen.cells[2][45] = 'x'; // past the bottom screen's width: not on the screen
+    screen.cells[3][0] = 0;    // byte 0 reads as a blank
+    bool blank[SCREEN_ROWS];
+    blankRows(screen, blank);
+    EXPECT_TRUE(blank[0]);
+    EXPECT_FALSE(blank[1]);
+    EXPECT_TRUE(blank[2]);
+    EXPECT_TRUE(blank[3]);
+}
+
+TEST(TerminalFold, MarkersSayHowManyRows) {
+    EXPECT_EQ(foldMarker({FoldKind::Blank, 3, 12}), U"··· 12 blank rows ···");
+    EXPECT_EQ(foldMarker({FoldKind::Above, 0, 1}), U"··· 1 row above ···");
+    EXPECT_EQ(foldMarker({FoldKind::Below, 20, 10}), U"··· 10 rows below ···");
+}
+
+} // namespace

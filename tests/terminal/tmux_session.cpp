@@ -1,0 +1,200 @@
+#include "tests/terminal/tmux_session.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "platform/utf8.h"
+
+namespace {
+
+const std::chrono::seconds PATIENCE(15); // sanitized builds start slowly
+
+} // namespace
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string runOutput(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return output;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+Row decodeUtf8(const std::string& text) {
+    Row row;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t code = 0xFFFD; // a byte that is no UTF-8 stands for itself as this
+        int length = utf8Decode(&text[i], text.size() - i, code);
+        row += (char32_t)code;
+        i += length ? (size_t)length : 1;
+    }
+    return row;
+}
+
+Rows splitRows(const std::string& text) {
+    Rows rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        rows.push_back(decodeUtf8(line));
+    return rows;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Screens headless(const std::string& script, const std::string& folder,
+                 const std::string& arguments) {
+    std::string path = folder + "/replay.script";
+    std::ofstream(path) << script << "dump\n";
+    Rows rows = splitRows(runOutput(std::string(POCKETBF) + " --script " + path + " " + arguments));
+    Screens screens;
+    for (size_t i = 0; i < rows.size(); i++) {
+        if (rows[i].rfind(U"=== ", 0) != 0) continue;
+        bool top = rows[i].size() >= 4 && rows[i].substr(rows[i].size() - 4) == U" top";
+        Rows& into = top ? screens.top : screens.bottom;
+        size_t end = std::min(rows.size(), i + 31);
+        into.assign(rows.begin() + (ptrdiff_t)i + 1, rows.begin() + (ptrdiff_t)end);
+    }
+    return screens;
+}
+
+Session::Session(const std::string& name, int columns, int rows, std::string arguments,
+                 bool interactiveShell, const std::string& environment) {
+    char folder[] = "/tmp/pocketbf-tmux-XXXXXX";
+    dir = mkdtemp(folder);
+    tmux = "tmux -f /dev/null -L pocketbf-" + std::to_string(getpid()) + "-" + name + " ";
+    for (size_t at; (at = arguments.find("DIR")) != std::string::npos;)
+        arguments.replace(at, 3, dir);
+    std::string program = environment + " " + std::string(POCKETBF) + " --terminal " + arguments;
+    std::string size = "-x " + std::to_string(columns) + " -y " + std::to_string(rows);
+    if (interactiveShell) { // a shell with job control, for Ctrl+Z and fg
+        run("new-session -d " + size + " 'bash --norc --noprofile -i'");
+        keys(quote(program) + " Enter");
+        return;
+    }
+    // No core files from the signals that the tests send.
+    std::string after = "ulimit -c 0; " + program + "; echo $? >" + dir + "/status; stty -a >" +
+                        dir + "/modes; sleep 600";
+    run("new-session -d " + size + " " + quote(after));
+}
+
+Session::~Session() {
+    run("kill-server");
+    system(("rm -rf " + dir).c_str());
+}
+
+void Session::run(const std::string& command) {
+    system((tmux + command + " </dev/null").c_str());
+}
+
+void Session::keys(const std::string& keys) {
+    run("send-keys " + keys);
+}
+
+void Session::text(std::string text) {
+    if (text.back() == ';') text.insert(text.size() - 1, "\\"); // else tmux's separator
+    run("send-keys -l -- " + quote(text));
+}
+
+void Session::resize(int columns, int rows) {
+    run("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+Rows Session::capture() {
+    return splitRows(runOutput(tmux + "capture-pane -p"));
+}
+
+std::string Session::captureColours() {
+    return runOutput(tmux + "capture-pane -p -e");
+}
+
+bool Session::waitFor(const std::function<bool(const Rows&)>& check) {
+    auto end = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < end) {
+        if (check(capture())) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool Session::waitForText(const std::u32string& text) {
+    return waitFor([&](const Rows& rows) {
+        for (const Row& row : rows)
+            if (row.find(text) != Row::npos) return true;
+        return false;
+    });
+}
+
+int Session::status() {
+    auto end = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < end) {
+        if (!readFile(dir + "/modes").empty()) return atoi(readFile(dir + "/status").c_str());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return -1;
+}
+
+std::string Session::modes() {
+    return readFile(dir + "/modes");
+}
+
+std::string Session::waitForFile(const std::string& name) {
+    auto end = std::chrono::steady_clock::now() + PATIENCE;
+    while (std::chrono::steady_clock::now() < end) {
+        std::string text = readFile(dir + "/" + name);
+        if (!text.empty()) return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "";
+}
+
+int Session::programPid() {
+    std::string pane = runOutput(tmux + "display-message -p '#{pane_pid}'");
+    pane.erase(pane.find_last_not_of('\n') + 1);
+    return atoi(readFile("/proc/" + pane + "/task/" + pane + "/children").c_str());
+}
+
+std::string Session::paneTty() {
+    std::string tty = runOutput(tmux + "display-message -p '#{pane_tty}'");
+    return tty.erase(tty.find_last_not_of('\n') + 1);
+}
+
+bool modesRestored(const std::string& modes) {
+    std::istringstream words(modes);
+    int found = 0;
+    for (std::string word; words >> word;)
+        found += word == "echo" || word == "icanon" || word == "isig";
+    return found == 3;
+}
+
+std::string shownText(const Rows& rows) {
+    std::string shown;
+    for (const Row& row : rows) {
+        for (char32_t c : row)
+            shown += c < 0x80 ? (char)c : '?';
+        shown += '\n';
+    }
+    return shown;
+}

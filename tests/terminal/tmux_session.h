@@ -1,0 +1,66 @@
+// pocketbf --terminal in tmux sessions of a known size: keys sent, what tmux shows read back, and
+// the screens that the headless host prints for the same buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using Row = std::u32string;
+using Rows = std::vector<Row>;
+
+std::string quote(const std::string& text);
+std::string runOutput(const std::string& command);
+Row decodeUtf8(const std::string& text);
+Rows splitRows(const std::string& text);
+std::string readFile(const std::string& path);
+
+struct Screens {
+    Rows top, bottom;
+};
+
+// The screens the headless host prints at the end of script.
+Screens headless(const std::string& script, const std::string& folder,
+                 const std::string& arguments = "");
+
+// pocketbf --terminal in a tmux session of its own, with a shell after it that records its
+// exit status and the terminal's modes.
+class Session {
+  public:
+    // arguments may name files in dir as DIR; environment goes before the program's name.
+    Session(const std::string& name, int columns, int rows, std::string arguments = "",
+            bool interactiveShell = false, const std::string& environment = "");
+    ~Session();
+
+    void run(const std::string& command);
+    void keys(const std::string& keys);
+    void text(std::string text);
+    void resize(int columns, int rows);
+    Rows capture();
+    // With the cells' colours as escape sequences.
+    std::string captureColours();
+
+    // Waits until what tmux shows passes check; false when it never does.
+    bool waitFor(const std::function<bool(const Rows&)>& check);
+    bool waitForText(const std::u32string& text);
+    // The exit status, once the program has ended (-1 when it does not end).
+    int status();
+    std::string modes();
+    // Waits for the interactive shell to write a file; its text, empty if it never came.
+    std::string waitForFile(const std::string& name);
+    // The pid of pocketbf: the child of the pane's shell.
+    int programPid();
+    // The pseudo-terminal of the pane.
+    std::string paneTty();
+
+    std::string dir;
+
+  private:
+    std::string tmux;
+};
+
+// Whether stty's report shows the modes a shell needs: echo, lines, signal keys.
+bool modesRestored(const std::string& modes);
+
+// What tmux shows, as text for a failure message.
+std::string shownText(const Rows& rows);

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "hosts/shared/inspector.h"
+#include "hosts/shared/state_text.h"
+#include "hosts/shared/status_text.h"
+
+namespace {
+
+// A Program state of the test's own, seen through a view as a host sees the system's.
+struct State {
+    char code[SYSTEM_CODE_CAPACITY + 1] = {};
+    s32 cells[SYSTEM_TAPE_SIZE] = {};
+    s32 stack[SYSTEM_LOOP_SLOTS] = {};
+    SystemView view{};
+
+    State(const char* text, s32 pointer, s32 depth, SystemRunEnd end, u64 commands) {
+        strcpy(code, text);
+        view = SystemView{code, (s32)strlen(text), pointer, cells, stack, depth, end, commands};
+    }
+};
+
+TEST(StatusText, SaysWhatTheRunDidAndFitsTheWidth) {
+    State state("++[>+<-]>;", 0, -1, SYSTEM_RUN_END, 16);
+    StatusInput input{state.view};
+    struct Case {
+        const char* name;
+        StatusInput input;
+        int width;
+        const char* text;
+    } cases[] = {
+        {"no run yet", {State("", 0, -1, SYSTEM_RUN_NONE, 0).view}, 80, "0/999 · F1 keys"},
+        {"reached the end", input, 80, "ended after 16 commands · 10/999 · F1 keys"},
+        {"running",
+         {state.view, true, false, 1234567},
+         80,
+         "running · 1,234,567 commands · Esc stops · 10/999 · F1 keys"},
+        {"paused",
+         {state.view, true, true, 65536},
+         80,
+         "paused · 65,536 commands · Esc stops · "
+         "10/999 · F1 keys"},
+        {"stopped by the user, with room for the why",
+         {State("+[]", 0, 0, SYSTEM_RUN_STOPPED, 65536).view, false, false, 0, true},
+         120,
+         "ended early after 65,536 commands: stopped by Esc — the tape and loop stack are kept "
+         "for the next run · 3/999 · F1 keys"},
+        {"stopped by the user, at 80 columns: the why goes first",
+         {State("+[]", 0, 0, SYSTEM_RUN_STOPPED, 65536).view, false, false, 0, true},
+         80,
+         "ended early after 65,536 commands: stopped by Esc · 3/999 · F1 keys"},
+        {"a bracket on an empty stack, narrow: the key hint goes too",
+         {State("]", 0, -2, SYSTEM_RUN_STACK_EMPTY, 1).view},
+         70,
+         "ended early after 1 command: \"]\" with the loop stack empty · 1/999"},
+        {"the stack full, cut to the width",
+         {State("[", 0, 100, SYSTEM_RUN_STACK_FULL, 1).view},
+         30,
+         "ended early after 1 command: …"},
+        {"a paste and a resume going on",
+         {state.view, false, false, 0, false, 1200, 30, 120},
+         100,
+         "resuming 25% · ended after 16 commands · 10/999 · pasting, 1,200 left · F1 keys"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusText(c.input, c.width), c.text) << c.name;
+    EXPECT_EQ(statusCount(0), "0");
+    EXPECT_EQ(statusCount(999), "999");
+    EXPECT_EQ(statusCount(1000), "1,000");
+    EXPECT_EQ(statusCount(18446744073709551615u), "18,446,744,073,709,551,615");
+}
+
+// The inspector shows what the `state` line prints of the same state.
+TEST(Inspector, ShowsTheStateLinesOfTheSameState) {
+    State state("++[>+<-]>[+[]", 1, 0, SYSTEM_RUN_STEP_LIMIT, 1001);
+    state.cells[1] = 3;
+    state.stack[0] = 9;
+    EXPECT_EQ(stateText(state.view), "code 13 ++[>+<-]>[+[]\npointer 1\ndepth 0\nstack 9\n"
+                                     "tape 1:3\nrun early 1001\n");
+    std::vector<std::string> rows = inspectorRows(state.view, 36, 30);
+    std::vector<std::string> expected = {
+        "pointer 1",
+        "depth 0",
+        "tape",
+        "    0           0     8           0",
+        ">   1           3     9           0",
+        "    2           0    10           0",
+        "    3           0    11           0",
+        "    4           0    12           0",
+        "    5           0    13           0",
+        "    6           0    14           0",
+        "    7           0    15           0",
+        "stack",
+        "   0: 9 [",
+        "code 13/999",
+        "++[>+<-]>[+[]",
+        "         ^",
+    };
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {
+    State state("[[[", 498, 120, SYSTEM_RUN_STACK_FULL, 103);
+    for (int slot = 0; slot < SYSTEM_LOOP_SLOTS; slot++)
+        state.stack[slot] = slot % 3;
+    std::vector<std::string> rows = inspectorRows(state.view, 40, 40);
+    ASSERT_EQ(rows.size(), 39u);
+    const std::vector<std::string> head = {
+        "pointer 498",
+        "depth 120 (past the last slot)",
+        "tape",
+        "  491           0   499           0",
+        "  492           0   500    past end", // the tape's last cell is 499
+    };
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5), head);
+    EXPECT_EQ(rows[10], "> 498           0   506    past end"); // the pointer near the middle
+    EXPECT_EQ(rows[11], "stack");
+    EXPECT_EQ(rows[12], "  99: 0 [");            // the top slot first
+    EXPECT_EQ(rows[35], "  ... 77 slots below"); // the stack takes the room the code leaves
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 36, rows.end()),
+              (std::vector<std::string>{"code 3/999", "[[[", "^^^"}));
+    EXPECT_TRUE(inspectorRows(state.view, INSPECTOR_MIN_WIDTH - 1, 30).empty());
+    for (const std::string& row : inspectorRows(state.view, 20, 10))
+        EXPECT_LE(row.size(), 20u) << row;
+}
+
+} // namespace
