@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
 #include "hosts/window/x11_fixes.h"
 
@@ -151,6 +152,18 @@ void resizeWindow(int scale) {
     keepOnDisplay(canvas.width * scale, canvas.height * scale);
 }
 
+// The program's icon, drawn at the size window managers use most (they scale it for the rest).
+void setIcon(void) {
+    const int size = 64;
+    std::vector<uint32_t> icon((size_t)size * size);
+    iconDraw(size, icon.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return; // the window goes without an icon
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
 // The window manager's frame, once it has told it (a quarter of a second at most: without a
 // window manager there is no frame to wait for).
 Frame frameOnceKnown(void) {
@@ -184,6 +197,7 @@ bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& 
         return false;
     }
     SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
+    setIcon();
     // The window manager's frame is known once the window shows. It put the frame where the
     // window asked to be; the window goes there itself (a move counts the frame), smaller where
     // the frame would not fit beside it.

@@ -73,6 +73,11 @@ size=$(geometry | awk '{ print $3 "x" $4 }')
 on_display || fail "--scale 3: the window is not wholly on the display: $(geometry)"
 [[ $(cat large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
   fail "--scale 3: notice '$(cat large.err)'"
+# The window's icon: the program's own, 64 pixels square, its corners clear.
+icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //')
+[[ $icon == "64, 64, 0, "* ]] || fail "icon: $(head -c 80 <<<"$icon")"
+opaque=$(tr ',' '\n' <<<"$icon" | awk 'NR > 2 && $1 >= 4278190080 { n++ } END { print n + 0 }')
+((opaque > 64 * 64 / 2)) || fail "icon: $opaque opaque pixels"
 finish large
 rm -rf "$XDG_CONFIG_HOME"
 
