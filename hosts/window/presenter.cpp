@@ -277,7 +277,14 @@ void presenterSwapScreens(void) {
 void presenterToggleFullscreen(void) {
     fullscreen = !fullscreen;
     fullscreenScale = 0;
+    SDL_Rect before = windowed;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) {
+        // Back to the window as it was, also where SDL or the window manager leaves it full size.
+        SDL_SetWindowSize(window, before.w, before.h);
+        SDL_SetWindowPosition(window, before.x, before.y);
+        windowed = before;
+    }
     stale = true;
 }
 

@@ -190,6 +190,38 @@ TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
     }
 }
 
+TEST_F(Presenter, FullscreenScalesThePictureInsideAndKeepsTheWindowsSize) {
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Single, 1, notice, reason)) << reason;
+    auto events = [] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            presenterEvent(event);
+    };
+    struct Step {
+        void (*act)(void);
+        bool fullscreen;
+        int pictureWidth;
+    } steps[] = {
+        {presenterToggleFullscreen, true, 800}, // 1024 by 768: the largest scale, 2
+        {[] { presenterChangeScale(-1); }, true, 400},
+        {[] { presenterChangeScale(-1); }, true, 400},
+        {[] { presenterChangeScale(1); }, true, 800},
+        {[] { presenterChangeScale(1); }, true, 800},
+        {presenterToggleFullscreen, false, 400},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        events();
+        WindowState state = presenterState();
+        EXPECT_EQ(state.fullscreen, step.fullscreen);
+        EXPECT_EQ(presenterPicturePlace().w, step.pictureWidth);
+        // What is kept is the window out of fullscreen.
+        EXPECT_EQ(state.width, 400);
+        EXPECT_EQ(state.height, 240);
+    }
+}
+
 TEST_F(Presenter, EverythingOutsideTheScreensIsTheMarginColour) {
     std::string notice, reason;
     ASSERT_TRUE(open(Layout::Stacked, 1, notice, reason)) << reason;
