@@ -165,8 +165,10 @@ void setIcon(void) {
 }
 
 // The window manager's frame, once it has told it (a quarter of a second at most: without a
-// window manager there is no frame to wait for).
+// window manager there is no frame to wait for). Drivers that know of no frame give none at once.
 Frame frameOnceKnown(void) {
+    int top, left, bottom, right;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) < 0) return Frame{};
     for (int waited = 0; waited < 250; waited += 10) {
         SDL_PumpEvents();
         Frame frame = windowFrame();

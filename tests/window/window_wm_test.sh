@@ -115,6 +115,7 @@ grep -q 'stopped a run with Escape' minimised.script || fail "minimised: the run
 rm -rf "$XDG_CONFIG_HOME"
 start settings
 keys F9 ctrl+minus
+xdotool windowmove "$win" 300 250
 sleep 1.2
 [[ -f $ini ]] || fail "settings: no file written"
 grep -qx 'layout = side' "$ini" || fail "settings: no layout in the file"
@@ -158,6 +159,9 @@ keys F9
 sleep 1
 finish bad
 [[ $(cat "$ini") == $'[window]\nlayout = side\nscale = 99' ]] || fail "bad: the file was changed"
+# --keys reports it the same way and prints the defaults.
+"$pocketbf" --keys >keys.txt 2>keys.err || fail "--keys: status $?"
+[[ $(cat keys.err) == "$(cat bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
 
 # A key moved in the file: --keys prints it, and the window takes it.
 printf '[keys]\nA = J\nlayout = F8\n' >"$ini"
