@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
+
+#include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
 #include "hosts/shared/state_text.h"
 #include "hosts/shared/status_text.h"
@@ -123,6 +128,34 @@ TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {
     EXPECT_TRUE(inspectorRows(state.view, INSPECTOR_MIN_WIDTH - 1, 30).empty());
     for (const std::string& row : inspectorRows(state.view, 20, 10))
         EXPECT_LE(row.size(), 20u) << row;
+}
+
+// Ctrl+S keeps the code in a new file of the current folder, never over an older one, and leaves
+// nothing half-written when it cannot.
+TEST(KeepCode, WritesANewFileEachTime) {
+    char folder[] = "/tmp/pocketbf-keep-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    char* previous = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(folder), 0);
+    std::string first, second, reason;
+    ASSERT_TRUE(keepCodeFile("+[-]", 4, first, reason)) << reason;
+    ASSERT_TRUE(keepCodeFile("+", 1, second, reason)) << reason;
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.rfind("pocketbf-", 0), 0u);
+    EXPECT_EQ(first.substr(first.size() - 2), ".b");
+    std::ifstream in(first);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "+[-]\n");
+    chmod(folder, 0500); // as root the write still goes through; as anyone else it fails
+    std::string third;
+    if (!keepCodeFile("+", 1, third, reason)) {
+        EXPECT_FALSE(reason.empty());
+    }
+    chmod(folder, 0700);
+    EXPECT_EQ(system(("ls " + std::string(folder) + " | grep -q partial").c_str()) == 0, false);
+    EXPECT_EQ(chdir(previous), 0);
+    free(previous);
+    EXPECT_EQ(system(("rm -rf " + std::string(folder)).c_str()), 0);
 }
 
 } // namespace

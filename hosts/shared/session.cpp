@@ -132,3 +132,8 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
     }
     return runSystem(&sessionHost, chosenSettings.stepLimit);
 }
+
+void sessionIdleFrames(uint64_t frames) {
+    for (uint64_t i = 0; i < frames; i++)
+        recorderEndFrame(0);
+}

@@ -51,3 +51,8 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message);
 
 // Runs the system on device and returns its exit status; the recording ends with it.
 int sessionRun(const SessionDevice& device, const SessionSettings& settings);
+
+// The host slept through `frames` frames with no button held while nothing changed (it waited for
+// input instead of waking each frame): the recording counts them, so a replay keeps the frames'
+// numbers.
+void sessionIdleFrames(uint64_t frames);

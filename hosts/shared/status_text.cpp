@@ -90,7 +90,7 @@ std::string statusText(const StatusInput& input, int most) {
     std::string resume;
     if (input.resumeTotal)
         resume = "resuming " + std::to_string(input.resumeDone * 100 / input.resumeTotal) + "%";
-    std::string keys = std::string(input.keysKey) + " keys";
+    std::string keys = input.keysKey && *input.keysKey ? std::string(input.keysKey) + " keys" : "";
     // From the fullest line to the shortest: the explanation goes first, then the key hint.
     const std::vector<std::string> tries[] = {
         {resume, runPart(input, true), code, paste, keys},

@@ -19,7 +19,7 @@ struct StatusInput {
     uint64_t resumeDone = 0;    // frames of a resumed session replayed so far
     uint64_t resumeTotal = 0;   // and in all (0: no resume going on)
     const char* stopKey = "Esc";
-    const char* keysKey = "F1";
+    const char* keysKey = "F1"; // the key that lists the keys; null: none to name
 };
 
 // The line, at most `width` characters (code points) long.

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/terminal/terminal_buttons.h"
+#include "hosts/shared/code_file.h"
+#include "hosts/shared/input_queue.h"
+#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/status_text.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
@@ -48,8 +51,9 @@ struct Terminal {
     std::vector<KeyEvent> events;
     std::string input;    // bytes not decoded yet (a cut-off escape sequence)
     long long inputSince; // when the last of them came
-    ButtonQueue buttons;
-    bool kittyAnswered; // the terminal answered the kitty query before the push
+    InputQueue keys;
+    bool releasesReported; // the terminal reports key releases (kitty keyboard protocol)
+    bool kittyAnswered;    // the terminal answered the kitty query before the push
     bool kittyOn;
     bool syncOutput;
     bool deviceReady;
@@ -57,6 +61,35 @@ struct Terminal {
     bool suspendPending; // Ctrl+Z
     long long nextFrame;
     long long lastRunPoll;
+    long long lastFastPresent; // when a fast-forwarded frame was last shown
+    uint64_t runPolls;         // polls of the run going on (0: no run)
+    bool stoppedByUser;        // the last run was stopped with Escape
+    uint64_t pasteDropped;     // pasted commands that did not fit in the code buffer
+    std::string notice;        // a word about the last paste, until the next key
+    bool legend;               // the key legend shows (any key closes it)
+    bool inspector;            // the inspector shows
+};
+
+// The key legend: every key of the terminal, and the help text's button names on this keyboard.
+const char* const legendRows[] = {
+    "The terminal's keys (any key closes this)",
+    "a s z x         A B X Y: store + - > <",
+    "t f g h         d-pad up, left, down, right: ; [ . ]",
+    "arrow keys      circle pad (as the d-pad)",
+    "+ - > < ; [ . ] the key of that command",
+    "q, Backspace    L: remove the last command",
+    "w               R: run (split editor)",
+    "m, Enter        Start: back to the menu",
+    "n               Select: blank the editor window",
+    "Esc             stop a run, or a paste",
+    "Tab             the other screen, one at a time",
+    "F1, ?           these keys",
+    "F2              the inspector: tape, pointer, stack",
+    "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
+    "Ctrl+L          draw everything again",
+    "Ctrl+Z, Ctrl+C  suspend, quit",
+    "The help's buttons here: A = a, B = s, X = z, Y = x,",
+    "L = q, R = w, Start = m, Select = n",
 };
 
 Terminal term;
@@ -87,19 +120,48 @@ void relayout(void) {
     term.placement = placeScreens(arrangement, columns, rows, term.showBottom);
     pictureResize(term.next, columns, rows, ' ');
     // Keys that came before the terminal got too small act no more: nothing happens unseen.
-    if (tooSmall()) buttonsReset(term.buttons, term.buttons.releasesReported);
+    if (tooSmall()) inputQueueReset(term.keys);
 }
 
-// Writes what changed since the last present, in one write.
-void present(void) {
-    drawPicture(term.next, term.placement, screenView(), term.showBottom);
+// The status line's words: the run, the code used, a paste.
+std::u32string statusWords(int width) {
+    StatusInput status{systemView()};
+    status.running = term.runPolls > 0;
+    status.runCommands = term.runPolls * APT_RUN_POLL_INTERVAL;
+    status.stoppedByUser = term.stoppedByUser;
+    status.pasteLeft = inputQueuePasting(term.keys);
+    status.keysKey = nullptr; // the keys follow on the line itself
+    std::string text = statusText(status, width);
+    if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
+    return utf8Widen(text);
+}
+
+Panels panels(const SystemView& view) {
+    Panels shown;
+    if (term.inspector) shown.inspect = &view;
+    if (term.legend)
+        for (const char* row : legendRows)
+            shown.legend.push_back(utf8Widen(row));
+    return shown;
+}
+
+// Writes what changed since the last present, in one write; false when nothing changed.
+bool present(void) {
+    SystemView view = systemView();
+    drawPicture(term.next, term.placement, screenView(), term.showBottom,
+                statusWords(term.next.columns), panels(view));
     term.output.clear();
     if (term.syncOutput) term.output += SYNC_BEGIN;
     size_t header = term.output.size();
     appendChanges(term.shown, term.next, term.output, term.drawing);
-    if (term.output.size() == header) return;
+    if (term.output.size() == header) return false;
     if (term.syncOutput) term.output += SYNC_END;
     if (!ttyWrite(term.output.data(), term.output.size())) ttyRequestClose(SIGHUP);
+    return true;
+}
+
+void presentAtEnd(void) {
+    present();
 }
 
 // Everything drawn again on a cleared terminal (what another program wrote there is gone).
@@ -121,31 +183,97 @@ bool reachesTheSystem(KeyAction action) {
            action == KeyAction::SwapScreens;
 }
 
+// A pasted command: typed only while an editor shows, and only as far as the code buffer has room.
+void paste(u32 buttons) {
+    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
+        term.notice = "a paste types only in an editor";
+        return;
+    }
+    uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(term.keys);
+    if (stored >= SYSTEM_CODE_CAPACITY || !inputQueueTap(term.keys, buttons, true)) {
+        term.pasteDropped++;
+        term.notice =
+            "the paste's last " + statusCount(term.pasteDropped) + " commands did not fit";
+    }
+}
+
+// Escape stops what is going on: a paste's typing, or a run.
+void escape(void) {
+    term.escape = true;
+    if (size_t dropped = inputQueueCancelPaste(term.keys))
+        term.notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
+}
+
+void press(const KeyEvent& e) {
+    term.notice.clear();
+    term.pasteDropped = 0;
+    if (term.releasesReported)
+        inputQueuePress(term.keys, e.key, e.buttons);
+    else
+        inputQueueTap(term.keys, e.buttons); // without releases, each press is a tap
+}
+
+// Ctrl+S: the code buffer's commands in a file of the current folder, named by the time.
+void keepCode(void) {
+    SystemView view = systemView();
+    std::string name, reason;
+    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason))
+        term.notice = "the code is kept in " + name;
+    else
+        term.notice = "cannot keep the code: " + reason;
+}
+
+void functionKey(int number) {
+    if (number == 1) term.legend = true;
+    if (number != 2) return;
+    term.inspector = !term.inspector;
+    // Where the inspector takes the bottom screen's place, one screen at a time shows it.
+    if (term.inspector && term.placement.oneScreen() && !term.showBottom &&
+        !inspectorFitsBeside(term.placement, term.next.columns)) {
+        term.showBottom = true;
+        relayout();
+    }
+}
+
+// Keys that close the legend, and are taken by it.
+bool closesTheLegend(KeyAction action) {
+    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
+           action == KeyAction::SwapScreens || action == KeyAction::Function ||
+           action == KeyAction::KeepCode;
+}
+
 void applyEvent(const KeyEvent& e) {
     if (tooSmall() && reachesTheSystem(e.action)) return;
+    if (term.legend && closesTheLegend(e.action)) {
+        term.legend = false;
+        return;
+    }
     switch (e.action) {
-    case KeyAction::Press: return buttonsPress(term.buttons, e.key, e.buttons);
-    case KeyAction::Release: return buttonsRelease(term.buttons, e.key);
-    case KeyAction::Tap: return buttonsTap(term.buttons, e.buttons);
-    case KeyAction::Escape: term.escape = true; return;
+    case KeyAction::Press: return press(e);
+    case KeyAction::Release: inputQueueRelease(term.keys, e.key); return;
+    case KeyAction::Tap: return paste(e.buttons);
+    case KeyAction::Escape: return escape();
     case KeyAction::Close: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
     case KeyAction::Suspend: term.suspendPending = true; return;
     case KeyAction::SwapScreens:
         if (!term.placement.oneScreen()) return;
         term.showBottom = !term.showBottom;
         relayout();
-        return present();
+        present();
+        return;
     case KeyAction::Redraw: return redraw();
-    case KeyAction::FocusOut: return buttonsReleaseAll(term.buttons);
+    case KeyAction::FocusOut: inputQueueReleaseAll(term.keys); return;
     case KeyAction::KittyFlags:
         // Before the push this says the protocol is there; after it, which flags took effect.
         if (!term.kittyOn)
             term.kittyAnswered = true;
         else
-            term.buttons.releasesReported = (e.value & 10) == 10; // event types, every key
+            term.releasesReported = (e.value & 10) == 10; // event types, every key
         return;
     case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
+    case KeyAction::Function: return functionKey(e.value);
+    case KeyAction::KeepCode: return keepCode();
     }
 }
 
@@ -178,7 +306,7 @@ void decodeStaleInput(void) {
 // After the terminal had its own modes (suspension, a stop): everything again.
 void reenter(void) {
     if (term.kittyOn) ttyPushKittyFlags();
-    buttonsReleaseAll(term.buttons);
+    inputQueueReleaseAll(term.keys);
     redraw();
 }
 
@@ -233,7 +361,7 @@ void queryTerminal(void) {
 }
 
 u32 sampleButtons(void) {
-    return buttonsSample(term.buttons);
+    return inputQueueSample(term.keys);
 }
 
 bool mayGoOn(void) {
@@ -242,13 +370,49 @@ bool mayGoOn(void) {
     return !ttyCloseRequested();
 }
 
+// Nothing to do until a key or a signal comes: nothing held, nothing queued, nothing half read.
+bool idle(void) {
+    return inputQueueIdle(term.keys) && term.input.empty() && !term.suspendPending &&
+           !ttyCloseRequested();
+}
+
+// Waits for input without waking each frame; the frames slept through go into the recording.
+void sleepUntilInput(void) {
+    long long start = now();
+    while (idle()) {
+        handleSignals();
+        if (!idle() || readInput(TTY_WAIT_FOREVER)) break;
+    }
+    long long slept = (now() - start) / FRAME_NS;
+    if (slept > 0) sessionIdleFrames((uint64_t)slept);
+    term.nextFrame = 0;
+}
+
+// While a paste types, frames go as fast as they can, and the terminal sees one in each 60th of
+// a second.
+void fastForward(void) {
+    long long t = now();
+    if (t - term.lastFastPresent >= FRAME_NS) {
+        term.lastFastPresent = t;
+        present();
+    }
+    readInput(0);
+    decodeStaleInput();
+    handleSignals();
+    term.nextFrame = 0;
+}
+
 void endFrame(void) {
     term.escape = false;
-    present();
+    term.runPolls = 0;
+    if (inputQueuePasting(term.keys)) return fastForward();
+    bool changed = present();
+    if (!changed && idle()) return sleepUntilInput();
     waitForNextFrame();
 }
 
 RunCheck checkRun(void) {
+    if (term.runPolls++ == 0) term.stoppedByUser = false;
     if (ttyCloseRequested()) return RunCheck::Close;
     long long t = now();
     if (t - term.lastRunPoll < RUN_POLL_NS) return RunCheck::GoOn;
@@ -261,12 +425,13 @@ RunCheck checkRun(void) {
     present();
     if (term.escape) {
         term.escape = false;
+        term.stoppedByUser = true;
         return RunCheck::Stop;
     }
     return ttyCloseRequested() ? RunCheck::Close : RunCheck::GoOn;
 }
 
-const SessionDevice terminalDevice = {sampleButtons, mayGoOn, endFrame, checkRun, present};
+const SessionDevice terminalDevice = {sampleButtons, mayGoOn, endFrame, checkRun, presentAtEnd};
 
 // What ends the process: 128 and the number of the signal that asked for the close, else the
 // system's own status.
@@ -296,7 +461,8 @@ int terminalRun(const SessionSettings& settings) {
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();
-    buttonsReset(term.buttons, false);
+    inputQueueReset(term.keys);
+    term.releasesReported = false;
     ttyStart();
     relayout();
     queryTerminal();

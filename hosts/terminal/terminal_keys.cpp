@@ -43,8 +43,10 @@ void keyDown(std::vector<KeyEvent>& events, uint32_t key, uint32_t character, bo
         if ((character | 0x20) == 'c') emit(events, KeyAction::Close);
         if ((character | 0x20) == 'z') emit(events, KeyAction::Suspend);
         if ((character | 0x20) == 'l') emit(events, KeyAction::Redraw);
+        if ((character | 0x20) == 's') emit(events, KeyAction::KeepCode);
         return;
     }
+    if (character == '?') return emit(events, KeyAction::Function, 0, 0, 1);
     if (character == (uint32_t)ESC) return emit(events, KeyAction::Escape);
     if (character == TAB) return emit(events, KeyAction::SwapScreens);
     uint32_t buttons = keyButtons(character);
@@ -105,6 +107,18 @@ void kittyKey(std::vector<KeyEvent>& events, const Sequence& s) {
     keyDown(events, key, character, modifiers & MOD_CTRL);
 }
 
+// The number of the function key that `CSI N ~` stands for (0: none).
+int tildeFunctionKey(int n) {
+    static const int numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
+    for (int key = 0; key < 12; key++)
+        if (numbers[key] == n) return key + 1;
+    return 0;
+}
+
+void functionKey(std::vector<KeyEvent>& events, int number, int type) {
+    if (number && type == 1) emit(events, KeyAction::Function, 0, 0, number);
+}
+
 void cursorKey(std::vector<KeyEvent>& events, char final, int modifiers, int type) {
     uint32_t key = CURSOR_KEY + (uint32_t) final;
     if (type == 3) return emit(events, KeyAction::Release, 0, key);
@@ -124,6 +138,11 @@ void controlSequence(KeyDecoder& decoder, std::vector<KeyEvent>& events, const S
     if (f == 'u') return kittyKey(events, s);
     if (f >= 'A' && f <= 'D') return cursorKey(events, f, s.number(1, 0, 1) - 1, s.number(1, 1, 1));
     if (f == '~' && s.number(0, 0, 0) == 200) decoder.inPaste = true;
+    if (f == '~')
+        return functionKey(events, tildeFunctionKey(s.number(0, 0, 0)), s.number(1, 1, 1));
+    // F1, F2 and F4 with modifiers or event types: CSI 1;M P (CSI R is a cursor report).
+    if (f == 'P' || f == 'Q' || f == 'S')
+        return functionKey(events, f == 'S' ? 4 : f - 'P' + 1, s.number(1, 1, 1));
     if (f == 'O' && s.numbers[0][0] < 0) emit(events, KeyAction::FocusOut);
 }
 
@@ -138,6 +157,7 @@ size_t escapeSequence(KeyDecoder& decoder, const char* bytes, size_t length,
         char f = bytes[2];
         if (f >= 'A' && f <= 'D') cursorKey(events, f, 0, 1);
         if (f == 'M') keyDown(events, ENTER, ENTER, false);
+        if (f >= 'P' && f <= 'S') functionKey(events, f - 'P' + 1, 1);
         return 3;
     }
     if (bytes[1] != '[') { // Escape alone; what follows it is a key of its own

@@ -22,6 +22,8 @@ enum class KeyAction : uint8_t {
     ModeReport,  // answer to a mode query (key: the mode; value: 0 unknown mode, 1 set, 2 reset,
                  // 3 always set, 4 always reset)
     DeviceReady, // answer to the device-attributes query, which every terminal answers last
+    Function,    // a function key, F1 to F12 (value: its number); "?" counts as F1
+    KeepCode,    // Ctrl+S: write the code buffer's commands to a file
 };
 
 struct KeyEvent {

@@ -3,8 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "hosts/shared/inspector.h"
 #include "hosts/terminal/terminal_fold.h"
 #include "platform/cp437.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -81,10 +83,7 @@ void drawCentred(Picture& picture, int column, int width, int row, const std::u3
 }
 
 std::u32string widen(const char* text) {
-    std::u32string wide;
-    for (; *text; text++)
-        wide += (char32_t)(unsigned char)*text;
-    return wide;
+    return utf8Widen(text);
 }
 
 std::u32string rowText(const Screen& screen, int row) {
@@ -164,7 +163,7 @@ void drawFolded(Picture& picture, const Placement& placement, const ScreenView& 
 }
 
 void drawStatus(Picture& picture, const Placement& placement, const ScreenView& view,
-                bool showBottom) {
+                bool showBottom, const std::u32string& words) {
     if (placement.statusRow < 0) return;
     // A one-screen layout that leaves the prompt unseen gives it here.
     std::u32string prompt;
@@ -173,10 +172,81 @@ void drawStatus(Picture& picture, const Placement& placement, const ScreenView& 
         row >= 0)
         prompt = rowText(*view.screens[GFX_BOTTOM], row);
     drawCentred(picture, 0, picture.columns, placement.statusRow,
-                statusText(picture.columns, placement.oneScreen(), showBottom, prompt));
+                statusText(picture.columns, placement.oneScreen(), showBottom, prompt, words));
+}
+
+// Text from (column, row) on, at most `width` cells, in the terminal's colours.
+void drawText(Picture& picture, int column, int row, int width, const std::u32string& text) {
+    for (int i = 0; i < width && i < (int)text.size(); i++)
+        put(picture, column + i, row, (uint32_t)text[(size_t)i]);
+}
+
+void clearArea(Picture& picture, const PanelArea& area) {
+    for (int row = area.row; row < area.row + area.height; row++)
+        for (int column = area.column; column < area.column + area.width; column++)
+            put(picture, column, row, ' ');
+}
+
+// The legend in a framed box in the middle of the picture, over whatever is there.
+void drawLegend(Picture& picture, const Placement& placement,
+                const std::vector<std::u32string>& rows) {
+    int width = 0;
+    for (const std::u32string& row : rows)
+        width = (int)row.size() > width ? (int)row.size() : width;
+    int room = placement.statusRow >= 0 ? placement.statusRow : picture.rows;
+    int boxWidth = width + 4 < picture.columns ? width + 4 : picture.columns;
+    int boxHeight = (int)rows.size() + 2 < room ? (int)rows.size() + 2 : room;
+    PanelArea box{(picture.columns - boxWidth) / 2, (room - boxHeight) / 2, boxWidth, boxHeight};
+    clearArea(picture, box);
+    Lines lines{picture.columns, picture.rows, std::vector<uint8_t>(picture.cells.size(), 0)};
+    addFrame(lines, box.column + 1, box.row + 1, box.width - 2, box.height - 2);
+    drawLines(picture, lines);
+    for (int i = 0; i < box.height - 2; i++)
+        drawText(picture, box.column + 2, box.row + 1 + i, box.width - 4, rows[(size_t)i]);
+}
+
+void drawInspector(Picture& picture, const Placement& placement, const SystemView& view) {
+    PanelArea area = inspectorArea(placement, picture.columns, picture.rows);
+    if (area.width < INSPECTOR_MIN_WIDTH) return;
+    clearArea(picture, area);
+    std::vector<std::string> rows = inspectorRows(view, area.width, area.height);
+    for (size_t i = 0; i < rows.size(); i++)
+        drawText(picture, area.column, area.row + (int)i, area.width, utf8Widen(rows[i]));
 }
 
 } // namespace
+
+// The first column right of the screens and their frames.
+int rightOfTheScreens(const Placement& placement) {
+    int right = 0;
+    for (int s = 0; s < 2; s++) {
+        const ScreenPlace& place = placement.screens[s];
+        int width = s == GFX_TOP ? SCREEN_TOP_COLUMNS : SCREEN_BOTTOM_COLUMNS;
+        if (place.shown && place.column + width + 1 > right) right = place.column + width + 1;
+    }
+    return right;
+}
+
+bool inspectorFitsBeside(const Placement& placement, int columns) {
+    return columns - rightOfTheScreens(placement) - 1 >= INSPECTOR_MIN_WIDTH;
+}
+
+PanelArea inspectorArea(const Placement& placement, int columns, int rows) {
+    int height = placement.statusRow >= 0 ? placement.statusRow : rows;
+    int right = rightOfTheScreens(placement);
+    if (inspectorFitsBeside(placement, columns))
+        return PanelArea{right + 1, 0, columns - right - 1, height};
+    // No room beside the screens: in the bottom screen's place (a one-screen layout shows it
+    // when the inspector opens), else in the top screen's.
+    int shown = placement.screens[GFX_BOTTOM].shown ? GFX_BOTTOM : GFX_TOP;
+    const ScreenPlace& place = placement.screens[shown];
+    int top = placement.arrangement && placement.arrangement->fit == Fit::Folded ? 0 : place.row;
+    int bottom = placement.arrangement && placement.arrangement->fit == Fit::Folded
+                     ? height
+                     : place.row + SCREEN_ROWS;
+    int width = shown == GFX_TOP ? SCREEN_TOP_COLUMNS : SCREEN_BOTTOM_COLUMNS;
+    return PanelArea{place.column, top, width, (bottom < height ? bottom : height) - top};
+}
 
 void pictureResize(Picture& picture, int columns, int rows, uint32_t fill) {
     picture.columns = columns;
@@ -196,8 +266,19 @@ int promptRow(const Screen& bottom) {
     return found;
 }
 
+std::u32string utf8Widen(const std::string& text) {
+    std::u32string wide;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t codePoint;
+        int length = utf8Decode(text.data() + i, text.size() - i, codePoint);
+        wide += length ? (char32_t)codePoint : U'?';
+        i += length ? (size_t)length : 1;
+    }
+    return wide;
+}
+
 std::u32string statusText(int columns, bool oneScreen, bool showBottom,
-                          const std::u32string& prompt) {
+                          const std::u32string& prompt, const std::u32string& words) {
     std::u32string text = prompt;
     auto add = [&](const std::u32string& item) {
         size_t length = text.size() + (text.empty() ? 0 : 2) + item.size();
@@ -207,18 +288,27 @@ std::u32string statusText(int columns, bool oneScreen, bool showBottom,
         return true;
     };
     if (oneScreen) add(showBottom ? U"Tab: the top screen" : U"Tab: the bottom screen");
+    if (!words.empty() && !add(words)) {
+        // What the run did comes before the keys: cut to the room there is.
+        size_t used = text.size() + (text.empty() ? 0 : 2) + 2;
+        if (used + 1 < (size_t)columns)
+            add(words.substr(0, (size_t)columns - used - 1) + U"\u2026");
+        return text;
+    }
     for (const char* hint : keyHints)
         if (!add(widen(hint))) break;
     return text;
 }
 
 void drawPicture(Picture& picture, const Placement& placement, const ScreenView& view,
-                 bool showBottom) {
+                 bool showBottom, const std::u32string& status, const Panels& panels) {
     std::fill(picture.cells.begin(), picture.cells.end(), (uint32_t)' ');
     if (!placement.arrangement) return drawTooSmall(picture);
     if (placement.arrangement->fit == Fit::Folded)
         drawFolded(picture, placement, view, showBottom);
     else
         drawWhole(picture, placement, view);
-    drawStatus(picture, placement, view, showBottom);
+    drawStatus(picture, placement, view, showBottom, status);
+    if (panels.inspect) drawInspector(picture, placement, *panels.inspect);
+    if (!panels.legend.empty()) drawLegend(picture, placement, panels.legend);
 }

@@ -41,6 +41,9 @@ volatile sig_atomic_t closeSignal = 0; // the signal that asked for the close; 0
 volatile sig_atomic_t suspendRequested = 0;
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t resumed = 0;
+// The signals the program handles are blocked except while it waits for input, so that one that
+// comes just before a wait ends the wait instead of being seen only after it.
+sigset_t waitMask;
 
 void writeAll(const char* bytes, size_t length) {
     while (length) {
@@ -117,6 +120,11 @@ bool ttyAvailable(void) {
 
 void ttyStart(void) {
     tcgetattr(STDIN_FILENO, &savedModes);
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGWINCH, SIGCONT})
+        sigaddset(&handled, signal);
+    sigprocmask(SIG_BLOCK, &handled, &waitMask);
     handle(SIGINT, onClose, 0);
     handle(SIGTERM, onClose, 0);
     handle(SIGHUP, onClose, 0);
@@ -166,7 +174,7 @@ ssize_t ttyRead(char* bytes, size_t capacity, long long timeoutNs) {
     pollfd input = {STDIN_FILENO, POLLIN, 0};
     if (timeoutNs < 0) timeoutNs = 0;
     timespec timeout = {(time_t)(timeoutNs / 1000000000), (long)(timeoutNs % 1000000000)};
-    int ready = ppoll(&input, 1, &timeout, nullptr);
+    int ready = ppoll(&input, 1, timeoutNs == TTY_WAIT_FOREVER ? nullptr : &timeout, &waitMask);
     if (ready <= 0) return 0; // nothing came, or a signal ended the wait
     if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return -1;
     ssize_t n = read(STDIN_FILENO, bytes, capacity);
@@ -187,7 +195,10 @@ void ttySuspend(void) {
     handle(SIGTSTP, SIG_DFL, 0);
     // Stops here until the shell continues the job (a job without a shell to resume it is not
     // stopped: the system drops the signal).
+    sigset_t blocked;
+    sigprocmask(SIG_SETMASK, &waitMask, &blocked);
     raise(SIGTSTP);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
     handle(SIGTSTP, onSuspend, 0);
     ttyEnter();
 }

@@ -32,6 +32,8 @@ bool ttyWrite(const char* bytes, size_t length);
 // Waits up to timeoutNs nanoseconds for input and reads what there is: the count of bytes, 0 for
 // none, -1 when the terminal is gone.
 ssize_t ttyRead(char* bytes, size_t capacity, long long timeoutNs);
+// A timeout of ttyRead that waits until input or a signal comes.
+const long long TTY_WAIT_FOREVER = 0x7fffffffffffffffLL;
 void ttySize(int& columns, int& rows);
 
 // Stops the program as a job (Ctrl+Z) with the terminal's own modes, until the shell resumes it.

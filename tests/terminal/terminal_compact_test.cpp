@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "hosts/shared/status_text.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
@@ -29,9 +30,24 @@ Screen screenFrom(const Rows& rows, int columns) {
     return screen;
 }
 
+// The status line's words for the Program state that the `state` lines give: the commands stored
+// and how the last run ended (every run here reaches the end of its code).
+std::u32string statusOf(const std::string& state, int columns) {
+    static const char noCode[1] = "";
+    SystemView view{noCode, 0, 0, nullptr, nullptr, -1, SYSTEM_RUN_NONE, 0};
+    sscanf(state.c_str(), "code %d", &view.codeLength);
+    unsigned long long commands = 0;
+    if (sscanf(state.c_str() + state.find("\nrun ") + 1, "run end %llu", &commands) == 1)
+        view.runEnd = SYSTEM_RUN_END;
+    view.runCommands = commands;
+    StatusInput status{view};
+    status.keysKey = nullptr;
+    return utf8Widen(statusText(status, columns));
+}
+
 // The picture the terminal must show after script: the headless screens drawn by the terminal's
-// own layout and fold. The cursor is left out: every case here keeps it on the screen's lowest
-// text, where the fold anchors without it.
+// own layout and fold, under the status line of the same state. The cursor is left out: every
+// case here keeps it on the screen's lowest text, where the fold anchors without it.
 Picture expectedPicture(Session& session, const std::string& script, int columns, int rows,
                         bool showBottom) {
     Screens dumps = headless(script, session.dir);
@@ -41,7 +57,8 @@ Picture expectedPicture(Session& session, const std::string& script, int columns
     pictureResize(picture, columns, rows, ' ');
     Placement placement =
         placeScreens(chooseLayout(columns, rows, std::nullopt), columns, rows, showBottom);
-    drawPicture(picture, placement, ScreenView{{&top, &bottom}}, showBottom);
+    drawPicture(picture, placement, ScreenView{{&top, &bottom}}, showBottom,
+                statusOf(dumps.state, columns));
     return picture;
 }
 

@@ -226,6 +226,49 @@ TEST(TerminalPicture, OnlyScreenCellsAreMarked) {
         EXPECT_FALSE(folded.at(column, 23) & CELL_SCREEN); // the status line
 }
 
+// The inspector beside the screens where the columns allow, else in the bottom screen's place; the
+// legend in a box in the middle, over everything but the status line.
+TEST(TerminalPicture, PanelsGoWhereThereIsRoom) {
+    Screens screens;
+    char code[] = "+[";
+    s32 cells[SYSTEM_TAPE_SIZE] = {}, stack[SYSTEM_LOOP_SLOTS] = {1};
+    SystemView view{code, 2, 0, cells, stack, 0, SYSTEM_RUN_STOPPED, 65536};
+    struct Case {
+        int columns, rows;
+        bool showBottom;
+        PanelArea area;
+    } cases[] = {
+        {150, 40, false, {122, 0, 28, 39}}, // side by side, 28 columns beside them
+        {120, 40, false, {65, 4, 40, 30}},  // side by side, too few beside: the bottom's place
+        {80, 24, true, {20, 0, 40, 23}},    // folded: the bottom screen's place
+        {52, 64, false, {6, 32, 40, 30}},   // stacked: the bottom screen's place
+    };
+    for (const Case& c : cases) {
+        Placement placement =
+            placeScreens(chooseLayout(c.columns, c.rows, ANY), c.columns, c.rows, c.showBottom);
+        PanelArea area = inspectorArea(placement, c.columns, c.rows);
+        EXPECT_EQ(std::vector<int>({area.column, area.row, area.width, area.height}),
+                  std::vector<int>({c.area.column, c.area.row, c.area.width, c.area.height}))
+            << c.columns << "x" << c.rows;
+        Picture picture;
+        pictureResize(picture, c.columns, c.rows, ' ');
+        Panels panels;
+        panels.inspect = &view;
+        drawPicture(picture, placement, screens.view, c.showBottom, U"", panels);
+        EXPECT_EQ(text(picture, area.column, area.row, 9), "pointer 0");
+        EXPECT_FALSE(picture.at(area.column, area.row) & CELL_SCREEN);
+    }
+    Picture picture;
+    pictureResize(picture, 80, 24, ' ');
+    Panels legend;
+    legend.legend = {U"first", U"last"};
+    drawPicture(picture, placeScreens(chooseLayout(80, 24, ANY), 80, 24, false), screens.view,
+                false, U"", legend);
+    EXPECT_EQ(text(picture, 35, 9, 9), "┌───────┐");
+    EXPECT_EQ(text(picture, 35, 10, 7), "│ first");
+    EXPECT_EQ(text(picture, 35, 11, 6), "│ last");
+}
+
 TEST(TerminalPicture, TooSmallSaysWhatItNeedsHasAndHowToQuit) {
     Screens screens;
     Picture picture = draw(screens, 80, 15);

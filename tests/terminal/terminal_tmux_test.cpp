@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "hosts/script/script.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {
@@ -87,6 +88,40 @@ TEST(TerminalTmux, PastedProgramStackedAndCtrlCInTheMenu) {
     session.keys("C-c");
     EXPECT_EQ(session.status(), 130);
     EXPECT_TRUE(modesRestored(session.modes())) << session.modes();
+}
+
+// A paste types only in an editor: in the menu it changes nothing, not even with the highlight on
+// Exit. Keys pressed after typed commands wait for them: R runs the whole program.
+TEST(TerminalTmux, PastesOnlyInAnEditorAndKeysKeepTheirOrder) {
+    Session session("paste-menu", 100, 40);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("Down Down Down Down Down");
+    ASSERT_TRUE(session.waitForText(U"> Exit"));
+    session.run("set-buffer +++");
+    session.run("paste-buffer -p");
+    EXPECT_TRUE(session.waitForText(U"a paste types only in an editor"));
+    session.keys("Up Up Up Up Up");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+++[;-]w"); // in one write: the commands and R come in the same frame
+    expectScreens(session, "A\n-\ntype +++[;-]\nR\n- *5\n");
+}
+
+// While nothing happens the program sleeps, and the recording still counts the frames that passed.
+TEST(TerminalTmux, IdleFramesAreRecorded) {
+    Session session("idle", 100, 40, "--record DIR/idle.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    session.keys("Down");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code in Fullscreen"));
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 130);
+    Script script;
+    std::string error, text = readFile(session.dir + "/idle.script");
+    ASSERT_TRUE(scriptParse(text.data(), text.size(), script, error)) << error;
+    ASSERT_GE(script.frames.size(), 2u) << text;
+    EXPECT_GE(script.frames[0].count, 100u) << text; // two seconds are 120 frames
+    EXPECT_LE(script.frames[0].count, 200u) << text;
 }
 
 // One screen at a time: Tab shows the other one.

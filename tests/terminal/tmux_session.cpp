@@ -67,9 +67,13 @@ std::string readFile(const std::string& path) {
 Screens headless(const std::string& script, const std::string& folder,
                  const std::string& arguments) {
     std::string path = folder + "/replay.script";
-    std::ofstream(path) << script << "dump\n";
-    Rows rows = splitRows(runOutput(std::string(POCKETBF) + " --script " + path + " " + arguments));
+    std::ofstream(path) << script << "state\ndump\n";
+    std::string output = runOutput(std::string(POCKETBF) + " --script " + path + " " + arguments);
+    Rows rows = splitRows(output);
     Screens screens;
+    size_t state = output.find(" state\n");
+    if (state != std::string::npos)
+        screens.state = output.substr(state + 7, output.find("=== ", state) - state - 7);
     for (size_t i = 0; i < rows.size(); i++) {
         if (rows[i].rfind(U"=== ", 0) != 0) continue;
         bool top = rows[i].size() >= 4 && rows[i].substr(rows[i].size() - 4) == U" top";

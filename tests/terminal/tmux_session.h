@@ -17,9 +17,10 @@ std::string readFile(const std::string& path);
 
 struct Screens {
     Rows top, bottom;
+    std::string state; // the `state` lines at the same frame
 };
 
-// The screens the headless host prints at the end of script.
+// The screens and the state the headless host prints at the end of script.
 Screens headless(const std::string& script, const std::string& folder,
                  const std::string& arguments = "");
 
