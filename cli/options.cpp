@@ -12,7 +12,7 @@ const char optionsUsage[] =
     "                [--record FILE] [--resume [FILE]] [--no-autosave] [--step-limit N]\n"
     "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
-    "       pocketbf --help | --version\n";
+    "       pocketbf --help | --version | --keys\n";
 
 const char optionsHelp[] =
     "pocketbf: a Brainf*ck editor and interpreter for a two-screen handheld.\n"
@@ -46,8 +46,15 @@ const char optionsHelp[] =
     "  Ctrl+V taps the clipboard's commands. Escape stops a long run.\n"
     "  Gamepad: face buttons by place (right A, bottom B, top X, left Y), shoulders L R,\n"
     "  Start, Back as Select, d-pad, left stick as the circle pad.\n"
-    "  Window: Tab swaps the screens (--layout single), F11 fullscreen, F12 screenshot\n"
-    "  (pocketbf-DATE-TIME.png in the current folder).\n"
+    "  Window: Tab swaps the screens (--layout single), F9 the layout (stacked, side,\n"
+    "  single), Ctrl+Plus and Ctrl+Minus the scale, F11 fullscreen, F12 screenshot\n"
+    "  (pocketbf-DATE-TIME.png in the current folder). A minimised window suspends the\n"
+    "  program, also during a run.\n"
+    "\n"
+    "Window settings: the layout, scale, size, place, fullscreen and keys are kept in\n"
+    "  $XDG_CONFIG_HOME/pocketbf/pocketbf.ini (~/.config/pocketbf/pocketbf.ini); the\n"
+    "  command line wins over it. Every key can be changed in its [keys] section;\n"
+    "  --keys prints the keys in force.\n"
     "\n"
     "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
     "  Ctrl+Z suspends it (fg resumes). A pasted program types its commands. Each key press\n"
@@ -90,6 +97,11 @@ const OptionRule optionRules[] = {
     {"--version", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.version = true;
+         return true;
+     }},
+    {"--keys", NO_VALUE,
+     [](Options& o, const char*, std::string&) {
+         o.keys = true;
          return true;
      }},
     {"--dump-exit", NO_VALUE,
@@ -244,6 +256,6 @@ OptionsResult optionsParse(int argc, char** argv, Options& options, std::string&
         OptionsResult result = parseOne(argc, argv, index, options, message);
         if (result != OptionsResult::Ok) return result;
     }
-    if (options.help || options.version) return OptionsResult::Ok;
+    if (options.help || options.version || options.keys) return OptionsResult::Ok;
     return checkCombination(options, message) ? OptionsResult::Ok : OptionsResult::Error;
 }

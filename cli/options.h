@@ -23,6 +23,7 @@ struct Options {
     bool plainExecutor = false;   // --executor plain
     bool help = false;
     bool version = false;
+    bool keys = false; // --keys: print the window's key map
 };
 
 enum class OptionsResult { Ok, Error, ErrorWithUsage };

@@ -73,9 +73,13 @@ void keyEvent(const SDL_KeyboardEvent& key) {
     keyHeld[code] = down;
     if (!down) return;
     wentDown |= keymapKey(code);
-    textFromKey = keymapKey(code) != 0;
-    if (code == SDL_SCANCODE_ESCAPE) escapeDown = true;
-    if (code == SDL_SCANCODE_V && (key.keysym.mod & KMOD_CTRL) && !key.repeat) paste();
+    HostKey command = keymapHostKey(key.keysym);
+    // Text typed with Ctrl or the left Alt, or by a key that is a button or a command, taps
+    // nothing (Ctrl+- is the scale, not B). AltGr stays free: some layouts type [ and ] with it.
+    textFromKey = keymapKey(code) != 0 || command != HostKey::None ||
+                  (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
+    if (command == HostKey::Stop) escapeDown = true;
+    if (command == HostKey::Paste && !key.repeat) paste();
 }
 
 } // namespace

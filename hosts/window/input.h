@@ -25,5 +25,5 @@ u32 inputFrameButtons(void);
 // Taps queued and not yet given to a frame.
 int inputPendingTaps(void);
 
-// Whether Escape went down since the last call.
+// Whether the stop key (Escape unless the key map moves it) went down since the last call.
 bool inputTakeEscape(void);

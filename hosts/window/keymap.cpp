@@ -1,30 +1,221 @@
 #include "hosts/window/keymap.h"
 
-u32 keymapKey(SDL_Scancode key) {
-    switch (key) {
-    case SDL_SCANCODE_A: return KEY_A;
-    case SDL_SCANCODE_S: return KEY_B;
-    case SDL_SCANCODE_Z: return KEY_X;
-    case SDL_SCANCODE_X: return KEY_Y;
-    case SDL_SCANCODE_Q:
-    case SDL_SCANCODE_BACKSPACE: return KEY_L;
-    case SDL_SCANCODE_W: return KEY_R;
-    case SDL_SCANCODE_M:
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return KEY_START;
-    case SDL_SCANCODE_N: return KEY_SELECT;
-    case SDL_SCANCODE_T: return KEY_DUP;
-    case SDL_SCANCODE_F: return KEY_DLEFT;
-    case SDL_SCANCODE_G: return KEY_DDOWN;
-    case SDL_SCANCODE_H: return KEY_DRIGHT;
-    case SDL_SCANCODE_UP: return KEY_CPAD_UP;
-    case SDL_SCANCODE_DOWN: return KEY_CPAD_DOWN;
-    case SDL_SCANCODE_LEFT: return KEY_CPAD_LEFT;
-    case SDL_SCANCODE_RIGHT: return KEY_CPAD_RIGHT;
-    default: return 0;
-    }
+#include <ctype.h>
+#include <string.h>
+#include <strings.h>
+
+#include "hosts/script/script.h"
+
+namespace {
+
+struct Entry {
+    const char* name;
+    HostKey command;         // None for a button
+    const char* defaultKeys; // as the settings file writes them
+};
+
+const Entry entries[KEYMAP_ENTRIES] = {
+    {"A", HostKey::None, "A"},
+    {"B", HostKey::None, "S"},
+    {"X", HostKey::None, "Z"},
+    {"Y", HostKey::None, "X"},
+    {"L", HostKey::None, "Q, Backspace"},
+    {"R", HostKey::None, "W"},
+    {"START", HostKey::None, "M, Return, Keypad Enter"},
+    {"SELECT", HostKey::None, "N"},
+    {"UP", HostKey::None, "T"},
+    {"DOWN", HostKey::None, "G"},
+    {"LEFT", HostKey::None, "F"},
+    {"RIGHT", HostKey::None, "H"},
+    {"CUP", HostKey::None, "Up"},
+    {"CDOWN", HostKey::None, "Down"},
+    {"CLEFT", HostKey::None, "Left"},
+    {"CRIGHT", HostKey::None, "Right"},
+    {"stop", HostKey::Stop, "Escape"},
+    {"paste", HostKey::Paste, "Ctrl+V"},
+    {"fullscreen", HostKey::Fullscreen, "F11"},
+    {"screenshot", HostKey::Screenshot, "F12"},
+    {"swap", HostKey::Swap, "Tab"},
+    {"layout", HostKey::Layout, "F9"},
+    {"bigger", HostKey::Bigger, "Ctrl+=, Ctrl+Keypad +"},
+    {"smaller", HostKey::Smaller, "Ctrl+-, Ctrl+Keypad -"},
+};
+
+// The two keys whose SDL names would read as a separator or a comment in the settings file.
+struct KeyAlias {
+    SDL_Scancode code;
+    const char* name;
+};
+const KeyAlias aliases[] = {{SDL_SCANCODE_COMMA, "Comma"}, {SDL_SCANCODE_SEMICOLON, "Semicolon"}};
+
+struct Modifier {
+    const char* prefix;
+    Uint16 mods;
+};
+const Modifier modifiers[] = {{"Ctrl+", KMOD_CTRL}, {"Alt+", KMOD_ALT}, {"Shift+", KMOD_SHIFT}};
+
+KeyMap inForce = keymapDefaults();
+
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+SDL_Scancode scancodeNamed(const std::string& name) {
+    for (const KeyAlias& alias : aliases)
+        if (!strcasecmp(name.c_str(), alias.name)) return alias.code;
+    return SDL_GetScancodeFromName(name.c_str());
+}
+
+std::string scancodeName(SDL_Scancode code) {
+    for (const KeyAlias& alias : aliases)
+        if (alias.code == code) return alias.name;
+    return SDL_GetScancodeName(code);
+}
+
+bool parseChord(int entry, std::string text, KeyChord& chord, std::string& error) {
+    chord.mods = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const Modifier& modifier : modifiers) {
+            size_t length = strlen(modifier.prefix);
+            if (text.size() <= length || strncasecmp(text.c_str(), modifier.prefix, length) != 0)
+                continue;
+            chord.mods |= modifier.mods;
+            text = trimmed(text.substr(length));
+            more = true;
+        }
+    }
+    chord.code = scancodeNamed(text);
+    if (chord.code == SDL_SCANCODE_UNKNOWN) {
+        error = "unknown key '" + text + "'";
+        return false;
+    }
+    if (chord.mods && entries[entry].command == HostKey::None) {
+        error = std::string("button ") + entries[entry].name +
+                " takes a key without Ctrl, Alt or Shift";
+        return false;
+    }
+    return true;
+}
+
+bool modsMatch(Uint16 wanted, Uint16 held) {
+    bool ctrl = held & KMOD_CTRL, alt = held & KMOD_ALT, shift = held & KMOD_SHIFT;
+    if (ctrl != (bool)(wanted & KMOD_CTRL) || alt != (bool)(wanted & KMOD_ALT)) return false;
+    return shift || !(wanted & KMOD_SHIFT);
+}
+
+bool sameChord(const KeyChord& a, const KeyChord& b) {
+    return a.code == b.code && a.mods == b.mods;
+}
+
+} // namespace
+
+KeyMap keymapDefaults(void) {
+    KeyMap map = {};
+    std::string error;
+    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
+        keymapParseKeys(entry, entries[entry].defaultKeys, map.entries[entry], error);
+    return map;
+}
+
+int keymapEntry(const char* name) {
+    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
+        if (!strcasecmp(name, entries[entry].name)) return entry;
+    return -1;
+}
+
+const char* keymapEntryName(int entry) {
+    return entries[entry].name;
+}
+
+bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error) {
+    KeyBinding parsed = {};
+    std::string rest = text;
+    while (true) {
+        size_t comma = rest.find(',');
+        std::string item = trimmed(rest.substr(0, comma));
+        if (item.empty()) {
+            error = "a key name is missing";
+            return false;
+        }
+        if (parsed.count == KEYMAP_MAX_KEYS) {
+            error = "more than " + std::to_string(KEYMAP_MAX_KEYS) + " keys";
+            return false;
+        }
+        if (!parseChord(entry, item, parsed.keys[parsed.count++], error)) return false;
+        if (comma == std::string::npos) break;
+        rest = rest.substr(comma + 1);
+    }
+    binding = parsed;
+    return true;
+}
+
+std::string keymapKeysText(const KeyBinding& binding) {
+    std::string text;
+    for (int k = 0; k < binding.count; k++) {
+        if (k) text += ", ";
+        for (const Modifier& modifier : modifiers)
+            if (binding.keys[k].mods & modifier.mods) text += modifier.prefix;
+        text += scancodeName(binding.keys[k].code);
+    }
+    return text;
+}
+
+bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key) {
+    for (int a = 0; a < KEYMAP_ENTRIES; a++)
+        for (int b = a + 1; b < KEYMAP_ENTRIES; b++)
+            for (int i = 0; i < map.entries[a].count; i++)
+                for (int j = 0; j < map.entries[b].count; j++) {
+                    const KeyChord& x = map.entries[a].keys[i];
+                    // A button's key also holds it while a modifier is down.
+                    bool shared = b >= KEYMAP_FIRST_COMMAND && a < KEYMAP_FIRST_COMMAND
+                                      ? x.code == map.entries[b].keys[j].code
+                                      : sameChord(x, map.entries[b].keys[j]);
+                    if (!shared) continue;
+                    first = a;
+                    second = b;
+                    key = keymapKeysText({1, {map.entries[b].keys[j]}});
+                    return true;
+                }
+    return false;
+}
+
+std::string keymapText(const KeyMap& map) {
+    std::string text = "[keys]\n";
+    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
+        text +=
+            std::string(entries[entry].name) + " = " + keymapKeysText(map.entries[entry]) + "\n";
+    return text;
+}
+
+void keymapUse(const KeyMap& map) {
+    inForce = map;
+}
+
+const KeyMap& keymapInForce(void) {
+    return inForce;
+}
+
+u32 keymapKey(SDL_Scancode key) {
+    u32 buttons = 0;
+    for (int entry = 0; entry < KEYMAP_FIRST_COMMAND; entry++)
+        for (int k = 0; k < inForce.entries[entry].count; k++)
+            if (inForce.entries[entry].keys[k].code == key)
+                buttons |= scriptButton(entries[entry].name);
+    return buttons;
+}
+
+HostKey keymapHostKey(const SDL_Keysym& key) {
+    for (int entry = KEYMAP_FIRST_COMMAND; entry < KEYMAP_ENTRIES; entry++)
+        for (int k = 0; k < inForce.entries[entry].count; k++) {
+            const KeyChord& chord = inForce.entries[entry].keys[k];
+            if (chord.code == key.scancode && modsMatch(chord.mods, key.mod))
+                return entries[entry].command;
+        }
+    return HostKey::None;
+}
 u32 keymapPadButton(SDL_GameControllerButton button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_B: return KEY_A; // SDL names the buttons by an Xbox pad's places

@@ -1,14 +1,75 @@
-// Which button each physical key, typed command character and gamepad control stands for.
+// Which button each physical key, typed command character and gamepad control stands for, and
+// which keys give the window's own commands (stop a run, paste, fullscreen, ...). The keys are a
+// map the user may change (the settings file's [keys] section); gamepads count by position.
 #pragma once
 
 #include <SDL.h>
 
+#include <string>
+
 #include "platform/handheld.h"
 
-// The button a physical key holds: A on A, B on S, X on Z, Y on X, L on Q, R on W, Start on M,
-// Select on N, the d-pad on T F G H, the circle pad on the arrow keys; Enter is Start as well and
-// Backspace is L. 0 for any other key.
+// The window's own commands, each on keys of its own.
+enum class HostKey { None, Stop, Paste, Fullscreen, Screenshot, Swap, Layout, Bigger, Smaller };
+
+enum {
+    KEYMAP_ENTRIES = 24,       // the sixteen buttons, then the eight commands
+    KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
+    KEYMAP_STOP = 16,
+    KEYMAP_MAX_KEYS = 4, // keys one entry may have
+};
+
+// A key with the modifiers it needs (KMOD_CTRL, KMOD_ALT, KMOD_SHIFT; buttons take none).
+struct KeyChord {
+    SDL_Scancode code;
+    Uint16 mods;
+};
+
+struct KeyBinding {
+    int count;
+    KeyChord keys[KEYMAP_MAX_KEYS];
+};
+
+// Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
+// DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
+// bigger, smaller.
+struct KeyMap {
+    KeyBinding entries[KEYMAP_ENTRIES];
+};
+
+// Where a key sits by default: A on A, B on S, X on Z, Y on X, L on Q or Backspace, R on W, Start
+// on M or Enter, Select on N, the d-pad on T F G H, the circle pad on the arrow keys; Escape stops
+// a run, Ctrl+V pastes, F11 fullscreen, F12 screenshot, Tab swaps the screens, F9 the layout,
+// Ctrl+Plus and Ctrl+Minus the scale.
+KeyMap keymapDefaults(void);
+
+// The entry of a name as the settings file writes it (A, START, CUP, stop, bigger; any case), or
+// -1.
+int keymapEntry(const char* name);
+const char* keymapEntryName(int entry);
+
+// Reads an entry's keys: SDL key names joined by commas ("M, Return, Keypad Enter"), a command's
+// keys may start with Ctrl+, Alt+ or Shift+ ("Ctrl+V"). False, with what is wrong, on a bad list.
+bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error);
+std::string keymapKeysText(const KeyBinding& binding);
+
+// The first key that two entries share: false when there is none.
+bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);
+
+// The map as a [keys] section, one "NAME = KEYS" line an entry.
+std::string keymapText(const KeyMap& map);
+
+// The map that keymapKey and keymapHostKey read (the defaults until this is called).
+void keymapUse(const KeyMap& map);
+
+const KeyMap& keymapInForce(void);
+
+// The buttons a physical key holds under the map in force; 0 for none.
 u32 keymapKey(SDL_Scancode key);
+
+// The command a key press gives under the map in force (Shift is ignored unless the key asks for
+// it, so Ctrl+= is also Ctrl+Shift+=, the plus sign).
+HostKey keymapHostKey(const SDL_Keysym& key);
 
 // A gamepad button by its position: right A, bottom B, top X, left Y, as on the handheld;
 // the shoulders L and R, Start, Back as Select, the d-pad. 0 for the others.

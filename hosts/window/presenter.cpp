@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
+#include "hosts/window/x11_fixes.h"
 
 namespace {
 
@@ -16,10 +18,17 @@ gfxScreen_t singleShown = GFX_TOP;
 RenderCanvas canvas;
 std::vector<uint32_t> pixels;
 bool fullscreen = false;
-bool stale = true; // the window must be drawn again even if no cell changed
+int fullscreenScale = 0; // in fullscreen, the scale the user chose; 0: the largest that fits
+SDL_Rect windowed;       // the window's place and size out of fullscreen
+bool stale = true;       // the window must be drawn again even if no cell changed
 
 // The visible rows of both screens as last shown.
 u8 shownCells[2][SCREEN_ROWS][SCREEN_MAX_COLUMNS];
+
+// What the window manager draws around the window.
+struct Frame {
+    int top, left, bottom, right;
+};
 
 bool cellsChanged(void) {
     bool changed = false;
@@ -32,12 +41,18 @@ bool cellsChanged(void) {
     return changed;
 }
 
-// The canvas's place in the window: the largest integer scale that fits (at least 1), centred.
+// The largest integer scale at which the canvas fits width by height pixels (at least 1).
+int scaleFitting(int width, int height) {
+    return SDL_max(1, SDL_min(width / canvas.width, height / canvas.height));
+}
+
+// The canvas's place in the window: the largest integer scale that fits (in fullscreen no larger
+// than the one chosen there), centred.
 SDL_Rect picturePlace(void) {
     int width, height;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    int scale = SDL_min(width / canvas.width, height / canvas.height);
-    if (scale < 1) scale = 1;
+    int scale = scaleFitting(width, height);
+    if (fullscreen && fullscreenScale) scale = SDL_min(scale, fullscreenScale);
     return {(width - canvas.width * scale) / 2, (height - canvas.height * scale) / 2,
             canvas.width * scale, canvas.height * scale};
 }
@@ -45,7 +60,10 @@ SDL_Rect picturePlace(void) {
 void drawPicture(void) {
     renderScreens(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), pixels.data());
     SDL_UpdateTexture(texture, nullptr, pixels.data(), canvas.width * 4);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    // Around the canvas, the canvas's own margin colour: one colour outside both screens.
+    SDL_SetRenderDrawColor(renderer, RENDER_MARGIN >> 16 & 0xFF, RENDER_MARGIN >> 8 & 0xFF,
+                           RENDER_MARGIN & 0xFF, 255);
+    SDL_RenderSetViewport(renderer, nullptr); // the whole window, whatever size SDL last saw
     SDL_RenderClear(renderer);
     SDL_Rect place = picturePlace();
     SDL_RenderCopy(renderer, texture, nullptr, &place);
@@ -62,17 +80,118 @@ bool makeTexture(std::string& reason) {
     return texture != nullptr;
 }
 
+Frame windowFrame(void) {
+    Frame frame = {};
+    if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right))
+        frame = {};
+    return frame;
+}
+
+SDL_Rect usableArea(int display) {
+    SDL_Rect area;
+    if (SDL_GetDisplayUsableBounds(display, &area) && SDL_GetDisplayBounds(display, &area))
+        area = {0, 0, 1 << 15, 1 << 15}; // a display that says nothing of its size
+    return area;
+}
+
+int windowDisplay(void) {
+    int display = SDL_GetWindowDisplayIndex(window);
+    return display < 0 ? 0 : display;
+}
+
+// The largest scale at which the window and its frame fit area.
+int largestScale(const SDL_Rect& area, const Frame& frame) {
+    return scaleFitting(area.w - frame.left - frame.right, area.h - frame.top - frame.bottom);
+}
+
+bool fitsIn(const SDL_Rect& area, const Frame& frame, int x, int y, int width, int height) {
+    return x - frame.left >= area.x && y - frame.top >= area.y &&
+           x + width + frame.right <= area.x + area.w &&
+           y + height + frame.bottom <= area.y + area.h;
+}
+
+// The display on which the window, placed at (x, y), lies wholly; -1 for none.
+int displayHolding(const Frame& frame, int x, int y, int width, int height) {
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); display++)
+        if (fitsIn(usableArea(display), frame, x, y, width, height)) return display;
+    return -1;
+}
+
+// Moves the window as little as needed for it and its frame to lie in its display's usable area.
+void keepOnDisplay(int width, int height) {
+    SDL_Rect area = usableArea(windowDisplay());
+    Frame frame = windowFrame();
+    int x, y;
+    windowPlace(window, x, y);
+    int newX = SDL_max(area.x + frame.left, SDL_min(x, area.x + area.w - frame.right - width));
+    int newY = SDL_max(area.y + frame.top, SDL_min(y, area.y + area.h - frame.bottom - height));
+    if (newX != x || newY != y) SDL_SetWindowPosition(window, newX, newY);
+    windowed = {newX, newY, width, height};
+}
+
+// Where the window goes (the part inside its frame): as wanted, within a display.
+SDL_Rect placement(const WindowState& wanted, const Frame& frame) {
+    int width = wanted.width, height = wanted.height;
+    int display = wanted.placed ? displayHolding(frame, wanted.x, wanted.y, width, height) : -1;
+    SDL_Rect area = usableArea(display >= 0 ? display : window ? windowDisplay() : 0);
+    int scale = SDL_min(wanted.scale, largestScale(area, frame));
+    if (!width || !fitsIn(area, frame, area.x + frame.left, area.y + frame.top, width, height)) {
+        width = canvas.width * scale;
+        height = canvas.height * scale;
+        display = -1;
+    }
+    if (display >= 0) return {wanted.x, wanted.y, width, height};
+    return {area.x + frame.left + (area.w - frame.left - frame.right - width) / 2,
+            area.y + frame.top + (area.h - frame.top - frame.bottom - height) / 2, width, height};
+}
+
+void resizeWindow(int scale) {
+    SDL_Rect area = usableArea(windowDisplay());
+    scale = SDL_max(1, SDL_min(scale, largestScale(area, windowFrame())));
+    SDL_SetWindowSize(window, canvas.width * scale, canvas.height * scale);
+    keepOnDisplay(canvas.width * scale, canvas.height * scale);
+}
+
+// The program's icon, drawn at the size window managers use most (they scale it for the rest).
+void setIcon(void) {
+    const int size = 64;
+    std::vector<uint32_t> icon((size_t)size * size);
+    iconDraw(size, icon.data());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.data(), size, size, 32, size * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return; // the window goes without an icon
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+// The window manager's frame, once it has told it (a quarter of a second at most: without a
+// window manager there is no frame to wait for). Drivers that know of no frame give none at once.
+Frame frameOnceKnown(void) {
+    int top, left, bottom, right;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) < 0) return Frame{};
+    for (int waited = 0; waited < 250; waited += 10) {
+        SDL_PumpEvents();
+        Frame frame = windowFrame();
+        if (frame.top || frame.left || frame.bottom || frame.right) return frame;
+        SDL_Delay(10);
+    }
+    return Frame{};
+}
+
 } // namespace
 
-bool presenterOpen(Layout chosen, int scale, std::string& reason) {
-    layout = chosen;
+bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& reason) {
+    layout = wanted.layout;
     singleShown = GFX_TOP;
     fullscreen = false;
+    fullscreenScale = 0;
     canvas = renderCanvas(layout, singleShown);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    window = SDL_CreateWindow("pocketbf", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              canvas.width * scale, canvas.height * scale,
+    // Made at its size and place: window managers place a new window where it asks to be.
+    windowed = placement(wanted, Frame{});
+    window = SDL_CreateWindow("pocketbf", windowed.x, windowed.y, windowed.w, windowed.h,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The renderer may make the window anew (for OpenGL): before the window is put in place.
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);
     if (!window || !renderer) {
         reason = SDL_GetError();
@@ -80,6 +199,21 @@ bool presenterOpen(Layout chosen, int scale, std::string& reason) {
         return false;
     }
     SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
+    setIcon();
+    // The window manager's frame is known once the window shows. It put the frame where the
+    // window asked to be; the window goes there itself (a move counts the frame), smaller where
+    // the frame would not fit beside it.
+    SDL_Rect framed = placement(wanted, frameOnceKnown());
+    if (framed.w != windowed.w || framed.h != windowed.h)
+        SDL_SetWindowSize(window, framed.w, framed.h);
+    SDL_SetWindowPosition(window, framed.x, framed.y);
+    windowed = framed;
+    int scale = scaleFitting(windowed.w, windowed.h);
+    if (!wanted.width && scale < wanted.scale)
+        notice = "scale " + std::to_string(wanted.scale) +
+                 " does not fit the display: the window " + "opens at scale " +
+                 std::to_string(scale);
+    if (wanted.fullscreen) presenterToggleFullscreen();
     memset(shownCells, 0, sizeof shownCells);
     if (makeTexture(reason)) return true;
     presenterClose();
@@ -95,13 +229,32 @@ void presenterClose(void) {
     window = nullptr;
 }
 
+WindowState presenterState(void) {
+    WindowState state;
+    state.layout = layout;
+    state.scale = scaleFitting(windowed.w, windowed.h);
+    state.width = windowed.w;
+    state.height = windowed.h;
+    state.placed = true;
+    state.x = windowed.x;
+    state.y = windowed.y;
+    state.fullscreen = fullscreen;
+    return state;
+}
+
 void presenterEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
         stale = true;
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
+        if (!fullscreen) windowPlace(window, windowed.x, windowed.y);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!fullscreen) SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        stale = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN: stale = true; break;
     default: break;
@@ -125,8 +278,45 @@ void presenterSwapScreens(void) {
 
 void presenterToggleFullscreen(void) {
     fullscreen = !fullscreen;
+    fullscreenScale = 0;
+    SDL_Rect before = windowed;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen) {
+        // Back to the window as it was, also where SDL or the window manager leaves it full size.
+        SDL_SetWindowSize(window, before.w, before.h);
+        SDL_SetWindowPosition(window, before.x, before.y);
+        windowed = before;
+    }
     stale = true;
+}
+
+void presenterCycleLayout(void) {
+    int scale = scaleFitting(windowed.w, windowed.h);
+    layout = layout == Layout::Stacked ? Layout::Side
+             : layout == Layout::Side  ? Layout::Single
+                                       : Layout::Stacked;
+    singleShown = GFX_TOP;
+    std::string reason;
+    if (!makeTexture(reason)) return;
+    SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
+    if (!fullscreen) resizeWindow(scale);
+}
+
+void presenterChangeScale(int step) {
+    SDL_Rect place = picturePlace();
+    int scale = place.w / canvas.width + step;
+    if (fullscreen) {
+        int width, height;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        fullscreenScale = SDL_max(1, SDL_min(scale, scaleFitting(width, height)));
+        stale = true;
+        return;
+    }
+    resizeWindow(scale);
+}
+
+void presenterSetTitle(const char* title) {
+    if (window) windowSetTitle(window, title);
 }
 
 bool presenterScreenshot(const char* path, std::string& reason) {

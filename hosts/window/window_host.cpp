@@ -1,6 +1,6 @@
 // The window host: both screens in a desktop window, buttons from the keyboard and gamepads,
 // frames paced by a 60 Hz clock. The session takes the buttons and the main-loop answer once per
-// frame; this host gives its events, its picture and its pacing.
+// frame; this host gives its events, its picture and its pacing, and keeps the window's settings.
 #include "hosts/window/window_host.h"
 
 #include <signal.h>
@@ -12,9 +12,12 @@
 #include <string>
 
 #include "hosts/shared/session.h"
+#include "hosts/window/display.h"
 #include "hosts/window/input.h"
+#include "hosts/window/keymap.h"
 #include "hosts/window/pacer.h"
 #include "hosts/window/presenter.h"
+#include "hosts/window/settings_keeper.h"
 
 namespace {
 
@@ -44,12 +47,31 @@ void takeScreenshot(void) {
 
 void windowKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
-    switch (key.keysym.scancode) {
-    case SDL_SCANCODE_F11: presenterToggleFullscreen(); break;
-    case SDL_SCANCODE_F12: takeScreenshot(); break;
-    case SDL_SCANCODE_TAB: presenterSwapScreens(); break;
+    switch (keymapHostKey(key.keysym)) {
+    case HostKey::Fullscreen: presenterToggleFullscreen(); break;
+    case HostKey::Screenshot: takeScreenshot(); break;
+    case HostKey::Swap: presenterSwapScreens(); break;
+    case HostKey::Layout: presenterCycleLayout(); break;
+    case HostKey::Bigger: presenterChangeScale(1); break;
+    case HostKey::Smaller: presenterChangeScale(-1); break;
     default: break;
     }
+}
+
+// What the title says the program is doing.
+enum class Doing { Waiting, Running, Suspended };
+Doing shownDoing = Doing::Waiting;
+
+void showDoing(Doing doing) {
+    if (doing == shownDoing) return;
+    shownDoing = doing;
+    std::string title = "pocketbf";
+    if (doing == Doing::Running) {
+        std::string stop = keymapKeysText(keymapInForce().entries[KEYMAP_STOP]);
+        title += " \u2014 running, " + (stop == "Escape" ? "Esc" : stop) + " stops";
+    }
+    if (doing == Doing::Suspended) title += " \u2014 suspended while hidden";
+    presenterSetTitle(title.c_str());
 }
 
 void handleEvent(const SDL_Event& event) {
@@ -76,18 +98,23 @@ void pumpEvents(void) {
     if (signalled) closeAsked = true;
 }
 
-// While the window is minimised the program is suspended: this sleeps until it is restored.
+// While the window is minimised or hidden the program is suspended, between frames and during a
+// run alike: this sleeps until the window shows again or the program is to close.
 void waitWhileMinimised(void) {
+    if (!minimised || closeAsked) return;
+    Doing before = shownDoing;
+    showDoing(Doing::Suspended);
     while (minimised && !closeAsked) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
         pumpEvents();
     }
+    showDoing(before);
 }
 
 u32 sampleButtons(void) {
     pumpEvents();
-    inputTakeEscape(); // Escape stops runs only; pressed between runs it does nothing
+    inputTakeEscape(); // the stop key stops runs only; pressed between runs it does nothing
     return inputFrameButtons();
 }
 
@@ -98,16 +125,21 @@ bool mayGoOn(void) {
 }
 
 void endFrame(void) {
+    showDoing(Doing::Waiting);
     presenterShow();
-    pacerWait();
+    int64_t tick = pacerWait();
+    keeperUpdate(tick, false);
 }
 
 RunCheck checkRun(void) {
     int64_t now = pacerNow();
     if (now - lastPoll < PACER_SECOND / 60) return RunCheck::GoOn;
-    lastPoll = now;
     pumpEvents();
+    showDoing(Doing::Running);
+    waitWhileMinimised();
     presenterShow();
+    lastPoll = pacerNow();
+    keeperUpdate(lastPoll, false);
     if (inputTakeEscape()) return RunCheck::Stop;
     return closeAsked ? RunCheck::Close : RunCheck::GoOn;
 }
@@ -115,12 +147,6 @@ RunCheck checkRun(void) {
 void end(void) {}
 
 const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end};
-
-bool displayNamed(void) {
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
@@ -137,6 +163,7 @@ void catchSignals(void) {
 
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = false;
+    shownDoing = Doing::Waiting;
     signalled = 0;
     catchSignals();
     inputReset();
@@ -145,38 +172,60 @@ int runSession(const SessionSettings& settings) {
     return sessionRun(windowDevice, settings);
 }
 
+struct Opening {
+    WindowState wanted;
+    std::string notice, reason;
+};
+
+// SDL and the window, started with what the libraries print held back.
+bool openWindow(void* data) {
+    Opening& opening = *(Opening*)data;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayFind().driver.c_str());
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0"); // face buttons by position
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        opening.reason = SDL_GetError();
+        return false;
+    }
+    if (presenterOpen(opening.wanted, opening.notice, opening.reason)) return true;
+    SDL_Quit();
+    return false;
+}
+
 } // namespace
 
 bool windowDisplayAvailable(void) {
-    if (!displayNamed()) return false;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    bool works = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (works) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return works;
+    return displayFind().found;
 }
 
 int windowRun(const SessionSettings& settings) {
-    if (!displayNamed())
-        return fail("no display for the window (DISPLAY and WAYLAND_DISPLAY are not set); "
-                    "use --terminal or --script FILE");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0"); // face buttons by position
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
-        return fail(std::string("cannot open the window: ") + SDL_GetError());
-    std::string reason;
-    if (!presenterOpen(settings.layout.value_or(Layout::Stacked),
-                       settings.scale ? settings.scale : 2, reason)) {
-        SDL_Quit();
-        return fail("cannot open the window: " + reason);
+    const DisplayFound& display = displayFind();
+    if (!display.found)
+        return fail("no window: " + display.reason + "; use --terminal or --script FILE");
+    Opening opening;
+    opening.wanted = keeperStart(settings);
+    std::string said;
+    if (!displayStartQuietly(openWindow, &opening, said)) {
+        std::string detail = said.substr(0, said.find('\n'));
+        return fail("cannot open the window: " + opening.reason +
+                    (detail.empty() ? "" : " (" + detail + ")"));
     }
+    if (!opening.notice.empty()) fprintf(stderr, "pocketbf: %s\n", opening.notice.c_str());
+    keeperOpened(presenterState());
+    std::string reason;
     if (!sessionPrepare(settings, reason)) {
         presenterClose();
         SDL_Quit();
         return fail(reason);
     }
     int status = runSession(settings);
+    keeperUpdate(pacerNow(), true);
     inputClose();
     presenterClose();
     SDL_Quit();
     return sessionEnd(status);
+}
+
+std::string windowKeysText(void) {
+    return keeperKeysText();
 }

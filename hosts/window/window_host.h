@@ -1,6 +1,8 @@
 // The window host: both screens in a desktop window.
 #pragma once
 
+#include <string>
+
 #include "hosts/shared/session.h"
 
 // Runs the system in a window and returns the process's exit status.
@@ -8,3 +10,7 @@ int windowRun(const SessionSettings& settings);
 
 // Whether a desktop window can be opened here.
 bool windowDisplayAvailable(void);
+
+// The window's key map in force (the defaults with the settings file's [keys] over them), as
+// `pocketbf --keys` prints it.
+std::string windowKeysText(void);

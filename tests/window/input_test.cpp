@@ -140,6 +140,28 @@ TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
     pushText(";");
     pump();
     EXPECT_EQ(inputFrameButtons(), (u32)KEY_DUP);
+    EXPECT_EQ(inputFrameButtons(), 0u);
+    // Text typed with Ctrl (Ctrl+- is the scale) or by a command's key is no tap either; with
+    // AltGr (the right Alt) it is, as some layouts type [ and ] with it.
+    struct Case {
+        SDL_Scancode key;
+        Uint16 mod;
+        const char* text;
+        int taps;
+    } cases[] = {
+        {SDL_SCANCODE_MINUS, KMOD_LCTRL, "-", 0},
+        {SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, "+", 0},
+        {SDL_SCANCODE_COMMA, KMOD_LALT, ".", 0},
+        {SDL_SCANCODE_8, KMOD_RALT, "[", 1},
+        {SDL_SCANCODE_MINUS, KMOD_NONE, "-", 1},
+    };
+    for (const Case& c : cases) {
+        inputReset();
+        pushKey(c.key, true, c.mod);
+        pushText(c.text);
+        pump();
+        EXPECT_EQ(inputPendingTaps(), c.taps) << c.text << " mod " << c.mod;
+    }
 }
 
 TEST_F(Input, PasteQueuesEveryCommandOneTapEveryTwoFrames) {

@@ -23,19 +23,26 @@ class Presenter : public ::testing::Test {
     void TearDown() override { presenterClose(); }
 };
 
+bool open(Layout layout, int scale, std::string& notice, std::string& reason) {
+    WindowState wanted;
+    wanted.layout = layout;
+    wanted.scale = scale;
+    return presenterOpen(wanted, notice, reason);
+}
+
 void resize(int width, int height) {
     SDL_SetWindowSize(presenterWindow(), width, height);
     SDL_PumpEvents();
 }
 
 TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
-    std::string reason;
-    ASSERT_TRUE(presenterOpen(Layout::Stacked, 2, reason)) << reason;
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Stacked, 1, notice, reason)) << reason;
     struct Case {
         int width, height;
         SDL_Rect place;
     } cases[] = {
-        {800, 960, {0, 0, 800, 960}},       // as opened: scale 2
+        {800, 960, {0, 0, 800, 960}},       // scale 2
         {1000, 1000, {100, 20, 800, 960}},  // room for 2 and a half: 2, centred
         {1300, 1500, {50, 30, 1200, 1440}}, // 3
         {799, 2000, {199, 760, 400, 480}},  // not quite 2 wide: 1
@@ -51,8 +58,9 @@ TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
 }
 
 TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
-    std::string reason;
-    ASSERT_TRUE(presenterOpen(Layout::Side, 3, reason)) << reason;
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Side, 1, notice, reason)) << reason;
+    resize(720 * 3, 240 * 3);
     consoleResetScreens();
     PrintConsole top, bottom;
     consoleInit(GFX_TOP, &top);
@@ -88,6 +96,160 @@ TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
             uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];
             ASSERT_EQ(got, expected[(y / 3) * canvas.width + x / 3]) << x << "," << y;
         }
+}
+
+// SDL's dummy display is 1024 by 768 pixels.
+TEST_F(Presenter, TheScaleIsLoweredToFitTheDisplay) {
+    struct Case {
+        Layout layout;
+        int scale, expectedScale;
+    } cases[] = {
+        {Layout::Stacked, 1, 1}, {Layout::Stacked, 3, 1}, {Layout::Side, 16, 1},
+        {Layout::Single, 2, 2},  {Layout::Single, 3, 2},
+    };
+    for (const Case& c : cases) {
+        std::string notice, reason;
+        ASSERT_TRUE(open(c.layout, c.scale, notice, reason)) << reason;
+        RenderCanvas canvas = renderCanvas(c.layout, GFX_TOP);
+        int width, height, x, y;
+        SDL_GetWindowSize(presenterWindow(), &width, &height);
+        SDL_GetWindowPosition(presenterWindow(), &x, &y);
+        EXPECT_EQ(width, canvas.width * c.expectedScale) << c.scale;
+        EXPECT_EQ(height, canvas.height * c.expectedScale) << c.scale;
+        // Centred on the display.
+        EXPECT_EQ(x, (1024 - width) / 2) << c.scale;
+        EXPECT_EQ(y, (768 - height) / 2) << c.scale;
+        if (c.expectedScale < c.scale)
+            EXPECT_EQ(notice, "scale " + std::to_string(c.scale) +
+                                  " does not fit the display: the window opens at scale " +
+                                  std::to_string(c.expectedScale));
+        else
+            EXPECT_EQ(notice, "");
+        presenterClose();
+    }
+}
+
+TEST_F(Presenter, AKeptPlaceAndSizeAreUsedWhereTheyFit) {
+    struct Case {
+        int width, height, x, y;
+        SDL_Rect expected;
+    } cases[] = {
+        {500, 700, 10, 20, {10, 20, 500, 700}},   // as kept
+        {500, 700, 600, 20, {262, 34, 500, 700}}, // off the display's right: centred
+        {500, 700, -10, 20, {262, 34, 500, 700}}, // off its left
+        {1100, 700, 0, 0, {312, 144, 400, 480}},  // larger than the display: the scale's size
+    };
+    for (const Case& c : cases) {
+        WindowState wanted;
+        wanted.scale = 1;
+        wanted.width = c.width;
+        wanted.height = c.height;
+        wanted.placed = true;
+        wanted.x = c.x;
+        wanted.y = c.y;
+        std::string notice, reason;
+        ASSERT_TRUE(presenterOpen(wanted, notice, reason)) << reason;
+        WindowState state = presenterState();
+        EXPECT_EQ(state.x, c.expected.x) << c.x;
+        EXPECT_EQ(state.y, c.expected.y) << c.x;
+        EXPECT_EQ(state.width, c.expected.w) << c.x;
+        EXPECT_EQ(state.height, c.expected.h) << c.x;
+        presenterClose();
+    }
+}
+
+TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Single, 1, notice, reason)) << reason;
+    struct Step {
+        void (*act)(void);
+        Layout layout;
+        int width, height;
+    } steps[] = {
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480},
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480}, // 3 does not fit
+        {presenterCycleLayout, Layout::Stacked, 400, 480},           // nor does 2 here
+        {presenterCycleLayout, Layout::Side, 720, 240},
+        {[] { presenterChangeScale(-1); }, Layout::Side, 720, 240}, // 1 is the least
+        {presenterCycleLayout, Layout::Single, 400, 240},
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        SDL_PumpEvents();
+        WindowState state = presenterState();
+        EXPECT_EQ(state.layout, step.layout);
+        EXPECT_EQ(state.width, step.width);
+        EXPECT_EQ(state.height, step.height);
+        EXPECT_EQ(state.scale, step.width / renderCanvas(step.layout, GFX_TOP).width);
+        // The window stays wholly on the display.
+        EXPECT_GE(state.x, 0);
+        EXPECT_GE(state.y, 0);
+        EXPECT_LE(state.x + state.width, 1024);
+        EXPECT_LE(state.y + state.height, 768);
+    }
+}
+
+TEST_F(Presenter, FullscreenScalesThePictureInsideAndKeepsTheWindowsSize) {
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Single, 1, notice, reason)) << reason;
+    auto events = [] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            presenterEvent(event);
+    };
+    struct Step {
+        void (*act)(void);
+        bool fullscreen;
+        int pictureWidth;
+    } steps[] = {
+        {presenterToggleFullscreen, true, 800}, // 1024 by 768: the largest scale, 2
+        {[] { presenterChangeScale(-1); }, true, 400},
+        {[] { presenterChangeScale(-1); }, true, 400},
+        {[] { presenterChangeScale(1); }, true, 800},
+        {[] { presenterChangeScale(1); }, true, 800},
+        {presenterToggleFullscreen, false, 400},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        events();
+        WindowState state = presenterState();
+        EXPECT_EQ(state.fullscreen, step.fullscreen);
+        EXPECT_EQ(presenterPicturePlace().w, step.pictureWidth);
+        // What is kept is the window out of fullscreen.
+        EXPECT_EQ(state.width, 400);
+        EXPECT_EQ(state.height, 240);
+    }
+}
+
+TEST_F(Presenter, EverythingOutsideTheScreensIsTheMarginColour) {
+    std::string notice, reason;
+    ASSERT_TRUE(open(Layout::Stacked, 1, notice, reason)) << reason;
+    resize(600, 700);
+    consoleResetScreens();
+    presenterShow();
+    SDL_Renderer* renderer = SDL_GetRenderer(presenterWindow());
+    std::vector<uint32_t> window((size_t)600 * 700);
+    ASSERT_EQ(
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, window.data(), 600 * 4), 0)
+        << SDL_GetError();
+    SDL_Rect picture = presenterPicturePlace();
+    ASSERT_EQ(picture.x, 100);
+    ASSERT_EQ(picture.y, 110);
+    struct Place {
+        int x, y;
+        uint32_t colour;
+    } places[] = {
+        {0, 0, RENDER_MARGIN}, // the window beyond the canvas
+        {599, 699, RENDER_MARGIN},
+        {99, 300, RENDER_MARGIN},
+        {100 + 10, 110 + 300, RENDER_MARGIN}, // beside the bottom screen, on the canvas
+        {100 + 395, 110 + 479, RENDER_MARGIN},
+        {100 + 10, 110 + 10, RENDER_PAPER},   // the top screen
+        {100 + 200, 110 + 300, RENDER_PAPER}, // the bottom screen
+    };
+    for (const Place& p : places)
+        EXPECT_EQ(window[p.y * 600 + p.x] & 0xFFFFFF, p.colour) << p.x << "," << p.y;
 }
 
 } // namespace

@@ -12,6 +12,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 while [[ ! -s display ]]; do sleep 0.1; done
 export DISPLAY=:$(cat display)
+export XDG_CONFIG_HOME=$work/config # no kept settings of the user's
 
 launch=$(date +%s.%N)
 "$pocketbf" --window --no-autosave --record session.script &

@@ -11,10 +11,18 @@ cd "$work"
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>xvfb.log &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+frozen=
+tmux=(tmux -L "pocketbf-window-test-$$")
+# Every step of the clean-up runs, whatever the one before it found.
+trap '"${tmux[@]}" kill-server 2>/dev/null || true
+  [[ -z $frozen ]] || { kill -CONT $frozen; kill $frozen; } 2>/dev/null || true
+  kill $xvfb 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"' EXIT
 for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat display)
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export XDG_CONFIG_HOME=$work/config
 export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
 
 fail() {
@@ -23,10 +31,12 @@ fail() {
   exit 1
 }
 
-# start NAME ARGS...: pocketbf --window recording to NAME.script; sets pid and win.
+# start NAME ARGS...: pocketbf --window recording to NAME.script, with no kept settings; sets pid
+# and win.
 start() {
   local name=$1
   shift
+  rm -rf "$XDG_CONFIG_HOME"
   "$pocketbf" --window --record "$name.script" "$@" 2>"$name.err" &
   pid=$!
   win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf$' | head -n 1) ||
@@ -128,15 +138,47 @@ for case in "stacked 1 400x480" "side 1 720x240" "single 1 400x240" "stacked 2 8
   [[ $got == "$size" ]] || fail "--layout $layout --scale $scale: window $got, expected $size"
 done
 
-# Errors: one line, status 2, before any window opens.
+# Errors: one line, status 2, before any window opens, within two seconds.
 check_error() {
   local expected=$1
   shift
-  local status=0
+  local status=0 begin end
+  begin=$(date +%s%N)
   "$@" >out 2>err || status=$?
-  [[ $status -eq 2 && $(wc -l <err) -eq 1 && ! -s out ]] || fail "$*: status $status"
+  end=$(date +%s%N)
+  [[ $status -eq 2 && $(wc -l <err) -eq 1 && ! -s out ]] || fail "$*: status $status: $(cat err)"
   grep -q "^pocketbf: $expected" err || fail "$*: $(cat err)"
+  ((end - begin < 2000000000)) || fail "$*: $(((end - begin) / 1000000)) ms"
 }
-check_error "no display" env -u DISPLAY "$pocketbf" --window
+check_error "no window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" \
+  env -u DISPLAY "$pocketbf" --window
+check_error "no window: cannot open the display ':987' (DISPLAY); use --terminal" \
+  env DISPLAY=:987 "$pocketbf" --window
+check_error "no window: cannot open the video driver 'nodriver' (SDL_VIDEODRIVER)" \
+  env SDL_VIDEODRIVER=nodriver "$pocketbf" --window
 check_error "cannot write '/dev/null/x'" "$pocketbf" --window --record /dev/null/x
+
+# A display that takes the connection and never answers (its server stopped).
+Xvfb -displayfd 4 -nolisten tcp 4>frozen-display 2>/dev/null &
+frozen=$!
+for _ in $(seq 100); do [[ -s frozen-display ]] && break; sleep 0.1; done
+kill -STOP $frozen
+check_error "no window: the display ':$(cat frozen-display)' (DISPLAY) does not answer" \
+  env DISPLAY=":$(cat frozen-display)" "$pocketbf" --window
+
+# With no display that answers, plain pocketbf is the terminal host within two seconds, and
+# nothing of SDL's is printed.
+for display in :987 ":$(cat frozen-display)"; do
+  begin=$(date +%s%N)
+  "${tmux[@]}" new-session -d -x 100 -y 70 "env DISPLAY=$display '$pocketbf'"
+  shown=
+  while (($(date +%s%N) - begin < 2000000000)); do
+    "${tmux[@]}" capture-pane -p >pane 2>/dev/null || break
+    grep -q 'Brainf\*ck Interpreter' pane && { shown=yes; break; }
+    sleep 0.05
+  done
+  [[ $shown == yes ]] || fail "DISPLAY=$display: no terminal within 2 s: $(cat pane)"
+  ! grep -qi 'xdg_runtime_dir\|error\|warning' pane || fail "DISPLAY=$display: $(cat pane)"
+  "${tmux[@]}" kill-server
+done
 echo "window tests passed"

@@ -1,0 +1,264 @@
+// The window's key map and its settings file: what the file says is what the window uses, what
+// it writes it reads back, and every bad line is named.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "hosts/window/keymap.h"
+#include "hosts/window/settings.h"
+
+namespace {
+
+SDL_Keysym keysym(SDL_Scancode code, Uint16 mod = KMOD_NONE) {
+    SDL_Keysym key = {};
+    key.scancode = code;
+    key.mod = mod;
+    return key;
+}
+
+class Settings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char folder[] = "/tmp/pocketbf-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir = folder;
+        path = dir + "/deeper/pocketbf/pocketbf.ini";
+    }
+    void TearDown() override {
+        keymapUse(keymapDefaults());
+        std::string command = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    void writeFile(const std::string& text) {
+        std::string folders = "mkdir -p '" + dir + "/deeper/pocketbf'";
+        ASSERT_EQ(system(folders.c_str()), 0);
+        FILE* file = fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        fputs(text.c_str(), file);
+        fclose(file);
+    }
+    std::string dir, path;
+};
+
+TEST(KeyMap, DefaultsHoldEveryButtonAndCommand) {
+    keymapUse(keymapDefaults());
+    struct Case {
+        SDL_Scancode key;
+        u32 button;
+    } buttons[] = {
+        {SDL_SCANCODE_A, KEY_A},
+        {SDL_SCANCODE_S, KEY_B},
+        {SDL_SCANCODE_Z, KEY_X},
+        {SDL_SCANCODE_X, KEY_Y},
+        {SDL_SCANCODE_Q, KEY_L},
+        {SDL_SCANCODE_BACKSPACE, KEY_L},
+        {SDL_SCANCODE_W, KEY_R},
+        {SDL_SCANCODE_M, KEY_START},
+        {SDL_SCANCODE_RETURN, KEY_START},
+        {SDL_SCANCODE_KP_ENTER, KEY_START},
+        {SDL_SCANCODE_N, KEY_SELECT},
+        {SDL_SCANCODE_T, KEY_DUP},
+        {SDL_SCANCODE_F, KEY_DLEFT},
+        {SDL_SCANCODE_G, KEY_DDOWN},
+        {SDL_SCANCODE_H, KEY_DRIGHT},
+        {SDL_SCANCODE_UP, KEY_CPAD_UP},
+        {SDL_SCANCODE_DOWN, KEY_CPAD_DOWN},
+        {SDL_SCANCODE_LEFT, KEY_CPAD_LEFT},
+        {SDL_SCANCODE_RIGHT, KEY_CPAD_RIGHT},
+        {SDL_SCANCODE_E, 0},
+        {SDL_SCANCODE_ESCAPE, 0},
+    };
+    for (const Case& c : buttons)
+        EXPECT_EQ(keymapKey(c.key), c.button) << SDL_GetScancodeName(c.key);
+
+    struct Command {
+        SDL_Scancode key;
+        Uint16 mod;
+        HostKey command;
+    } commands[] = {
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, HostKey::Stop},
+        {SDL_SCANCODE_V, KMOD_LCTRL, HostKey::Paste},
+        {SDL_SCANCODE_V, KMOD_NONE, HostKey::None},
+        {SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LALT, HostKey::None},
+        {SDL_SCANCODE_F11, KMOD_NONE, HostKey::Fullscreen},
+        {SDL_SCANCODE_F12, KMOD_NONE, HostKey::Screenshot},
+        {SDL_SCANCODE_TAB, KMOD_NONE, HostKey::Swap},
+        {SDL_SCANCODE_F9, KMOD_NONE, HostKey::Layout},
+        {SDL_SCANCODE_EQUALS, KMOD_RCTRL, HostKey::Bigger},
+        {SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, HostKey::Bigger}, // Ctrl and the plus sign
+        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, HostKey::Bigger},
+        {SDL_SCANCODE_EQUALS, KMOD_NONE, HostKey::None},
+        {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::Smaller},
+        {SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, HostKey::Smaller},
+    };
+    for (const Command& c : commands)
+        EXPECT_EQ(keymapHostKey(keysym(c.key, c.mod)), c.command)
+            << SDL_GetScancodeName(c.key) << " mod " << c.mod;
+}
+
+TEST(KeyMap, TextReadsBackAsTheSameMap) {
+    KeyMap map = keymapDefaults();
+    std::string error;
+    ASSERT_TRUE(keymapParseKeys(keymapEntry("up"), "Semicolon, Comma, Keypad 8",
+                                map.entries[keymapEntry("UP")], error))
+        << error;
+    ASSERT_TRUE(keymapParseKeys(keymapEntry("stop"), "ctrl+alt+End, Pause",
+                                map.entries[keymapEntry("stop")], error))
+        << error;
+    std::string text = keymapText(map);
+    EXPECT_NE(text.find("\nUP = Semicolon, Comma, Keypad 8\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nstop = Ctrl+Alt+End, Pause\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nbigger = Ctrl+=, Ctrl+Keypad +\n"), std::string::npos) << text;
+    // Every line read back gives the entry it came from.
+    size_t start = text.find('\n') + 1;
+    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++) {
+        size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end - start);
+        size_t equals = line.find(" = ");
+        ASSERT_EQ(keymapEntry(line.substr(0, equals).c_str()), entry) << line;
+        KeyBinding binding;
+        ASSERT_TRUE(keymapParseKeys(entry, line.c_str() + equals + 3, binding, error)) << line;
+        EXPECT_EQ(keymapKeysText(binding), keymapKeysText(map.entries[entry])) << line;
+        start = end + 1;
+    }
+}
+
+TEST(KeyMap, BadKeyListsSayWhatIsWrong) {
+    struct Case {
+        const char* entry;
+        const char* keys;
+        const char* error;
+    } cases[] = {
+        {"A", "Nokey", "unknown key 'Nokey'"},
+        {"A", "J,", "a key name is missing"},
+        {"A", "", "a key name is missing"},
+        {"A", "Ctrl+J", "button A takes a key without Ctrl, Alt or Shift"},
+        {"stop", "Ctrl+", "unknown key 'Ctrl+'"},
+        {"L", "Q, W, E, R, T", "more than 4 keys"},
+    };
+    for (const Case& c : cases) {
+        KeyBinding binding = {};
+        std::string error;
+        EXPECT_FALSE(keymapParseKeys(keymapEntry(c.entry), c.keys, binding, error)) << c.keys;
+        EXPECT_EQ(error, c.error) << c.keys;
+    }
+}
+
+TEST_F(Settings, WrittenSettingsReadBack) {
+    WindowSettings settings;
+    settings.hasLayout = settings.hasScale = settings.hasSize = settings.hasPlace = true;
+    settings.hasFullscreen = true;
+    settings.window = {Layout::Side, 3, 2160, 720, true, -40, 25, true};
+    std::string error;
+    ASSERT_TRUE(keymapParseKeys(keymapEntry("A"), "J", settings.keys.entries[0], error));
+    settings.keysSet[0] = true;
+    std::string reason;
+    ASSERT_TRUE(settingsWrite(path, settings, reason)) << reason;
+    WindowSettings read;
+    ASSERT_EQ(settingsRead(path, read, error), SettingsRead::Read) << error;
+    EXPECT_EQ(settingsText(read), settingsText(settings));
+    EXPECT_TRUE(read.window == settings.window);
+    EXPECT_TRUE(read.keysSet[0]);
+    EXPECT_FALSE(read.keysSet[1]);
+    keymapUse(read.keys);
+    EXPECT_EQ(keymapKey(SDL_SCANCODE_J), (u32)KEY_A);
+    EXPECT_EQ(keymapKey(SDL_SCANCODE_A), 0u);
+    EXPECT_EQ(keymapKey(SDL_SCANCODE_S), (u32)KEY_B); // entries the file leaves out keep theirs
+    // Nothing is left beside the file.
+    std::string count = "test $(ls -A '" + dir + "/deeper/pocketbf' | wc -l) -eq 1";
+    EXPECT_EQ(system(count.c_str()), 0);
+}
+
+TEST_F(Settings, AFileWithOnlySomeEntries) {
+    writeFile("; a comment\n[window]\nlayout = single\n\n[keys]\nswap = Space\n# another\n"
+              "B = Tab\n");
+    WindowSettings read;
+    std::string error;
+    ASSERT_EQ(settingsRead(path, read, error), SettingsRead::Read) << error;
+    EXPECT_TRUE(read.hasLayout);
+    EXPECT_EQ(read.window.layout, Layout::Single);
+    EXPECT_FALSE(read.hasScale || read.hasSize || read.hasPlace || read.hasFullscreen);
+    keymapUse(read.keys);
+    EXPECT_EQ(keymapKey(SDL_SCANCODE_TAB), (u32)KEY_B); // Tab left swap for Space: no clash
+    EXPECT_EQ(keymapHostKey(keysym(SDL_SCANCODE_SPACE)), HostKey::Swap);
+}
+
+TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
+    struct Case {
+        const char* text;
+        const char* error; // after the path
+    } cases[] = {
+        {"[window]\nlayout = sideways\n",
+         " line 2: bad layout 'sideways' (stacked, side or single)"},
+        {"[window]\nscale = 17\n", " line 2: bad scale '17'"},
+        {"[window]\nscale = 2x\n", " line 2: bad scale '2x'"},
+        {"[window]\n\nwidth = -5\n", " line 3: bad width '-5'"},
+        {"[window]\nfullscreen = maybe\n", " line 2: bad fullscreen 'maybe'"},
+        {"[window]\nzoom = 2\n", " line 2: unknown setting 'zoom' in [window]"},
+        {"scale = 2\n", " line 1: 'scale' outside [window] and [keys]"},
+        {"[colours]\nink = red\n", " line 2: unknown section [colours]"},
+        {"[window]\nscale 2\n", " line 2: not a 'name = value' or '[section]' line"},
+        {"[window\n", " line 1: not a 'name = value' or '[section]' line"},
+        {"[keys]\nJUMP = J\n", " line 2: unknown button or command 'JUMP' in [keys]"},
+        {"[keys]\nA = Nokey\n", " line 2: A: unknown key 'Nokey'"},
+        {"[keys]\nA = S\n", " line 2: key 'S' is both A and B"},
+        {"[keys]\nfullscreen = F9\n\n", " line 2: key 'F9' is both fullscreen and layout"},
+        // A swap is no clash; a button under a command's key with Ctrl is.
+        {"[keys]\nA = S\nB = A\nX = V\n", " line 4: key 'Ctrl+V' is both X and paste"},
+        {"[window]\nlayout = side\nbad\nscale = 0\n",
+         " line 3: not a 'name = value' or '[section]' line"},
+    };
+    for (const Case& c : cases) {
+        writeFile(c.text);
+        WindowSettings read;
+        read.hasScale = true;
+        std::string error;
+        EXPECT_EQ(settingsRead(path, read, error), SettingsRead::Bad) << c.text;
+        EXPECT_EQ(error, path + c.error) << c.text;
+        EXPECT_EQ(settingsText(read), settingsText(WindowSettings())) << c.text;
+    }
+}
+
+TEST_F(Settings, MissingUnreadableAndUnwritable) {
+    WindowSettings read;
+    std::string error, reason;
+    EXPECT_EQ(settingsRead(path, read, error), SettingsRead::Missing);
+    std::string folder = dir + "/deeper/pocketbf/pocketbf.ini";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    EXPECT_EQ(settingsRead(path, read, error), SettingsRead::Bad);
+    EXPECT_EQ(error, path + ": Is a directory");
+    EXPECT_FALSE(settingsWrite(path, WindowSettings(), reason));
+    EXPECT_EQ(reason, "Is a directory");
+    EXPECT_FALSE(settingsWrite("/dev/null/pocketbf/pocketbf.ini", WindowSettings(), reason));
+    EXPECT_EQ(reason, "cannot make '/dev/null/pocketbf': Not a directory");
+}
+
+TEST(SettingsPath, XdgConfigHomeThenHome) {
+    struct Case {
+        const char* config;
+        const char* home;
+        const char* path;
+    } cases[] = {
+        {"/x/config", "/home/u", "/x/config/pocketbf/pocketbf.ini"},
+        {nullptr, "/home/u", "/home/u/.config/pocketbf/pocketbf.ini"},
+        {"relative", "/home/u", "/home/u/.config/pocketbf/pocketbf.ini"},
+        {"", "/home/u", "/home/u/.config/pocketbf/pocketbf.ini"},
+        {nullptr, nullptr, ""},
+    };
+    const char* config = getenv("XDG_CONFIG_HOME");
+    const char* home = getenv("HOME");
+    std::string savedConfig = config ? config : "", savedHome = home ? home : "";
+    for (const Case& c : cases) {
+        c.config ? setenv("XDG_CONFIG_HOME", c.config, 1) : unsetenv("XDG_CONFIG_HOME");
+        c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+        EXPECT_EQ(settingsPath(), c.path);
+    }
+    config ? setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    home ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# The window host under a window manager (openbox on Xvfb, 1600x1200), as a user has it: the
+# window fitted to the display with its frame, a run suspended while minimised (CPU measured), the
+# title, and the settings file written, read back, and a bad line reported.
+set -euo pipefail
+pocketbf=$(realpath "$1")
+work=$(mktemp -d)
+cd "$work"
+
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>xvfb.log &
+xvfb=$!
+trap '[[ -z $wm ]] || kill $wm 2>/dev/null || true
+  kill $xvfb 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"' EXIT
+wm=
+for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
+export DISPLAY=:$(cat display)
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+openbox --sm-disable >openbox.log 2>&1 &
+wm=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+sleep 1 # openbox takes the first windows once it has started
+export XDG_CONFIG_HOME=$work/config
+export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
+ini=$XDG_CONFIG_HOME/pocketbf/pocketbf.ini
+
+fail() {
+  echo "FAIL: $*"
+  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; cat "$f"; }; done
+  [[ -f $ini ]] && { echo "--- $ini"; cat "$ini"; }
+  exit 1
+}
+
+# start NAME ARGS...: pocketbf --window recording to NAME.script; sets pid and win.
+start() {
+  local name=$1
+  shift
+  "$pocketbf" --window --record "$name.script" "$@" 2>"$name.err" &
+  pid=$!
+  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf' | head -n 1) ||
+    fail "$name: no window"
+  sleep 0.5
+}
+finish() {
+  kill -TERM "$pid"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || fail "$1: status $status"
+}
+keys() { xdotool key --window "$win" --delay 80 "$@"; sleep 0.3; }
+title() { xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
+# The window inside its frame: X Y WIDTH HEIGHT, then the frame's LEFT RIGHT TOP BOTTOM.
+geometry() {
+  local info extents
+  info=$(xwininfo -id "$win")
+  extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$(awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }' <<<"$info") $extents"
+}
+# on_display: the window and its frame lie wholly on the 1600x1200 display.
+on_display() {
+  read -r x y w h left right top bottom <<<"$(geometry)"
+  ((x - left >= 0 && y - top >= 0 && x + w + right <= 1600 && y + h + bottom <= 1200))
+}
+ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+
+# A scale too large for the display: a one-line notice, the largest scale that fits, and the
+# window with its title bar wholly on the display.
+start large --scale 3
+size=$(geometry | awk '{ print $3 "x" $4 }')
+[[ $size == 800x960 ]] || fail "--scale 3: window $size, expected 800x960"
+on_display || fail "--scale 3: the window is not wholly on the display: $(geometry)"
+[[ $(cat large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
+  fail "--scale 3: notice '$(cat large.err)'"
+# The window's icon: the program's own, 64 pixels square, its corners clear.
+icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //')
+[[ $icon == "64, 64, 0, "* ]] || fail "icon: $(head -c 80 <<<"$icon")"
+opaque=$(tr ',' '\n' <<<"$icon" | awk 'NR > 2 && $1 >= 4278190080 { n++ } END { print n + 0 }')
+((opaque > 64 * 64 / 2)) || fail "icon: $opaque opaque pixels"
+finish large
+rm -rf "$XDG_CONFIG_HOME"
+
+# A run that never ends, minimised: it pauses (CPU near zero) and goes on when restored.
+start minimised
+keys Return
+xdotool type --window "$win" --delay 80 '+[]'
+sleep 0.3
+keys w
+sleep 0.5
+[[ $(title) == "pocketbf — running, Esc stops" ]] || fail "run: title '$(title)'"
+t0=$(ticks); sleep 2; t1=$(ticks)
+running=$((t1 - t0))
+xdotool windowminimize "$win"
+sleep 0.5
+[[ $(title) == "pocketbf — suspended while hidden" ]] || fail "minimised: title '$(title)'"
+t0=$(ticks); w0=$(date +%s.%N); sleep 5; t1=$(ticks); w1=$(date +%s.%N)
+hidden=$((t1 - t0))
+xdotool windowactivate "$win"
+sleep 0.5
+t0=$(ticks); sleep 2; t1=$(ticks)
+restored=$((t1 - t0))
+awk -v r="$running" -v m="$hidden" -v b="$restored" -v hz="$hz" -v w0="$w0" -v w1="$w1" 'BEGIN {
+  printf "CPU of a run of +[]: %.1f%% of a core running, %.2f%% minimised (%d ticks of 1/%d s in %.1f s), %.1f%% restored\n",
+    100 * r / hz / 2, 100 * m / hz / (w1 - w0), m, hz, w1 - w0, 100 * b / hz / 2 }'
+((hidden * 100 <= hz * 5)) || fail "minimised: $hidden ticks of 1/$hz s in 5 s"
+((running * 2 >= hz && restored * 2 >= hz)) || fail "the run did not use the CPU: $running, $restored"
+[[ $(title) == "pocketbf — running, Esc stops" ]] || fail "restored: title '$(title)'"
+keys Escape
+[[ $(title) == "pocketbf" ]] || fail "stopped: title '$(title)'"
+finish minimised
+grep -q 'stopped a run with Escape' minimised.script || fail "minimised: the run was not stopped"
+
+# Settings: what the user changes is written once it settles and read back at the next start.
+rm -rf "$XDG_CONFIG_HOME"
+start settings
+keys F9 ctrl+minus
+xdotool windowmove "$win" 300 250
+sleep 1.2
+[[ -f $ini ]] || fail "settings: no file written"
+grep -qx 'layout = side' "$ini" || fail "settings: no layout in the file"
+grep -qx 'scale = 1' "$ini" && grep -qx 'width = 720' "$ini" && grep -qx 'height = 240' "$ini" ||
+  fail "settings: no scale and size in the file"
+read -r x y _ <<<"$(geometry)"
+finish settings
+grep -qx "x = $x" "$ini" && grep -qx "y = $y" "$ini" || fail "settings: the place $x,$y is not kept"
+start again
+[[ $(geometry | awk '{ print $1, $2, $3 "x" $4 }') == "$x $y 720x240" ]] ||
+  fail "settings: the window opens at $(geometry), not as kept ($x $y 720x240)"
+finish again
+# The command line wins over the file, and a one-off option is not written.
+kept=$(cat "$ini")
+start options --layout stacked --scale 1
+size=$(geometry | awk '{ print $3 "x" $4 }')
+[[ $size == 400x480 ]] || fail "options: window $size"
+finish options
+[[ $(cat "$ini") == "$kept" ]] || fail "options: the file changed"
+# Fullscreen is kept too.
+start fullscreen
+keys F11
+sleep 1
+finish fullscreen
+grep -qx 'fullscreen = yes' "$ini" || fail "fullscreen: not kept"
+start fullscreen-again
+size=$(geometry | awk '{ print $3 "x" $4 }')
+[[ $size == 1600x1200 ]] || fail "fullscreen: opens at $size"
+keys F11
+sleep 1
+finish fullscreen-again
+
+# A bad line: one line on standard error naming it, the defaults, and the file left alone.
+printf '[window]\nlayout = side\nscale = 99\n' >"$ini"
+start bad
+[[ $(cat bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
+  fail "bad: '$(cat bad.err)'"
+size=$(geometry | awk '{ print $3 "x" $4 }')
+[[ $size == 800x960 ]] || fail "bad: window $size, not the default 800x960"
+keys F9
+sleep 1
+finish bad
+[[ $(cat "$ini") == $'[window]\nlayout = side\nscale = 99' ]] || fail "bad: the file was changed"
+# --keys reports it the same way and prints the defaults.
+"$pocketbf" --keys >keys.txt 2>keys.err || fail "--keys: status $?"
+[[ $(cat keys.err) == "$(cat bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
+
+# A key moved in the file: --keys prints it, and the window takes it.
+printf '[keys]\nA = J\nlayout = F8\n' >"$ini"
+"$pocketbf" --keys >keys.txt
+grep -qx 'A = J' keys.txt && grep -qx 'layout = F8' keys.txt && grep -qx 'B = S' keys.txt ||
+  fail "--keys: $(cat keys.txt)"
+start moved
+keys Return j a
+keys F8
+size=$(geometry | awk '{ print $3 "x" $4 }')
+finish moved
+[[ $(grep -cE '^A( \*[0-9]+)?$' moved.script) -eq 1 ]] || fail "moved: J is not A (or A still is)"
+[[ $size == 1440x480 ]] || fail "moved: F8 did not change the layout ($size)"
+echo "window manager tests passed"
