@@ -4,7 +4,7 @@
 
 namespace {
 
-const size_t KEYS_WIDTH = 15; // the keys' column; longer keys push their words on
+const size_t KEYS_WIDTH = 13; // the keys' column; longer keys push their words on
 
 // One row of the legend: the keys of some entries, and what they do.
 struct Row {
@@ -16,7 +16,7 @@ struct Row {
 // Entries by their place in the key map (keymap.h).
 const Row rows[] = {
     {{0, 1, 2, 3}, 4, "A B X Y: store + - > <"},
-    {{8, 9, 10, 11}, 4, "d-pad up, down, left, right: ; . [ ]"},
+    {{8, 9, 10, 11}, 4, "d-pad up down left right: ; . [ ]"},
     {{12, 13, 14, 15}, 4, "circle pad (as the d-pad)"},
     {{4}, 1, "L: remove the last command"},
     {{5}, 1, "R: run (split editor)"},
@@ -40,10 +40,14 @@ const Row rows[] = {
 const char* const helpNames[] = {"A", "B", "X", "Y", "L", "R", "Start", "Select"};
 
 std::string keysOf(const KeyMap& map, const Row& row) {
+    // Entries with several keys each are told apart by a bar.
+    bool several = false;
+    for (int i = 0; i < row.count; i++)
+        several = several || map.entries[row.entries[i]].count > 1;
     std::string keys;
     for (int i = 0; i < row.count; i++) {
         const KeyBinding& binding = map.entries[row.entries[i]];
-        if (i) keys += row.count > 1 && binding.count > 1 ? " | " : " ";
+        if (i) keys += several ? " | " : " ";
         keys += binding.count ? keymapKeysText(binding) : "(none)";
     }
     return keys;
@@ -68,14 +72,17 @@ std::vector<std::string> legendRows(const KeyMap& map) {
     }
     legend.push_back("+ - > < ; [ . ]  typed: that command");
     legend.push_back("");
-    std::string names = "The help's buttons here:";
+    std::string names = "The help's buttons: ";
     for (int button = 0; button < 8; button++) {
-        std::string pair = std::string(helpNames[button]) + " = " + firstKey(map.entries[button]);
-        if (button == 4) {
-            legend.push_back(names);
-            names.clear();
+        names += std::string(helpNames[button]) + " = " + firstKey(map.entries[button]);
+        if (button == 7) break;
+        names += ",";
+        if (button != 3) {
+            names += " ";
+            continue;
         }
-        names += (names.empty() ? "" : button == 0 ? " " : ", ") + pair;
+        legend.push_back(names);
+        names.clear();
     }
     legend.push_back(names);
     return legend;
