@@ -95,7 +95,9 @@ void renderWindow(const WindowCanvas& canvas, const Screen& top, const Screen& b
         drawRows(boxed, columns, screenRows, pixels, canvas.width);
     }
     if (canvas.panelColumns) {
-        std::vector<std::string> panel = text.inspector;
+        std::vector<std::string> panel;
+        for (const std::string& row : text.inspector)
+            panel.push_back(" " + row); // apart from the screens
         panel.resize((size_t)screenRows); // black to the panel's foot
         drawRows(panel, canvas.panelColumns, screenRows, pixels + canvas.screens.width,
                  canvas.width);

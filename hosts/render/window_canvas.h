@@ -11,7 +11,7 @@
 #include "hosts/render/render.h"
 
 enum {
-    WINDOW_PANEL_COLUMNS = 34, // the inspector's width in cells
+    WINDOW_PANEL_COLUMNS = 38, // the inspector's width in cells: a blank, two columns of the tape
     WINDOW_STATUS_ROWS = 1,
 };
 
@@ -25,7 +25,8 @@ struct WindowCanvas {
 struct WindowText {
     std::string status;                 // UTF-8
     std::vector<std::string> legend;    // rows over the screens; none: no legend
-    std::vector<std::string> inspector; // the panel's rows (drawn only where there is a panel)
+    std::vector<std::string> inspector; // the panel's rows, after its blank column (only where
+                                        // there is a panel)
 };
 
 WindowCanvas windowCanvas(Layout layout, gfxScreen_t singleShown, bool inspector);

@@ -178,8 +178,8 @@ TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
         {[] { presenterChangeScale(-1); }, Layout::Side, 720, 248}, // 1 is the least
         {presenterCycleLayout, Layout::Single, 400, 248},
         {[] { presenterChangeScale(1); }, Layout::Single, 800, 496},
-        // The inspector's 34 columns beside the screens: at 2 the window would not fit.
-        {presenterToggleInspector, Layout::Single, 672, 248, true},
+        // The inspector's 38 columns beside the screens: at 2 the window would not fit.
+        {presenterToggleInspector, Layout::Single, 704, 248, true},
         {presenterToggleInspector, Layout::Single, 400, 248},
     };
     for (const Step& step : steps) {

@@ -63,8 +63,8 @@ TEST(WindowCanvas, StatusUnderTheScreensAndThePanelBesideThem) {
         int width, height, panelRows, statusColumns;
     } cases[] = {
         {Layout::Stacked, false, 400, 488, 0, 50},
-        {Layout::Stacked, true, 672, 488, 60, 84},
-        {Layout::Side, true, 992, 248, 30, 124},
+        {Layout::Stacked, true, 704, 488, 60, 88},
+        {Layout::Side, true, 1024, 248, 30, 128},
         {Layout::Single, false, 400, 248, 0, 50},
     };
     Screen top = filledScreen(50, 'T'), bottom = filledScreen(40, 'B');
@@ -93,9 +93,10 @@ TEST(WindowCanvas, StatusUnderTheScreensAndThePanelBesideThem) {
         EXPECT_TRUE(cellShows(pixels, canvas.width, c.statusColumns - 1, statusRow, ' '));
         if (!c.inspector) continue;
         int panel = canvas.screens.width / 8;
-        EXPECT_TRUE(cellShows(pixels, canvas.width, panel, 0, 'P'));
-        EXPECT_TRUE(cellShows(pixels, canvas.width, panel + 1, 1, '2'));
-        EXPECT_TRUE(cellShows(pixels, canvas.width, panel + 33, c.panelRows - 1, ' '));
+        EXPECT_TRUE(cellShows(pixels, canvas.width, panel, 0, ' '));
+        EXPECT_TRUE(cellShows(pixels, canvas.width, panel + 1, 0, 'P'));
+        EXPECT_TRUE(cellShows(pixels, canvas.width, panel + 2, 1, '2'));
+        EXPECT_TRUE(cellShows(pixels, canvas.width, panel + 37, c.panelRows - 1, ' '));
     }
 }
 
