@@ -227,11 +227,14 @@ bool idle(void) {
            SDL_NumJoysticks() == 0;
 }
 
-// Waits for an event without waking each frame; the frames slept through go into the recording.
+// Waits for an event without waking each frame (but for a change of the settings to write once
+// it settles); the frames slept through go into the recording.
 void sleepUntilEvent(void) {
     int64_t start = pacerNow();
     SDL_Event event;
-    if (SDL_WaitEvent(&event)) handleEvent(event);
+    int64_t write = keeperNextWrite();
+    int wait = write < 0 ? -1 : (int)SDL_max(1, (write - start) / 1000000 + 1); // ms; -1: no end
+    if (SDL_WaitEventTimeout(&event, wait)) handleEvent(event);
     int64_t slept = (pacerNow() - start) / FRAME;
     if (slept > 0) sessionIdleFrames((uint64_t)slept);
     keeperUpdate(pacerNow(), false);
