@@ -88,7 +88,8 @@ void renderWindow(const WindowCanvas& canvas, const Screen& top, const Screen& b
     if (!text.legend.empty()) {
         // Over the screens from their top left, as wide as its longest row and no wider.
         int columns = longest(text.legend) + 2;
-        if (columns > canvas.screens.width / GLYPH_SIZE) columns = canvas.screens.width / GLYPH_SIZE;
+        if (columns > canvas.screens.width / GLYPH_SIZE)
+            columns = canvas.screens.width / GLYPH_SIZE;
         std::vector<std::string> boxed;
         for (const std::string& row : text.legend)
             boxed.push_back(" " + row);
@@ -97,7 +98,7 @@ void renderWindow(const WindowCanvas& canvas, const Screen& top, const Screen& b
     if (canvas.panelColumns) {
         std::vector<std::string> panel;
         for (const std::string& row : text.inspector)
-            panel.push_back(" " + row); // apart from the screens
+            panel.push_back(" " + row);   // apart from the screens
         panel.resize((size_t)screenRows); // black to the panel's foot
         drawRows(panel, canvas.panelColumns, screenRows, pixels + canvas.screens.width,
                  canvas.width);

@@ -59,7 +59,8 @@ void closePad(SDL_JoystickID instance) {
     for (u32 button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++)
         inputQueueRelease(queue, PAD_KEYS | (u32)slot << 8 | button);
     for (u32 bit = 0; bit < 32; bit++)
-        if (pads[slot].stick & 1u << bit) inputQueueRelease(queue, STICK_KEYS | (u32)slot << 8 | bit);
+        if (pads[slot].stick & 1u << bit)
+            inputQueueRelease(queue, STICK_KEYS | (u32)slot << 8 | bit);
     SDL_GameControllerClose(pads[slot].controller);
     pads[slot] = Pad{};
 }

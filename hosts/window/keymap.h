@@ -30,7 +30,7 @@ enum {
     KEYMAP_ENTRIES = 28,       // the sixteen buttons, then the twelve commands
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
-    KEYMAP_KEYS = 24, // the key legend's entry
+    KEYMAP_KEYS = 24,    // the key legend's entry
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 

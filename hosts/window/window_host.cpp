@@ -216,7 +216,8 @@ bool show(void) {
     text.status = statusWords(presenterStatusColumns());
     if (legendShown) text.legend = legendRows(keymapInForce());
     if (presenterInspectorShown())
-        text.inspector = inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
+        text.inspector =
+            inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
     return presenterShow(text);
 }
 

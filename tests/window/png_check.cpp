@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     if (argc == 6) {
         WindowText text;
         bool anyStatus = std::string(argv[5]) == "-";
-        if (!anyStatus && !readText(argv[5], text)) return fail(std::string("cannot read ") + argv[5]);
+        if (!anyStatus && !readText(argv[5], text))
+            return fail(std::string("cannot read ") + argv[5]);
         WindowCanvas window = windowCanvas(Layout::Stacked, GFX_TOP, !text.inspector.empty());
         canvas.width = window.width;
         canvas.height = window.height;

@@ -190,7 +190,8 @@ TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
         EXPECT_EQ(state.width, step.width);
         EXPECT_EQ(state.height, step.height);
         EXPECT_EQ(presenterInspectorShown(), step.inspector);
-        EXPECT_EQ(state.scale, step.width / windowCanvas(step.layout, GFX_TOP, step.inspector).width);
+        EXPECT_EQ(state.scale,
+                  step.width / windowCanvas(step.layout, GFX_TOP, step.inspector).width);
         // The window stays wholly on the display.
         EXPECT_GE(state.x, 0);
         EXPECT_GE(state.y, 0);

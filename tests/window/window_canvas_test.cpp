@@ -50,7 +50,8 @@ TEST(WindowCanvas, TheStatusRowIsTheFontsGlyphs) {
         std::vector<uint32_t> pixels((size_t)columns * 8 * 8, 0x123456);
         renderTextRow(c.text, columns, pixels.data(), columns * 8);
         for (int column = 0; column < columns; column++) {
-            unsigned char byte = column < (int)c.cells.size() ? (unsigned char)c.cells[(size_t)column] : ' ';
+            unsigned char byte =
+                column < (int)c.cells.size() ? (unsigned char)c.cells[(size_t)column] : ' ';
             EXPECT_TRUE(cellShows(pixels, columns * 8, column, 0, byte)) << c.text << " " << column;
         }
     }
@@ -84,7 +85,8 @@ TEST(WindowCanvas, StatusUnderTheScreensAndThePanelBesideThem) {
         std::vector<uint32_t> screens((size_t)canvas.screens.width * canvas.screens.height);
         renderScreens(canvas.screens, top, bottom, screens.data());
         for (int y = 0; y < canvas.screens.height; y++)
-            ASSERT_EQ(memcmp(&pixels[(size_t)y * canvas.width], &screens[(size_t)y * canvas.screens.width],
+            ASSERT_EQ(memcmp(&pixels[(size_t)y * canvas.width],
+                             &screens[(size_t)y * canvas.screens.width],
                              (size_t)canvas.screens.width * 4),
                       0)
                 << y;
@@ -111,8 +113,8 @@ TEST(WindowCanvas, TheLegendLiesOverTheScreensAsWideAsItsRows) {
         int column, row;
         unsigned char byte;
     } cells[] = {
-        {0, 0, ' '}, {1, 0, 'k'}, {5, 0, ' '}, {15, 0, ' '}, {16, 0, 'T'}, // a blank margin
-        {1, 1, 'F'}, {14, 1, 's'}, {15, 1, ' '}, {16, 1, 'T'}, // the screen after it
+        {0, 0, ' '}, {1, 0, 'k'},  {5, 0, ' '},  {15, 0, ' '}, {16, 0, 'T'}, // a blank margin
+        {1, 1, 'F'}, {14, 1, 's'}, {15, 1, ' '}, {16, 1, 'T'},               // the screen after it
         {0, 2, 'T'},
     };
     for (const Cell& c : cells)
