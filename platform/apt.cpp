@@ -6,11 +6,23 @@
 namespace {
 bool closing = false;
 u64 stepLimit = 0;
+u64 pollRequest = 0; // the host's wish for the next poll; 0: none
 } // namespace
 
 void aptReset(u64 limit) {
     closing = false;
     stepLimit = limit;
+    pollRequest = 0;
+}
+
+void aptRequestRunPoll(u64 commands) {
+    pollRequest = commands ? commands : 1;
+}
+
+u64 aptTakeRunPollRequest(void) {
+    u64 commands = pollRequest;
+    pollRequest = 0;
+    return commands;
 }
 
 bool aptMainLoop(void) {

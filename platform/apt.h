@@ -7,3 +7,7 @@ void aptReset(u64 stepLimit);
 
 // The commands that runs starting from now may carry out (0: no limit), until it is set again.
 void aptSetRunStepLimit(u64 stepLimit);
+
+// Asks the run going on (at one of its polls) or the next run for its next poll after exactly
+// `commands` more commands (at least 1).
+void aptRequestRunPoll(u64 commands);

@@ -73,3 +73,7 @@ bool aptMainLoop(void);
 enum { APT_RUN_POLL_INTERVAL = 65536 };
 u64 aptRunStepLimit(void);
 bool aptRunPoll(void);
+// After a poll and at the start of a run: whether the host asked for the next poll after exactly
+// so many commands (to step a run, or to show it slowly), taken once; 0: it did not, and the run
+// polls at its own interval.
+u64 aptTakeRunPollRequest(void);
