@@ -105,7 +105,7 @@ static u64 nextCheck(void) {
 
 static bool pollPlatform(void) {
     fastOutputFlush();
-    return aptRunPoll();
+    return aptRunPoll(budget.steps);
 }
 
 // After a poll, and at the start: the next poll where the host asked for it, if it did.

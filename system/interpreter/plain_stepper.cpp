@@ -41,7 +41,7 @@ static RunEnd budgetAllowsStep(StepBudget* budget) {
     if (budget->steps == budget->limit) return RUN_STEP_LIMIT;
     if (budget->steps == budget->nextPoll) {
         budget->nextPoll += APT_RUN_POLL_INTERVAL;
-        if (!aptRunPoll()) return RUN_STOPPED;
+        if (!aptRunPoll(budget->steps)) return RUN_STOPPED;
         if (u64 asked = aptTakeRunPollRequest()) budget->nextPoll = budget->steps + asked;
     }
     budget->steps++;

@@ -155,6 +155,32 @@ TEST(TerminalTmux, TheLastSessionSurvivesAKillAndResumes) {
     EXPECT_NE(kept.find("\nstop "), std::string::npos);
 }
 
+// Time under control: paused, a run is held after its first command and F6 lets one command go at
+// a time, exactly: three steps leave the output and the count a step limit of three leaves. F7
+// goes on until the output shows, F5 to the end.
+TEST(TerminalTmux, PauseStepsARunOneCommandAtATime) {
+    Session session("steps", 100, 40);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+++[;-]");
+    ASSERT_TRUE(session.waitForText(U"7/999")); // every command typed
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"F5 goes on, F6 steps"));
+    session.keys("w F6"); // R waits for the frame that F6 lets go
+    ASSERT_TRUE(session.waitForText(U"paused · 1 command ·"));
+    session.keys("F6 F6");
+    ASSERT_TRUE(session.waitForText(U"paused · 3 commands ·"));
+    session.keys("F7"); // ";" is the fifth command
+    ASSERT_TRUE(session.waitForText(U"paused · 5 commands ·"));
+    EXPECT_TRUE(session.waitForText(U"│ 3 "));
+    session.keys("F7");
+    ASSERT_TRUE(session.waitForText(U"paused · 9 commands ·"));
+    EXPECT_TRUE(session.waitForText(U"│ 32 "));
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"ended after 15 commands"));
+    expectScreens(session, "A\n-\ntype +++[;-]\nR\n- *5\n");
+}
+
 // One screen at a time: Tab shows the other one.
 TEST(TerminalTmux, SingleScreenSwapsWithTab) {
     Session session("single", 60, 35);
