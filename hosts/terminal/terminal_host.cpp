@@ -72,6 +72,7 @@ struct Terminal {
     // Control of time: the system held at its next frame or poll, stepped, or slowed down.
     bool paused;
     uint64_t steps;    // paused: frames, or during a run commands, to let go
+    std::string code;  // --code: pasted into the first editor that opens
     bool untilOutput;  // during a run: one command at a time until the screens change
     int speed;         // index into SPEEDS
     Screen outputSeen; // the top screen when the run last looked at it (for untilOutput)
@@ -451,7 +452,16 @@ void askTheNextRunToPoll(void) {
         aptRequestRunPoll(SPEEDS[term.speed]);
 }
 
+// --code: the first editor that shows gets the file's commands, as a paste.
+void pasteCodeIntoAnEditor(void) {
+    if (term.code.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) return;
+    for (char c : term.code)
+        if (u32 button = systemCommandButton((unsigned char)c)) paste(button);
+    term.code.clear();
+}
+
 void endFrame(void) {
+    pasteCodeIntoAnEditor();
     term.escape = false;
     term.runPolls = 0;
     term.untilOutput = false;
@@ -567,6 +577,7 @@ int terminalRun(const SessionSettings& settings) {
         return 2;
     }
     term.preferred = settings.layout;
+    term.code = settings.code;
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();

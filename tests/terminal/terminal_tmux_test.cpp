@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -179,6 +182,22 @@ TEST(TerminalTmux, PauseStepsARunOneCommandAtATime) {
     session.keys("F5");
     ASSERT_TRUE(session.waitForText(U"ended after 15 commands"));
     expectScreens(session, "A\n-\ntype +++[;-]\nR\n- *5\n");
+}
+
+// --code pastes a file's commands into the first editor that opens, not into the menu.
+TEST(TerminalTmux, CodeFromAFileGoesIntoTheFirstEditor) {
+    char folder[] = "/tmp/pocketbf-code-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string file = std::string(folder) + "/count.b";
+    std::ofstream(file) << "count down: +++[;-]\n";
+    Session session("code", 100, 40, "--code " + file);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("Down a"); // the fullscreen editor
+    ASSERT_TRUE(session.waitForText(U"7/999"));
+    session.keys("m Up a w"); // the menu, the split editor, a run
+    expectScreens(session, "CDOWN\n-\nA\n-\ntype +++[;-]\nSTART\n-\nCUP\n-\nA\n-\nR\n- *5\n");
+    unlink(file.c_str());
+    rmdir(folder);
 }
 
 // One screen at a time: Tab shows the other one.
