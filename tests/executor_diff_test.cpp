@@ -346,9 +346,9 @@ TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
 // commands asked for leaves (and what the plain stepper leaves).
 TEST(ExecutorDiff, PollsAskedForComeAfterExactlyTheCommandsAsked) {
     const char* codes[] = {"++++++++[>++++++++<-]>+.+.;[-]", "+[>+<-]>[<+>-]+[-+-]", "+[]",
-                           "+++++[>+++[>++<-]<-]>>;", ">+[>]<[<]+++[;-]", "+++[.>+<-]"};
-    const std::vector<u64> plans[] = {{1}, {2}, {7}, {1, 1, 1, 1}, {3, 1, 10, 2}, {40, 65536},
-                                      {65535, 1}, {65536, 3}, {100000}};
+                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]"};
+    const std::vector<u64> plans[] = {
+        {1}, {2}, {7}, {1, 1, 1, 1}, {3, 1, 10, 2}, {40, 65536}, {65535, 1}, {65536, 3}, {100000}};
     for (const char* code : codes) {
         for (const std::vector<u64>& plan : plans) {
             u64 total = 0;
