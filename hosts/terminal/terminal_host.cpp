@@ -17,6 +17,7 @@
 #include "hosts/shared/input_queue.h"
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
+#include "hosts/shared/user_files.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
@@ -99,6 +100,7 @@ const char* const legendRows[] = {
     "F5, F6          pause and go on; step a frame (a run: a command)",
     "F7, F8          run until its output shows; slow: 1000 ... 1 a frame",
     "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
+    "F3, Ctrl+Shift+C copy the top screen (and keep it in a .txt)",
     "Ctrl+L          draw everything again",
     "Ctrl+Z, Ctrl+C  suspend, quit",
     "The help's buttons here: A = a, B = s, X = z, Y = x,",
@@ -251,8 +253,23 @@ void timeKey(int number) {
     if (number == 8) term.speed = (term.speed + 1) % (int)(sizeof SPEEDS / sizeof SPEEDS[0]);
 }
 
+// Ctrl+Shift+C or F3: the top screen's text to the terminal's clipboard (OSC 52, for the
+// terminals that take it), and into a file of the current folder for those that do not.
+void copyTopScreen(void) {
+    std::string text = screenText(consoleScreen(GFX_TOP));
+    std::string sequence;
+    appendClipboard(text, sequence);
+    ttyWrite(sequence.data(), sequence.size());
+    std::string name = userNewFileName(".txt"), reason;
+    if (userWriteFile(name, text.data(), text.size(), reason))
+        term.notice = "the top screen is copied, and kept in " + name;
+    else
+        term.notice = "the top screen is copied; cannot keep it: " + reason;
+}
+
 void functionKey(int number) {
     if (number == 1) term.legend = true;
+    if (number == 3) copyTopScreen();
     if (number >= 5 && number <= 8) timeKey(number);
     if (number != 2) return;
     term.inspector = !term.inspector;
@@ -268,7 +285,7 @@ void functionKey(int number) {
 bool closesTheLegend(KeyAction action) {
     return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
            action == KeyAction::SwapScreens || action == KeyAction::Function ||
-           action == KeyAction::KeepCode;
+           action == KeyAction::KeepCode || action == KeyAction::Copy;
 }
 
 void applyEvent(const KeyEvent& e) {
@@ -303,6 +320,7 @@ void applyEvent(const KeyEvent& e) {
     case KeyAction::DeviceReady: term.deviceReady = true; return;
     case KeyAction::Function: return functionKey(e.value);
     case KeyAction::KeepCode: return keepCode();
+    case KeyAction::Copy: return copyTopScreen();
     }
 }
 
