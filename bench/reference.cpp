@@ -152,7 +152,7 @@ checkpoint:
     if (steps == nextPoll) {
         nextPoll += APT_RUN_POLL_INTERVAL;
         flushBlock();
-        if (!aptRunPoll()) {
+        if (!aptRunPoll(steps)) {
             ended = RUN_STOPPED;
             goto finish;
         }

@@ -81,6 +81,12 @@ SessionSettings sessionSettings(const Options& options) {
 int runInteractive(const Options& options) {
     SessionSettings settings = sessionSettings(options);
     Script resumed;
+    if (options.codeFile) {
+        std::string reason;
+        if (!readTextFile(options.codeFile, PROGRAM_FILE_LIMIT, settings.code, reason))
+            return fail("cannot read program " + quotedName(options.codeFile) + ": " + reason,
+                        false);
+    }
     if (options.resume) {
         std::string path = options.resumeFile ? options.resumeFile : userLastSessionPath();
         if (path.empty()) return fail("no last session to resume: HOME is not set", false);

@@ -9,7 +9,8 @@
 
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"
-    "                [--record FILE] [--resume [FILE]] [--no-autosave] [--step-limit N]\n"
+    "                [--record FILE] [--resume [FILE]] [--no-autosave] [--code FILE]\n"
+    "                [--step-limit N]\n"
     "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
     "       pocketbf --help | --version | --keys\n";
@@ -36,6 +37,7 @@ const char optionsHelp[] =
     "  --record FILE     write the session's buttons as a script that --script replays\n"
     "  --resume [FILE]   replay the recorded session FILE (default: the last session)\n"
     "                    without drawing, then carry on from where it ended\n"
+    "  --code FILE       paste FILE's commands into the first editor that opens\n"
     "  --no-autosave     do not keep the session for --resume (it is kept in\n"
     "                    $XDG_STATE_HOME/pocketbf/last-session.script by default)\n"
     "\n"
@@ -176,6 +178,11 @@ const OptionRule optionRules[] = {
          o.recordFile = v;
          return true;
      }},
+    {"--code", VALUE,
+     [](Options& o, const char* v, std::string&) {
+         o.codeFile = v;
+         return true;
+     }},
     {"--no-autosave", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.noAutosave = true;
@@ -241,6 +248,8 @@ bool checkCombination(const Options& o, std::string& message) {
         message = "--resume goes with the window or the terminal";
     else if (o.noAutosave && !interactive)
         message = "--no-autosave goes with the window or the terminal";
+    else if (o.codeFile && !interactive)
+        message = "--code goes with the window or the terminal";
     else
         return true;
     return false;

@@ -6,11 +6,24 @@
 namespace {
 bool closing = false;
 u64 stepLimit = 0;
+u64 pollRequest = 0; // the host's wish for the next poll; 0: none
+u64 runCommands = 0; // what the run going on had carried out at its last poll
 } // namespace
 
 void aptReset(u64 limit) {
     closing = false;
     stepLimit = limit;
+    pollRequest = 0;
+}
+
+void aptRequestRunPoll(u64 commands) {
+    pollRequest = commands ? commands : 1;
+}
+
+u64 aptTakeRunPollRequest(void) {
+    u64 commands = pollRequest;
+    pollRequest = 0;
+    return commands;
 }
 
 bool aptMainLoop(void) {
@@ -27,7 +40,12 @@ u64 aptRunStepLimit(void) {
     return stepLimit;
 }
 
-bool aptRunPoll(void) {
+u64 aptRunCommands(void) {
+    return runCommands;
+}
+
+bool aptRunPoll(u64 commandsDone) {
+    runCommands = commandsDone;
     stdoutRouteFlush();
     return platformHost().runPoll();
 }

@@ -341,6 +341,34 @@ TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
     EXPECT_GE(programs, 1) << "no programs in " << POCKETBF_BENCH_PROGRAMS;
 }
 
+// A host stepping a run asks for polls at exact counts: they come after exactly those commands, in
+// either executor, so a run stopped at such a poll leaves what a run with a step limit of the
+// commands asked for leaves (and what the plain stepper leaves).
+TEST(ExecutorDiff, PollsAskedForComeAfterExactlyTheCommandsAsked) {
+    const char* codes[] = {"++++++++[>++++++++<-]>+.+.;[-]", "+[>+<-]>[<+>-]+[-+-]", "+[]",
+                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]"};
+    const std::vector<u64> plans[] = {
+        {1}, {2}, {7}, {1, 1, 1, 1}, {3, 1, 10, 2}, {40, 65536}, {65535, 1}, {65536, 3}, {100000}};
+    for (const char* code : codes) {
+        for (const std::vector<u64>& plan : plans) {
+            u64 total = 0;
+            for (u64 commands : plan)
+                total += commands;
+            ProgramState start = stateWith(code, 0);
+            start.codeLength = (s32)strlen(code);
+            std::string what = std::string(code) + " stepped to " + std::to_string(total);
+            ExecutorOutcome limited = executorRun(runCodePlain, start, total);
+            for (RunResult (*executor)(void) : {runCodePlain, runCodeFast}) {
+                ExecutorOutcome stepped = executorRun(executor, start, 0, plan.size(), plan);
+                EXPECT_EQ(stepped.output, limited.output) << what;
+                EXPECT_EQ(memcmp(&stepped.state, &limited.state, sizeof stepped.state), 0) << what;
+                EXPECT_EQ(stepped.steps, limited.steps) << what;
+                EXPECT_TRUE(limited.reachedEnd || stepped.pollStopped) << what;
+            }
+        }
+    }
+}
+
 // As long as POCKETBF_DIFF_SECONDS says (none in the regular runs): fresh seeds until time is up.
 TEST(ExecutorDiff, TimeBoundedRandomRun) {
     const char* seconds = getenv("POCKETBF_DIFF_SECONDS");

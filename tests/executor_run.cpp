@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include "platform/apt.h"
 #include "platform/host.h"
 #include "system/interpreter/interpreter.h"
 
@@ -11,6 +12,7 @@ u64 polls = 0;
 u64 stopAt = 0;
 bool stopped = false;
 std::string captured;
+std::vector<u64> plan;
 
 u32 noButtons(void) {
     return 0;
@@ -20,7 +22,8 @@ bool goOn(void) {
 }
 void nothing(void) {}
 bool countingPoll(void) {
-    if (++polls != stopAt) return true;
+    if (++polls < plan.size()) aptRequestRunPoll(plan[polls]);
+    if (polls != stopAt) return true;
     stopped = true;
     return false;
 }
@@ -35,8 +38,10 @@ ssize_t capture(void*, const char* bytes, size_t count) {
 } // namespace
 
 ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
-                            u64 stopAtPoll) {
+                            u64 stopAtPoll, const std::vector<u64>& pollPlan) {
     platformStart(&host, stepLimit);
+    plan = pollPlan;
+    if (!plan.empty()) aptRequestRunPoll(plan[0]);
     program = start;
     polls = 0;
     stopAt = stopAtPoll;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
@@ -18,6 +19,8 @@ struct ExecutorOutcome {
     bool pollStopped; // the run ended because the poll said stop
 };
 
-// stepLimit 0: no limit; stopAtPoll 0: the poll never says stop.
+// stepLimit 0: no limit; stopAtPoll 0: the poll never says stop. pollPlan: the host asks for the
+// first poll after pollPlan[0] commands, and at poll k for the next after pollPlan[k] (as a host
+// stepping the run does).
 ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
-                            u64 stopAtPoll = 0);
+                            u64 stopAtPoll = 0, const std::vector<u64>& pollPlan = {});

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "platform/cp437.h"
+
 namespace {
 
 bool rowStartsWith(const Screen& screen, int row, const char* text) {
@@ -10,6 +12,24 @@ bool rowStartsWith(const Screen& screen, int row, const char* text) {
 }
 
 } // namespace
+
+std::string screenText(const Screen& screen) {
+    std::string text;
+    size_t end = 0; // the text up to the last row with something on it
+    for (int row = 0; row < SCREEN_ROWS; row++) {
+        int last = screen.columns;
+        while (last > 0 && screen.cells[row][last - 1] == CELL_BLANK)
+            last--;
+        for (int column = 0; column < last; column++) {
+            char bytes[4];
+            text.append(bytes, (size_t)cp437Utf8(screen.cells[row][column], bytes));
+        }
+        text += '\n';
+        if (last > 0) end = text.size();
+    }
+    text.resize(end);
+    return text;
+}
 
 ScreenShown screensShown(const Screen& bottom) {
     if (rowStartsWith(bottom, 0, "pocketbf : Brainf*ck Interpreter")) return ScreenShown::Editor;

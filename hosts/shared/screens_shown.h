@@ -3,8 +3,14 @@
 // menu leaves the bottom screen blank.
 #pragma once
 
+#include <string>
+
 #include "platform/console.h"
 
 enum class ScreenShown { Menu, Editor, Run };
 
 ScreenShown screensShown(const Screen& bottom);
+
+// A screen's text as UTF-8: each row with its trailing blanks taken off, then a newline; the blank
+// rows at the end left out.
+std::string screenText(const Screen& screen);

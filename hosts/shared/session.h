@@ -21,6 +21,7 @@ struct SessionSettings {
     int scale = 0;                    // the window's pixels per screen pixel; 0: its default
     const Script* resume = nullptr;   // replayed first, without drawing, up to where it ended
     bool keepLastSession = false;     // also record to the last session's file (for --resume)
+    std::string code;                 // --code FILE: pasted into the first editor that opens
 };
 
 // What a host finds when a long run polls it.

@@ -99,3 +99,17 @@ void appendChanges(Picture& shown, const Picture& next, std::string& out, const 
         }
     }
 }
+
+void appendClipboard(const std::string& text, std::string& out) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out += "\x1b]52;c;";
+    for (size_t i = 0; i < text.size(); i += 3) {
+        size_t bytes = text.size() - i < 3 ? text.size() - i : 3;
+        uint32_t group = 0;
+        for (size_t k = 0; k < 3; k++)
+            group = group << 8 | (k < bytes ? (unsigned char)text[i + k] : 0u);
+        for (size_t k = 0; k < 4; k++)
+            out += k <= bytes ? digits[(group >> (18 - 6 * k)) & 63] : '=';
+    }
+    out += '\x07';
+}

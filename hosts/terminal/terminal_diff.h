@@ -28,3 +28,6 @@ void appendChanges(Picture& shown, const Picture& next, std::string& out, const 
 char asciiStandIn(uint32_t codePoint);
 
 void appendUtf8(uint32_t codePoint, std::string& out);
+
+// Appends the sequence that puts text on the terminal's clipboard (OSC 52, the text in base 64).
+void appendClipboard(const std::string& text, std::string& out);

@@ -17,11 +17,13 @@
 #include "hosts/shared/input_queue.h"
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
+#include "hosts/shared/user_files.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_tty.h"
+#include "platform/apt.h"
 #include "platform/console.h"
 
 namespace {
@@ -68,7 +70,17 @@ struct Terminal {
     std::string notice;        // a word about the last paste, until the next key
     bool legend;               // the key legend shows (any key closes it)
     bool inspector;            // the inspector shows
+    // Control of time: the system held at its next frame or poll, stepped, or slowed down.
+    bool paused;
+    uint64_t steps;    // paused: frames, or during a run commands, to let go
+    std::string code;  // --code: pasted into the first editor that opens
+    bool untilOutput;  // during a run: one command at a time until the screens change
+    int speed;         // index into SPEEDS
+    Screen outputSeen; // the top screen when the run last looked at it (for untilOutput)
 };
+
+// The slow-run settings, in commands a frame (0: full speed), as F8 steps through them.
+const uint64_t SPEEDS[] = {0, 1000, 100, 10, 1};
 
 // The key legend: every key of the terminal, and the help text's button names on this keyboard.
 const char* const legendRows[] = {
@@ -85,7 +97,10 @@ const char* const legendRows[] = {
     "Tab             the other screen, one at a time",
     "F1, ?           these keys",
     "F2              the inspector: tape, pointer, stack",
+    "F5, F6          pause and go on; step a frame (a run: a command)",
+    "F7, F8          run until its output shows; slow: 1000 ... 1 a frame",
     "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
+    "F3, Ctrl+Shift+C copy the top screen (and keep it in a .txt)",
     "Ctrl+L          draw everything again",
     "Ctrl+Z, Ctrl+C  suspend, quit",
     "The help's buttons here: A = a, B = s, X = z, Y = x,",
@@ -127,11 +142,14 @@ void relayout(void) {
 std::u32string statusWords(int width) {
     StatusInput status{systemView()};
     status.running = term.runPolls > 0;
-    status.runCommands = term.runPolls * APT_RUN_POLL_INTERVAL;
+    status.paused = term.paused;
+    status.runCommands = aptRunCommands();
     status.stoppedByUser = term.stoppedByUser;
     status.pasteLeft = inputQueuePasting(term.keys);
     status.keysKey = nullptr; // the keys follow on the line itself
     std::string text = statusText(status, width);
+    if (SPEEDS[term.speed]) text = statusCount(SPEEDS[term.speed]) + " a frame \u00b7 " + text;
+    if (term.paused) text = "F5 goes on, F6 steps \u00b7 " + text;
     if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
     std::string session = sessionNotice(); // a recording that stopped
     if (!session.empty()) text = session + " \u00b7 " + text;
@@ -225,8 +243,34 @@ void keepCode(void) {
         term.notice = "cannot keep the code: " + reason;
 }
 
+// F5 to F8: pause and go on, step, run until the screens change (during a run), the slow-run
+// setting.
+void timeKey(int number) {
+    if (number == 5) term.paused = !term.paused;
+    if (number == 6 && term.paused) term.steps++;
+    if (number == 6) term.paused = true;
+    if (number == 7 && term.runPolls > 0) term.untilOutput = true, term.paused = false;
+    if (number == 8) term.speed = (term.speed + 1) % (int)(sizeof SPEEDS / sizeof SPEEDS[0]);
+}
+
+// Ctrl+Shift+C or F3: the top screen's text to the terminal's clipboard (OSC 52, for the
+// terminals that take it), and into a file of the current folder for those that do not.
+void copyTopScreen(void) {
+    std::string text = screenText(consoleScreen(GFX_TOP));
+    std::string sequence;
+    appendClipboard(text, sequence);
+    ttyWrite(sequence.data(), sequence.size());
+    std::string name = userNewFileName(".txt"), reason;
+    if (userWriteFile(name, text.data(), text.size(), reason))
+        term.notice = "the top screen is copied, and kept in " + name;
+    else
+        term.notice = "the top screen is copied; cannot keep it: " + reason;
+}
+
 void functionKey(int number) {
     if (number == 1) term.legend = true;
+    if (number == 3) copyTopScreen();
+    if (number >= 5 && number <= 8) timeKey(number);
     if (number != 2) return;
     term.inspector = !term.inspector;
     // Where the inspector takes the bottom screen's place, one screen at a time shows it.
@@ -241,7 +285,7 @@ void functionKey(int number) {
 bool closesTheLegend(KeyAction action) {
     return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
            action == KeyAction::SwapScreens || action == KeyAction::Function ||
-           action == KeyAction::KeepCode;
+           action == KeyAction::KeepCode || action == KeyAction::Copy;
 }
 
 void applyEvent(const KeyEvent& e) {
@@ -276,6 +320,7 @@ void applyEvent(const KeyEvent& e) {
     case KeyAction::DeviceReady: term.deviceReady = true; return;
     case KeyAction::Function: return functionKey(e.value);
     case KeyAction::KeepCode: return keepCode();
+    case KeyAction::Copy: return copyTopScreen();
     }
 }
 
@@ -404,27 +449,117 @@ void fastForward(void) {
     term.nextFrame = 0;
 }
 
+// Paused between frames: nothing goes on until F5, or F6 lets one frame go.
+void waitWhilePaused(void) {
+    while (term.paused && !term.steps && !ttyCloseRequested() && !term.suspendPending) {
+        present();
+        handleSignals();
+        readInput(TTY_WAIT_FOREVER);
+        decodeStaleInput();
+    }
+    if (term.steps) term.steps--;
+    term.nextFrame = 0;
+}
+
+// A run that starts in the next frame polls at once where time is controlled: paused, it is held
+// after its first command; slowed, it goes so many commands a frame from the start.
+void askTheNextRunToPoll(void) {
+    if (term.paused)
+        aptRequestRunPoll(1);
+    else if (SPEEDS[term.speed])
+        aptRequestRunPoll(SPEEDS[term.speed]);
+}
+
+// --code: the first editor that shows gets the file's commands, as a paste.
+void pasteCodeIntoAnEditor(void) {
+    if (term.code.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) return;
+    for (char c : term.code)
+        if (u32 button = systemCommandButton((unsigned char)c)) paste(button);
+    term.code.clear();
+}
+
 void endFrame(void) {
+    pasteCodeIntoAnEditor();
     term.escape = false;
     term.runPolls = 0;
+    term.untilOutput = false;
+    if (term.paused) waitWhilePaused();
+    askTheNextRunToPoll();
+    if (term.paused) return;
     if (inputQueuePasting(term.keys)) return fastForward();
     bool changed = present();
     if (!changed && idle()) return sleepUntilInput();
     waitForNextFrame();
 }
 
-RunCheck checkRun(void) {
-    if (term.runPolls++ == 0) term.stoppedByUser = false;
-    if (ttyCloseRequested()) return RunCheck::Close;
-    long long t = now();
-    if (t - term.lastRunPoll < RUN_POLL_NS) return RunCheck::GoOn;
-    term.lastRunPoll = t;
+// Takes in the keys and signals that came during a run.
+void takeInputDuringRun(void) {
     for (int reads = 0; reads < 16 && readInput(0); reads++) {
     }
     decodeStaleInput();
     handleSignals();
     if (term.suspendPending) suspend();
-    present();
+}
+
+// Whether the top screen changed since the run last looked (the output of a step shows there).
+bool outputChanged(void) {
+    const Screen& top = consoleScreen(GFX_TOP);
+    bool changed = memcmp(&top, &term.outputSeen, sizeof top) != 0;
+    term.outputSeen = top;
+    return changed;
+}
+
+// A paused run: nothing goes on until F5 or F7, or F6 lets one command go; Escape still stops.
+void holdRun(void) {
+    while (term.paused && !term.steps && !term.escape && !ttyCloseRequested()) {
+        present();
+        readInput(TTY_WAIT_FOREVER);
+        takeInputDuringRun();
+    }
+    if (term.steps) aptRequestRunPoll(term.steps); // the steps asked for, exactly
+    term.steps = 0;
+}
+
+// How a run under control of time goes on: one command at a time until its output shows, held
+// while paused, or slowed to so many commands a frame.
+void controlRun(void) {
+    if (term.untilOutput) {
+        if (outputChanged()) {
+            term.untilOutput = false;
+            term.paused = true;
+        } else {
+            aptRequestRunPoll(1);
+            if (now() - term.lastRunPoll >= RUN_POLL_NS) present(), term.lastRunPoll = now();
+            return;
+        }
+    }
+    if (term.paused) {
+        holdRun();
+        outputChanged(); // what shows now is seen
+        if (term.untilOutput) aptRequestRunPoll(1);
+        if (term.paused || term.untilOutput) return;
+    }
+    if (uint64_t speed = SPEEDS[term.speed]) {
+        aptRequestRunPoll(speed);
+        present();
+        term.nextFrame = 0;
+        waitForNextFrame();
+    }
+}
+
+RunCheck checkRun(void) {
+    if (term.runPolls++ == 0) {
+        term.stoppedByUser = false;
+        term.outputSeen = consoleScreen(GFX_TOP);
+    }
+    if (ttyCloseRequested()) return RunCheck::Close;
+    bool controlled = term.paused || term.untilOutput || SPEEDS[term.speed];
+    long long t = now();
+    if (!controlled && t - term.lastRunPoll < RUN_POLL_NS) return RunCheck::GoOn;
+    if (!term.untilOutput) term.lastRunPoll = t;
+    takeInputDuringRun();
+    if (!term.escape && !ttyCloseRequested()) controlRun();
+    if (!term.untilOutput) present();
     if (term.escape) {
         term.escape = false;
         term.stoppedByUser = true;
@@ -460,6 +595,7 @@ int terminalRun(const SessionSettings& settings) {
         return 2;
     }
     term.preferred = settings.layout;
+    term.code = settings.code;
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();

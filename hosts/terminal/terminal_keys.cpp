@@ -104,6 +104,8 @@ void kittyKey(std::vector<KeyEvent>& events, const Sequence& s) {
     if (key == KP_SUBTRACT) character = '-';
     if (key == KP_DECIMAL) character = '.';
     if (key == KP_ENTER) character = ENTER;
+    bool ctrlShift = (modifiers & MOD_CTRL) && (modifiers & MOD_SHIFT);
+    if (ctrlShift && (key | 0x20) == 'c') return emit(events, KeyAction::Copy);
     keyDown(events, key, character, modifiers & MOD_CTRL);
 }
 

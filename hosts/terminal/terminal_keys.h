@@ -24,6 +24,7 @@ enum class KeyAction : uint8_t {
     DeviceReady, // answer to the device-attributes query, which every terminal answers last
     Function,    // a function key, F1 to F12 (value: its number); "?" counts as F1
     KeepCode,    // Ctrl+S: write the code buffer's commands to a file
+    Copy,        // Ctrl+Shift+C (kitty keyboard protocol only) or F3: copy the top screen
 };
 
 struct KeyEvent {

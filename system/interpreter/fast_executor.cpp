@@ -90,6 +90,7 @@ typedef struct {
     u64 steps;
     u64 limit;
     u64 nextPoll;
+    bool exactPoll; // the host asked for the next poll at exactly nextPoll: no loop crosses it
 } Budget;
 
 static Budget budget;
@@ -104,7 +105,15 @@ static u64 nextCheck(void) {
 
 static bool pollPlatform(void) {
     fastOutputFlush();
-    return aptRunPoll();
+    return aptRunPoll(budget.steps);
+}
+
+// After a poll, and at the start: the next poll where the host asked for it, if it did.
+static bool takePollRequest(void) {
+    u64 asked = aptTakeRunPollRequest();
+    budget.exactPoll = asked != 0;
+    if (asked) budget.nextPoll = budget.steps + asked;
+    return budget.exactPoll;
 }
 
 // The plain stepper's check before one command: RUN_REACHED_END when it may be carried out, else
@@ -114,6 +123,7 @@ static RunEnd allowOneStep(void) {
     if (budget.steps == budget.nextPoll) {
         budget.nextPoll += APT_RUN_POLL_INTERVAL;
         if (!pollPlatform()) return RUN_STOPPED;
+        takePollRequest();
     }
     budget.steps++;
     return RUN_REACHED_END;
@@ -132,11 +142,18 @@ static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool* stopped) {
         return passes;
     }
     u64 steps = nextCheck() - *left;
-    if (passes != NEVER_ENDS && work <= budget.limit - steps) { // crosses a poll point
+    if (passes != NEVER_ENDS && !budget.exactPoll && work <= budget.limit - steps) {
+        // Crosses a poll point: polls here, before them.
         budget.steps = steps;
         if (!pollPlatform()) {
             *stopped = true;
             return 0;
+        }
+        if (takePollRequest()) { // the host wants the next poll within them: not at once
+            *left = nextCheck() - steps;
+            u64 fitting = *left / perPass;
+            *left -= fitting * perPass;
+            return fitting;
         }
         u64 after = steps + work;
         budget.nextPoll =
@@ -473,6 +490,7 @@ RunResult runCodeFast(void) {
     budget.steps = 0;
     budget.limit = limit ? limit : UINT64_MAX;
     budget.nextPoll = APT_RUN_POLL_INTERVAL;
+    takePollRequest();
     RunEnd end = executeToEnd();
     fastOutputFlush();
     if (end == RUN_REACHED_END) resetTape();

@@ -41,7 +41,8 @@ static RunEnd budgetAllowsStep(StepBudget* budget) {
     if (budget->steps == budget->limit) return RUN_STEP_LIMIT;
     if (budget->steps == budget->nextPoll) {
         budget->nextPoll += APT_RUN_POLL_INTERVAL;
-        if (!aptRunPoll()) return RUN_STOPPED;
+        if (!aptRunPoll(budget->steps)) return RUN_STOPPED;
+        if (u64 asked = aptTakeRunPollRequest()) budget->nextPoll = budget->steps + asked;
     }
     budget->steps++;
     return RUN_REACHED_END;
@@ -95,6 +96,7 @@ static RunEnd stepToEnd(StepBudget* budget) {
 RunResult runCodePlain(void) {
     u64 limit = aptRunStepLimit();
     StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
+    if (u64 asked = aptTakeRunPollRequest()) budget.nextPoll = asked;
     RunEnd end = stepToEnd(&budget);
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, budget.steps};

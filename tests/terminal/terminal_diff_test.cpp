@@ -118,4 +118,15 @@ TEST(TerminalDiff, AsciiStandsInForEveryGlyph) {
     EXPECT_EQ(out, "\x1b[1;1H\x1b[0m+-|+a.?#>?|+");
 }
 
+TEST(TerminalDiff, TheClipboardTakesTheTextInBase64) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xe2\x98\xba\n", "4pi6Cg=="}};
+    for (auto [text, encoded] : cases) {
+        std::string out;
+        appendClipboard(text, out);
+        EXPECT_EQ(out, std::string("\x1b]52;c;") + encoded + "\x07") << text;
+    }
+}
+
 } // namespace

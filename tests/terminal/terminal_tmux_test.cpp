@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -153,6 +156,48 @@ TEST(TerminalTmux, TheLastSessionSurvivesAKillAndResumes) {
     // What the kill left ends on whole lines, and replays to the same editor.
     EXPECT_EQ(kept.back(), '\n');
     EXPECT_NE(kept.find("\nstop "), std::string::npos);
+}
+
+// Time under control: paused, a run is held after its first command and F6 lets one command go at
+// a time, exactly: three steps leave the output and the count a step limit of three leaves. F7
+// goes on until the output shows, F5 to the end.
+TEST(TerminalTmux, PauseStepsARunOneCommandAtATime) {
+    Session session("steps", 100, 40);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+++[;-]");
+    ASSERT_TRUE(session.waitForText(U"7/999")); // every command typed
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"F5 goes on, F6 steps"));
+    session.keys("w F6"); // R waits for the frame that F6 lets go
+    ASSERT_TRUE(session.waitForText(U"paused · 1 command ·"));
+    session.keys("F6 F6");
+    ASSERT_TRUE(session.waitForText(U"paused · 3 commands ·"));
+    session.keys("F7"); // ";" is the fifth command
+    ASSERT_TRUE(session.waitForText(U"paused · 5 commands ·"));
+    EXPECT_TRUE(session.waitForText(U"│ 3 "));
+    session.keys("F7");
+    ASSERT_TRUE(session.waitForText(U"paused · 9 commands ·"));
+    EXPECT_TRUE(session.waitForText(U"│ 32 "));
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"ended after 15 commands"));
+    expectScreens(session, "A\n-\ntype +++[;-]\nR\n- *5\n");
+}
+
+// --code pastes a file's commands into the first editor that opens, not into the menu.
+TEST(TerminalTmux, CodeFromAFileGoesIntoTheFirstEditor) {
+    char folder[] = "/tmp/pocketbf-code-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string file = std::string(folder) + "/count.b";
+    std::ofstream(file) << "count down: +++[;-]\n";
+    Session session("code", 100, 40, "--code " + file);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("Down a"); // the fullscreen editor
+    ASSERT_TRUE(session.waitForText(U"7/999"));
+    session.keys("m Up a w"); // the menu, the split editor, a run
+    expectScreens(session, "CDOWN\n-\nA\n-\ntype +++[;-]\nSTART\n-\nCUP\n-\nA\n-\nR\n- *5\n");
+    unlink(file.c_str());
+    rmdir(folder);
 }
 
 // One screen at a time: Tab shows the other one.
