@@ -42,7 +42,7 @@ const Entry entries[KEYMAP_ENTRIES] = {
     {"keys", HostKey::Keys, "F1"},
     {"inspector", HostKey::Inspector, "F2"},
     {"keep", HostKey::KeepCode, "Ctrl+S"},
-    {"copy", HostKey::CopyOutput, "Ctrl+Shift+C"},
+    {"copy", HostKey::CopyOutput, "Ctrl+Shift+C, F3"},
 };
 
 // The two keys whose SDL names would read as a separator or a comment in the settings file.

@@ -17,9 +17,9 @@
 
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
+#include "hosts/shared/screens_shown.h"
 #include "hosts/shared/session.h"
 #include "hosts/shared/status_text.h"
-#include "hosts/window/clipboard.h"
 #include "hosts/window/display.h"
 #include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
@@ -43,6 +43,7 @@ int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
 uint64_t runPolls = 0;       // polls of the run going on (0: no run)
 bool stoppedByUser = false;  // the last run was stopped with the stop key
 bool legendShown = false;    // the key legend shows (any key closes it)
+std::string codeToPaste;     // --code: pasted into the first editor that shows
 
 void onSignal(int) {
     signalled = 1;
@@ -87,7 +88,7 @@ void keepCode(void) {
 }
 
 void copyTopScreen(void) {
-    std::string text = clipboardScreenText(consoleScreen(GFX_TOP));
+    std::string text = screenText(consoleScreen(GFX_TOP));
     if (SDL_SetClipboardText(text.c_str()) == 0)
         inputSetNotice("the top screen's text is on the clipboard");
     else
@@ -252,7 +253,16 @@ void fastForward(void) {
     keeperUpdate(now, false);
 }
 
+// --code: the first editor that shows gets the file's commands, as a paste.
+void pasteCodeIntoAnEditor(void) {
+    if (codeToPaste.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor)
+        return;
+    inputPaste(codeToPaste.c_str());
+    codeToPaste.clear();
+}
+
 void endFrame(void) {
+    pasteCodeIntoAnEditor();
     showDoing(Doing::Waiting);
     runPolls = 0;
     if (inputPasting()) return fastForward();
@@ -312,6 +322,7 @@ void stopWatchingSignals(void) {
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = legendShown = stoppedByUser = false;
     runPolls = 0;
+    codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
     signalled = 0;
     catchSignals();

@@ -32,7 +32,7 @@ TEST(Legend, RowsFollowTheKeyMap) {
          {"A S Z X       A B X Y: store + - > <", "T G F H       d-pad up down left right: ; . [ ]",
           "Q, Backspace  L: remove the last command",
           "M, Return, Keypad Enter Start: back to the menu", "Escape        stop a run, or a paste",
-          "Ctrl+S        keep the code in a .b file", "Ctrl+Shift+C  copy the top screen's text",
+          "Ctrl+S        keep the code in a .b file", "Ctrl+Shift+C, F3 copy the top screen's text",
           "F1            these keys", "F2            the inspector: tape, pointer, stack",
           "The help's buttons: A = a, B = s, X = z, Y = x,",
           "L = q, R = w, Start = m, Select = n"}},

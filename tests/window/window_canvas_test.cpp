@@ -19,7 +19,7 @@ bool cellShows(const std::vector<uint32_t>& pixels, int width, int column, int r
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) {
             bool ink = glyphRows[byte][y] & (0x80 >> x);
-            if (pixels[(size_t)(row * 8 + y) * width + column * 8 + x] !=
+            if (pixels[(size_t)(row * 8 + y) * (size_t)width + (size_t)(column * 8 + x)] !=
                 (ink ? RENDER_INK : RENDER_PAPER))
                 return false;
         }

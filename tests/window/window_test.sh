@@ -122,6 +122,17 @@ pressed=$(awk '!/^#/ && $1 != "-" && $1 != "close" { print $1 }' paste.script | 
 "$pocketbf" --script paste.script --dump-exit >paste.dumps
 grep -q '^ ++++++-' paste.dumps || fail "paste: the pasted commands are not in the editor"
 
+# --code FILE: the first editor that opens gets the file's commands, as a paste; R runs them.
+printf '+++[;-] counts down\n' >program.bf
+start code --code program.bf
+keys Return
+sleep 0.3
+keys w
+kill -TERM "$pid"
+finish code
+"$pocketbf" --script code.script --dump-exit >code.dumps
+grep -q '^ 321 *$' code.dumps || fail "--code: the program did not run: $(cat code.dumps)"
+
 # Closing in the menu (SIGTERM), in an editor (SIGINT) and during a run that never ends (the
 # close button) ends the program with status 0.
 start menu
