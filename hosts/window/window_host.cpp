@@ -225,8 +225,7 @@ bool show(void) {
 // Nothing to do until an event comes: nothing held or queued, the window shown, no gamepad (SDL
 // polls gamepads every millisecond while it waits, far worse than waking each frame).
 bool idle(void) {
-    return inputIdle() && !minimised && !closeAsked && !signalled &&
-           SDL_NumJoysticks() == 0;
+    return inputIdle() && !minimised && !closeAsked && !signalled && SDL_NumJoysticks() == 0;
 }
 
 // Waits for an event without waking each frame (but for a change of the settings to write once
