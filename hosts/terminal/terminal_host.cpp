@@ -72,8 +72,9 @@ struct Terminal {
     bool inspector;            // the inspector shows
     // Control of time: the system held at its next frame or poll, stepped, or slowed down.
     bool paused;
-    uint64_t steps;    // paused: frames, or during a run commands, to let go
-    std::string code;  // --code: pasted into the first editor that opens
+    uint64_t steps;                   // paused: frames, or during a run commands, to let go
+    std::string code;                 // --code: pasted into the first editor that opens
+    uint64_t resumeDone, resumeTotal; // the replay of a resumed session, while it goes
     bool untilOutput;  // during a run: one command at a time until the screens change
     int speed;         // index into SPEEDS
     Screen outputSeen; // the top screen when the run last looked at it (for untilOutput)
@@ -146,6 +147,8 @@ std::u32string statusWords(int width) {
     status.runCommands = aptRunCommands();
     status.stoppedByUser = term.stoppedByUser;
     status.pasteLeft = inputQueuePasting(term.keys);
+    status.resumeDone = term.resumeDone;
+    status.resumeTotal = term.resumeTotal;
     status.keysKey = nullptr; // the keys follow on the line itself
     std::string text = statusText(status, width);
     if (SPEEDS[term.speed]) text = statusCount(SPEEDS[term.speed]) + " a frame \u00b7 " + text;
@@ -479,6 +482,7 @@ void pasteCodeIntoAnEditor(void) {
 }
 
 void endFrame(void) {
+    term.resumeTotal = 0; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
     term.escape = false;
     term.runPolls = 0;
@@ -568,7 +572,16 @@ RunCheck checkRun(void) {
     return ttyCloseRequested() ? RunCheck::Close : RunCheck::GoOn;
 }
 
-const SessionDevice terminalDevice = {sampleButtons, mayGoOn, endFrame, checkRun, presentAtEnd};
+// While a resumed session is replayed: its progress on the status line, the screens as they are.
+void resumeProgress(uint64_t done, uint64_t total) {
+    term.resumeDone = done;
+    term.resumeTotal = done < total ? total : 0;
+    takeInputDuringRun();
+    present();
+}
+
+const SessionDevice terminalDevice = {sampleButtons, mayGoOn,      endFrame,
+                                      checkRun,      presentAtEnd, resumeProgress};
 
 // What ends the process: 128 and the number of the signal that asked for the close, else the
 // system's own status.

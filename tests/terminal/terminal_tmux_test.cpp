@@ -200,6 +200,32 @@ TEST(TerminalTmux, CodeFromAFileGoesIntoTheFirstEditor) {
     rmdir(folder);
 }
 
+// F2 shows the inspector at the common sizes: beside the screens, or in the bottom screen's place;
+// its tape, stack and code are those of the `state` the headless host prints for the same frame.
+TEST(TerminalTmux, TheInspectorShowsTheStateOfTheFrame) {
+    for (auto [columns, rows] : {std::pair{80, 24}, {120, 40}, {150, 40}}) {
+        Session session("inspect-" + std::to_string(columns), columns, rows);
+        ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+        session.keys("a");
+        session.text("+++[>+<-]>[");
+        ASSERT_TRUE(session.waitForText(U"11/999"));
+        session.keys("w F2");
+        Screens expected = headless("A\n-\ntype +++[>+<-]>[\nR\n- *5\n", session.dir);
+        // The run reached its end (the tape is reset) with the last "[" left open on the stack.
+        EXPECT_NE(expected.state.find("pointer 0\ndepth 0\nstack 10\ntape\n"), std::string::npos)
+            << expected.state;
+        EXPECT_TRUE(session.waitForText(U"pointer 0")) << shownText(session.capture());
+        EXPECT_TRUE(session.waitForText(U"depth 0"));
+        EXPECT_TRUE(session.waitForText(U">   0           0"));
+        EXPECT_TRUE(session.waitForText(U"   0: 10 ["));
+        EXPECT_TRUE(session.waitForText(U"code 11/999"));
+        session.keys("F2");
+        EXPECT_TRUE(session.waitFor([](const Rows& shown) {
+            return shownText(shown).find("code 11/") == std::string::npos;
+        }));
+    }
+}
+
 // One screen at a time: Tab shows the other one.
 TEST(TerminalTmux, SingleScreenSwapsWithTab) {
     Session session("single", 60, 35);
