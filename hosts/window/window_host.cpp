@@ -27,6 +27,7 @@
 #include "hosts/window/pacer.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
+#include "platform/apt.h"
 
 namespace {
 
@@ -38,12 +39,13 @@ SDL_Thread* watcher = nullptr;
 
 bool closeAsked = false; // the window's close button, SIGINT or SIGTERM
 bool minimised = false;
-int64_t lastPoll = 0;        // when the last long-run poll pumped events
-int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
-uint64_t runPolls = 0;       // polls of the run going on (0: no run)
-bool stoppedByUser = false;  // the last run was stopped with the stop key
-bool legendShown = false;    // the key legend shows (any key closes it)
-std::string codeToPaste;     // --code: pasted into the first editor that shows
+int64_t lastPoll = 0;                     // when the last long-run poll pumped events
+int64_t lastFastPresent = 0;              // when a fast-forwarded frame was last shown
+uint64_t runPolls = 0;                    // polls of the run going on (0: no run)
+bool stoppedByUser = false;               // the last run was stopped with the stop key
+bool legendShown = false;                 // the key legend shows (any key closes it)
+std::string codeToPaste;                  // --code: pasted into the first editor that shows
+uint64_t resumeDone = 0, resumeTotal = 0; // the replay of a resumed session, while it goes
 
 void onSignal(int) {
     signalled = 1;
@@ -197,9 +199,11 @@ const char* stopKeyName(void) {
 std::string statusWords(int width) {
     StatusInput status{systemView()};
     status.running = runPolls > 0;
-    status.runCommands = runPolls * APT_RUN_POLL_INTERVAL;
+    status.runCommands = aptRunCommands();
     status.stoppedByUser = stoppedByUser;
     status.pasteLeft = inputPasting();
+    status.resumeDone = resumeDone;
+    status.resumeTotal = resumeTotal;
     status.stopKey = stopKeyName();
     std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
     status.keysKey = keys.empty() ? nullptr : keys.c_str();
@@ -261,6 +265,7 @@ void pasteCodeIntoAnEditor(void) {
 }
 
 void endFrame(void) {
+    resumeTotal = 0; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
     showDoing(Doing::Waiting);
     runPolls = 0;
@@ -290,7 +295,16 @@ RunCheck checkRun(void) {
 
 void end(void) {}
 
-const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end};
+// While a resumed session is replayed: its progress on the status line, the screens as they are.
+void resumeProgress(uint64_t done, uint64_t total) {
+    resumeDone = done;
+    resumeTotal = done < total ? total : 0;
+    pumpEvents();
+    show();
+}
+
+const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame,
+                                    checkRun,      end,     resumeProgress};
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
@@ -320,7 +334,7 @@ void stopWatchingSignals(void) {
 
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = legendShown = stoppedByUser = false;
-    runPolls = 0;
+    runPolls = resumeDone = resumeTotal = 0;
     codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
     signalled = 0;
