@@ -1,102 +1,169 @@
 #include "hosts/window/input.h"
 
+#include "hosts/shared/input_queue.h"
+#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/status_text.h"
+#include "hosts/shared/text_file.h"
 #include "hosts/window/keymap.h"
 #include "system/system.h"
 
 namespace {
 
-enum { MAX_PADS = 8, MAX_TAPS = 4096 };
+const int MAX_PADS = 8;
 
-bool keyHeld[SDL_NUM_SCANCODES];
-SDL_GameController* pads[MAX_PADS];
+enum : u32 {
+    PAD_KEYS = 0x10000,   // a gamepad button's key: PAD_KEYS | slot << 8 | button
+    STICK_KEYS = 0x20000, // a stick direction's key: STICK_KEYS | slot << 8 | direction's bit
+};
 
-u32 taps[MAX_TAPS]; // a ring of the buttons of the queued taps
-int tapFirst = 0;
-int tapCount = 0;
-bool gapFrame = false;    // the frame after a tap holds no tap, so the next tap is a new press
+struct Pad {
+    SDL_GameController* controller;
+    SDL_JoystickID instance;
+    u32 stick; // the directions the left stick holds
+};
+
+InputQueue queue;
+Pad pads[MAX_PADS];
 bool textFromKey = false; // the text that follows comes from a key that holds a button itself
 bool escapeDown = false;
-u32 wentDown = 0; // buttons of keys that went down since the last frame, released or not
+uint64_t pasteDropped = 0; // pasted commands that did not fit in the code buffer
+std::string notice;
 
-void queueTap(u32 button) {
-    if (tapCount == MAX_TAPS) return; // far more than the code buffer holds
-    taps[(tapFirst + tapCount) % MAX_TAPS] = button;
-    tapCount++;
+void pressed(u32 key, u32 buttons) {
+    notice.clear();
+    pasteDropped = 0;
+    inputQueuePress(queue, key, buttons);
+}
+
+int padSlot(SDL_JoystickID instance) {
+    for (int slot = 0; slot < MAX_PADS; slot++)
+        if (pads[slot].controller && pads[slot].instance == instance) return slot;
+    return -1;
 }
 
 void openPad(int deviceIndex) {
-    for (SDL_GameController*& pad : pads) {
-        if (pad) continue;
-        pad = SDL_GameControllerOpen(deviceIndex);
+    for (Pad& pad : pads) {
+        if (pad.controller) continue;
+        pad.controller = SDL_GameControllerOpen(deviceIndex);
+        if (pad.controller)
+            pad.instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.controller));
+        pad.stick = 0;
         return;
     }
 }
 
+// A pad's buttons and directions are let go with it.
 void closePad(SDL_JoystickID instance) {
-    for (SDL_GameController*& pad : pads) {
-        if (!pad || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != instance)
-            continue;
-        SDL_GameControllerClose(pad);
-        pad = nullptr;
+    int slot = padSlot(instance);
+    if (slot < 0) return;
+    for (u32 button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++)
+        inputQueueRelease(queue, PAD_KEYS | (u32)slot << 8 | button);
+    for (u32 bit = 0; bit < 32; bit++)
+        if (pads[slot].stick & 1u << bit)
+            inputQueueRelease(queue, STICK_KEYS | (u32)slot << 8 | bit);
+    SDL_GameControllerClose(pads[slot].controller);
+    pads[slot] = Pad{};
+}
+
+void padButton(const SDL_ControllerButtonEvent& event) {
+    int slot = padSlot(event.which);
+    u32 buttons = keymapPadButton((SDL_GameControllerButton)event.button);
+    if (slot < 0 || !buttons) return;
+    u32 key = PAD_KEYS | (u32)slot << 8 | event.button;
+    if (event.state == SDL_PRESSED)
+        pressed(key, buttons);
+    else
+        inputQueueRelease(queue, key);
+}
+
+// The stick's directions as keys of their own: each goes down past half the travel.
+void padStick(const SDL_ControllerAxisEvent& event) {
+    int slot = padSlot(event.which);
+    if (slot < 0) return;
+    Pad& pad = pads[slot];
+    u32 now = keymapStick(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX),
+                          SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY));
+    for (u32 bit = 0; bit < 32; bit++) {
+        u32 direction = 1u << bit;
+        if ((now ^ pad.stick) & direction) {
+            u32 key = STICK_KEYS | (u32)slot << 8 | bit;
+            if (now & direction)
+                pressed(key, direction);
+            else
+                inputQueueRelease(queue, key);
+        }
     }
+    pad.stick = now;
 }
 
-u32 padButtons(SDL_GameController* pad) {
-    u32 buttons = 0;
-    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++)
-        if (SDL_GameControllerGetButton(pad, (SDL_GameControllerButton)button))
-            buttons |= keymapPadButton((SDL_GameControllerButton)button);
-    return buttons | keymapStick(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
-                                 SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
-}
-
-u32 heldButtons(void) {
-    u32 buttons = 0;
-    for (int key = 0; key < SDL_NUM_SCANCODES; key++)
-        if (keyHeld[key]) buttons |= keymapKey((SDL_Scancode)key);
-    for (SDL_GameController* pad : pads)
-        if (pad) buttons |= padButtons(pad);
-    return buttons;
-}
-
-void paste(void) {
+void pasteClipboard(void) {
     if (!SDL_HasClipboardText()) return;
     char* text = SDL_GetClipboardText();
-    if (text) inputQueueText(text);
+    if (text) inputPaste(text);
     SDL_free(text);
+}
+
+void pasteFile(const char* path) {
+    std::string text, reason;
+    if (readTextFile(path, PROGRAM_FILE_LIMIT, text, reason))
+        inputPaste(text.c_str());
+    else
+        notice = "cannot paste '" + std::string(path) + "': " + reason;
+}
+
+// The stop key stops a run (the session asks), and the rest of a paste at once.
+void stopKey(void) {
+    escapeDown = true;
+    if (size_t dropped = inputQueueCancelPaste(queue))
+        notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
 }
 
 void keyEvent(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
     if (code < 0 || code >= SDL_NUM_SCANCODES) return;
-    bool down = key.state == SDL_PRESSED;
-    keyHeld[code] = down;
-    if (!down) return;
-    wentDown |= keymapKey(code);
+    if (key.state != SDL_PRESSED) {
+        inputQueueRelease(queue, (u32)code);
+        return;
+    }
+    u32 buttons = keymapKey(code);
     HostKey command = keymapHostKey(key.keysym);
     // Text typed with Ctrl or the left Alt, or by a key that is a button or a command, taps
     // nothing (Ctrl+- is the scale, not B). AltGr stays free: some layouts type [ and ] with it.
-    textFromKey = keymapKey(code) != 0 || command != HostKey::None ||
-                  (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
-    if (command == HostKey::Stop) escapeDown = true;
-    if (command == HostKey::Paste && !key.repeat) paste();
+    textFromKey =
+        buttons != 0 || command != HostKey::None || (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
+    if (key.repeat) return;
+    // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
+    if (buttons && command == HostKey::None) pressed((u32)code, buttons);
+    if (command == HostKey::Stop) stopKey();
+    if (command == HostKey::Paste) pasteClipboard();
+}
+
+void typed(const char* text) {
+    // A key that holds a button of its own (Z on a layout where it types ';') is that button
+    // only, never also a tap.
+    if (!textFromKey)
+        for (const char* c = text; *c; c++)
+            if (u32 button = systemCommandButton((unsigned char)*c)) {
+                notice.clear();
+                inputQueueTap(queue, button);
+            }
+    textFromKey = false;
 }
 
 } // namespace
 
 void inputReset(void) {
     inputClose();
-    for (bool& held : keyHeld)
-        held = false;
-    tapFirst = tapCount = 0;
-    gapFrame = textFromKey = escapeDown = false;
-    wentDown = 0;
+    inputQueueReset(queue);
+    textFromKey = escapeDown = false;
+    pasteDropped = 0;
+    notice.clear();
 }
 
 void inputClose(void) {
-    for (SDL_GameController*& pad : pads) {
-        if (pad) SDL_GameControllerClose(pad);
-        pad = nullptr;
+    for (Pad& pad : pads) {
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+        pad = Pad{};
     }
 }
 
@@ -104,51 +171,63 @@ void inputEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: keyEvent(event.key); break;
-    case SDL_TEXTINPUT:
-        // A key that holds a button of its own (Z on a layout where it types ';') is that button
-        // only, never also a tap.
-        if (!textFromKey) inputQueueText(event.text.text);
-        textFromKey = false;
-        break;
+    case SDL_TEXTINPUT: typed(event.text.text); break;
+    case SDL_DROPFILE: pasteFile(event.drop.file); break;
     case SDL_CONTROLLERDEVICEADDED: openPad(event.cdevice.which); break;
     case SDL_CONTROLLERDEVICEREMOVED: closePad(event.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: padButton(event.cbutton); break;
+    case SDL_CONTROLLERAXISMOTION: padStick(event.caxis); break;
     case SDL_WINDOWEVENT:
         // Keys released while another window had the focus send no key-up here.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            for (bool& held : keyHeld)
-                held = false;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) inputQueueReleaseAll(queue);
         break;
     default: break;
     }
 }
 
-void inputQueueText(const char* text) {
-    for (const char* c = text; *c; c++)
-        if (u32 button = systemCommandButton((unsigned char)*c)) queueTap(button);
+void inputIgnoreText(void) {
+    textFromKey = true;
+}
+
+// A paste types only while an editor shows, and only as far as the code buffer has room.
+void inputPaste(const char* text) {
+    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
+        notice = "a paste types only in an editor";
+        return;
+    }
+    for (const char* c = text; *c; c++) {
+        u32 button = systemCommandButton((unsigned char)*c);
+        if (!button) continue;
+        uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(queue);
+        if (stored < SYSTEM_CODE_CAPACITY && inputQueueTap(queue, button, true)) continue;
+        pasteDropped++;
+        notice = "the paste's last " + statusCount(pasteDropped) + " commands did not fit";
+    }
 }
 
 u32 inputFrameButtons(void) {
-    // A key pressed and let go between two frames still holds its button for one frame.
-    u32 buttons = heldButtons() | wentDown;
-    wentDown = 0;
-    if (gapFrame) {
-        gapFrame = false;
-        return buttons;
-    }
-    if (!tapCount) return buttons;
-    buttons |= taps[tapFirst];
-    tapFirst = (tapFirst + 1) % MAX_TAPS;
-    tapCount--;
-    gapFrame = true;
-    return buttons;
+    return inputQueueSample(queue);
 }
 
-int inputPendingTaps(void) {
-    return tapCount;
+bool inputIdle(void) {
+    return inputQueueIdle(queue);
+}
+
+size_t inputPasting(void) {
+    return inputQueuePasting(queue);
 }
 
 bool inputTakeEscape(void) {
     bool pressed = escapeDown;
     escapeDown = false;
     return pressed;
+}
+
+const std::string& inputNotice(void) {
+    return notice;
+}
+
+void inputSetNotice(const std::string& text) {
+    notice = text;
 }

@@ -1,29 +1,42 @@
-// The window's buttons: the real held state of keys and gamepads, kept from SDL's events, plus
-// taps: command characters typed as text or pasted become one frame with the button that stores
-// the command, then one frame without it, so that every tap counts as a press of its own.
+// The window's buttons, as one ordered queue of what the user did (hosts/shared/input_queue):
+// keys and gamepad buttons go down and up as presses and releases, each on a key of its own;
+// command characters typed as text are taps; a paste (Ctrl+V, or a file dropped on the window)
+// is pasted taps, typed only while an editor shows and only as far as the code buffer has room.
 #pragma once
 
 #include <SDL.h>
+#include <stddef.h>
+
+#include <string>
 
 #include "platform/handheld.h"
 
-// Nothing held, no taps queued, no gamepad open.
+// Nothing held, nothing queued, no notice, no gamepad open.
 void inputReset(void);
 // Closes the open gamepads.
 void inputClose(void);
 
-// Takes key, text and gamepad events; other events are left alone. Ctrl+V pastes.
+// Takes key, text, file-drop, focus and gamepad events; other events are left alone.
 void inputEvent(const SDL_Event& event);
 
-// Queues a tap for each command character of text; other characters are skipped.
-void inputQueueText(const char* text);
+// The text that the key just pressed types taps nothing (the key was taken for something else).
+void inputIgnoreText(void);
 
-// The buttons of a new frame: what is held now, and the next tap when this frame has one.
-// Call it once per frame: each call moves the taps on by one frame.
+// Pastes the command characters of text (other characters are skipped), as a paste may.
+void inputPaste(const char* text);
+
+// The buttons held during the frame that begins. Call it once per frame.
 u32 inputFrameButtons(void);
 
-// Taps queued and not yet given to a frame.
-int inputPendingTaps(void);
+// Nothing held, nothing queued, and the last frame held nothing.
+bool inputIdle(void);
+
+// Pasted commands still to be typed.
+size_t inputPasting(void);
 
 // Whether the stop key (Escape unless the key map moves it) went down since the last call.
 bool inputTakeEscape(void);
+
+// A word for the status line about the last paste or key command; it lasts until the next press.
+const std::string& inputNotice(void);
+void inputSetNotice(const std::string& notice);

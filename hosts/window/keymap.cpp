@@ -39,6 +39,10 @@ const Entry entries[KEYMAP_ENTRIES] = {
     {"layout", HostKey::Layout, "F9"},
     {"bigger", HostKey::Bigger, "Ctrl+=, Ctrl+Keypad +"},
     {"smaller", HostKey::Smaller, "Ctrl+-, Ctrl+Keypad -"},
+    {"keys", HostKey::Keys, "F1"},
+    {"inspector", HostKey::Inspector, "F2"},
+    {"keep", HostKey::KeepCode, "Ctrl+S"},
+    {"copy", HostKey::CopyOutput, "Ctrl+Shift+C, F3"},
 };
 
 // The two keys whose SDL names would read as a separator or a comment in the settings file.
@@ -169,10 +173,12 @@ bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key
             for (int i = 0; i < map.entries[a].count; i++)
                 for (int j = 0; j < map.entries[b].count; j++) {
                     const KeyChord& x = map.entries[a].keys[i];
-                    // A button's key also holds it while a modifier is down.
+                    // A button's key also holds it while Shift is down; with Ctrl or Alt it is
+                    // the command's alone.
+                    const KeyChord& y = map.entries[b].keys[j];
                     bool shared = b >= KEYMAP_FIRST_COMMAND && a < KEYMAP_FIRST_COMMAND
-                                      ? x.code == map.entries[b].keys[j].code
-                                      : sameChord(x, map.entries[b].keys[j]);
+                                      ? x.code == y.code && !(y.mods & (KMOD_CTRL | KMOD_ALT))
+                                      : sameChord(x, y);
                     if (!shared) continue;
                     first = a;
                     second = b;

@@ -10,12 +10,27 @@
 #include "platform/handheld.h"
 
 // The window's own commands, each on keys of its own.
-enum class HostKey { None, Stop, Paste, Fullscreen, Screenshot, Swap, Layout, Bigger, Smaller };
+enum class HostKey {
+    None,
+    Stop,
+    Paste,
+    Fullscreen,
+    Screenshot,
+    Swap,
+    Layout,
+    Bigger,
+    Smaller,
+    Keys,
+    Inspector,
+    KeepCode,
+    CopyOutput,
+};
 
 enum {
-    KEYMAP_ENTRIES = 24,       // the sixteen buttons, then the eight commands
+    KEYMAP_ENTRIES = 28,       // the sixteen buttons, then the twelve commands
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
+    KEYMAP_KEYS = 24,    // the key legend's entry
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 
@@ -32,7 +47,7 @@ struct KeyBinding {
 
 // Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
 // DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
-// bigger, smaller.
+// bigger, smaller, keys, inspector, keep, copy.
 struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };
@@ -40,7 +55,8 @@ struct KeyMap {
 // Where a key sits by default: A on A, B on S, X on Z, Y on X, L on Q or Backspace, R on W, Start
 // on M or Enter, Select on N, the d-pad on T F G H, the circle pad on the arrow keys; Escape stops
 // a run, Ctrl+V pastes, F11 fullscreen, F12 screenshot, Tab swaps the screens, F9 the layout,
-// Ctrl+Plus and Ctrl+Minus the scale.
+// Ctrl+Plus and Ctrl+Minus the scale, F1 the key legend, F2 the inspector, Ctrl+S keeps the code,
+// Ctrl+Shift+C copies the top screen's text.
 KeyMap keymapDefaults(void);
 
 // The entry of a name as the settings file writes it (A, START, CUP, stop, bigger; any case), or

@@ -6,6 +6,7 @@
 
 #include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
+#include "hosts/render/window_canvas.h"
 #include "hosts/window/x11_fixes.h"
 
 namespace {
@@ -15,7 +16,9 @@ SDL_Renderer* renderer = nullptr;
 SDL_Texture* texture = nullptr;
 Layout layout = Layout::Stacked;
 gfxScreen_t singleShown = GFX_TOP;
-RenderCanvas canvas;
+WindowCanvas canvas;
+bool inspectorShown = false;
+WindowText shownText; // the status line, legend and panel as last drawn
 std::vector<uint32_t> pixels;
 bool fullscreen = false;
 int fullscreenScale = 0; // in fullscreen, the scale the user chose; 0: the largest that fits
@@ -29,6 +32,14 @@ u8 shownCells[2][SCREEN_ROWS][SCREEN_MAX_COLUMNS];
 struct Frame {
     int top, left, bottom, right;
 };
+
+bool textChanged(const WindowText& text) {
+    if (text.status == shownText.status && text.legend == shownText.legend &&
+        text.inspector == shownText.inspector)
+        return false;
+    shownText = text;
+    return true;
+}
 
 bool cellsChanged(void) {
     bool changed = false;
@@ -58,7 +69,8 @@ SDL_Rect picturePlace(void) {
 }
 
 void drawPicture(void) {
-    renderScreens(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), pixels.data());
+    renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), shownText,
+                 pixels.data());
     SDL_UpdateTexture(texture, nullptr, pixels.data(), canvas.width * 4);
     // Around the canvas, the canvas's own margin colour: one colour outside both screens.
     SDL_SetRenderDrawColor(renderer, RENDER_MARGIN >> 16 & 0xFF, RENDER_MARGIN >> 8 & 0xFF,
@@ -71,7 +83,7 @@ void drawPicture(void) {
 
 bool makeTexture(std::string& reason) {
     if (texture) SDL_DestroyTexture(texture);
-    canvas = renderCanvas(layout, singleShown);
+    canvas = windowCanvas(layout, singleShown, inspectorShown);
     pixels.assign((size_t)canvas.width * canvas.height, 0);
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                 canvas.width, canvas.height);
@@ -185,7 +197,9 @@ bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& 
     singleShown = GFX_TOP;
     fullscreen = false;
     fullscreenScale = 0;
-    canvas = renderCanvas(layout, singleShown);
+    inspectorShown = false;
+    shownText = WindowText{};
+    canvas = windowCanvas(layout, singleShown, inspectorShown);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Made at its size and place: window managers place a new window where it asks to be.
     windowed = placement(wanted, Frame{});
@@ -261,18 +275,20 @@ void presenterEvent(const SDL_Event& event) {
     }
 }
 
-void presenterShow(void) {
-    if (!renderer) return;
-    if (!cellsChanged() && !stale) return;
+bool presenterShow(const WindowText& text) {
+    if (!renderer) return false;
+    bool cells = cellsChanged();
+    if (!textChanged(text) && !cells && !stale) return false;
     stale = false;
     drawPicture();
     SDL_RenderPresent(renderer);
+    return true;
 }
 
 void presenterSwapScreens(void) {
     if (layout != Layout::Single) return;
     singleShown = singleShown == GFX_TOP ? GFX_BOTTOM : GFX_TOP;
-    canvas = renderCanvas(layout, singleShown);
+    canvas = windowCanvas(layout, singleShown, inspectorShown);
     stale = true;
 }
 
@@ -290,16 +306,39 @@ void presenterToggleFullscreen(void) {
     stale = true;
 }
 
+// The canvas changed its size: the window takes it at the scale it had.
+void newCanvas(int scale) {
+    std::string reason;
+    if (!makeTexture(reason)) return;
+    SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
+    if (!fullscreen) resizeWindow(scale);
+}
+
 void presenterCycleLayout(void) {
     int scale = scaleFitting(windowed.w, windowed.h);
     layout = layout == Layout::Stacked ? Layout::Side
              : layout == Layout::Side  ? Layout::Single
                                        : Layout::Stacked;
     singleShown = GFX_TOP;
-    std::string reason;
-    if (!makeTexture(reason)) return;
-    SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
-    if (!fullscreen) resizeWindow(scale);
+    newCanvas(scale);
+}
+
+void presenterToggleInspector(void) {
+    int scale = scaleFitting(windowed.w, windowed.h);
+    inspectorShown = !inspectorShown;
+    newCanvas(scale);
+}
+
+bool presenterInspectorShown(void) {
+    return inspectorShown;
+}
+
+int presenterPanelRows(void) {
+    return windowPanelRows(canvas);
+}
+
+int presenterStatusColumns(void) {
+    return windowStatusColumns(canvas);
 }
 
 void presenterChangeScale(int step) {

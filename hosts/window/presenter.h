@@ -1,7 +1,8 @@
 // The window and what it shows: both screens laid out on a canvas, drawn at an integer scale,
 // centred, nearest-neighbour, whatever size the window has; around them the canvas's margin
-// colour. The picture is drawn again only when a screen's visible cells changed or the window
-// needs it, so an idle program draws nothing. The window always fits its display's usable area,
+// colour, under them the status line and beside them the inspector while it shows. The picture
+// is drawn again only when a screen's visible cells or the text changed or the window needs it,
+// so an idle program draws nothing. The window always fits its display's usable area,
 // its frame included.
 #pragma once
 
@@ -9,7 +10,7 @@
 
 #include <string>
 
-#include "hosts/render/render.h"
+#include "hosts/render/window_canvas.h"
 
 // Where the window is and how it shows the screens: what a session keeps for the next one.
 struct WindowState {
@@ -35,8 +36,9 @@ WindowState presenterState(void);
 // Takes the window's events (size, place, exposure); others are left alone.
 void presenterEvent(const SDL_Event& event);
 
-// Shows the screens' present cells if they changed since the last time.
-void presenterShow(void);
+// Shows the screens' present cells and text if either changed since the last time, or the window
+// needs it; false when nothing was drawn.
+bool presenterShow(const WindowText& text = WindowText{});
 
 // The single layout's other screen; nothing in the other layouts.
 void presenterSwapScreens(void);
@@ -46,6 +48,12 @@ void presenterCycleLayout(void);
 // One scale up (step 1) or down (-1): the window takes the new size, within the display; in
 // fullscreen the picture grows or shrinks inside the screen.
 void presenterChangeScale(int step);
+// The inspector's panel beside the screens on and off: the window grows or shrinks by its width.
+void presenterToggleInspector(void);
+bool presenterInspectorShown(void);
+// The panel's rows (0 when it does not show) and the status line's columns.
+int presenterPanelRows(void);
+int presenterStatusColumns(void);
 
 void presenterSetTitle(const char* title);
 

@@ -97,6 +97,14 @@ void keeperUpdate(int64_t time, bool now) {
     written = next;
 }
 
+int64_t keeperNextWrite(void) {
+    if (!mayWrite) return -1;
+    WindowState state = presenterState();
+    if (!(state == lastSeen)) return pacerNow() + PACER_SECOND / 2;
+    if (settingsText(merged(state)) == settingsText(written)) return -1;
+    return changedAt + PACER_SECOND / 2;
+}
+
 std::string keeperKeysText(void) {
     readFile();
     std::string from = path.empty() ? "the defaults" : "the defaults and " + path;

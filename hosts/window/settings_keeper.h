@@ -17,5 +17,8 @@ void keeperOpened(const WindowState& opened);
 // Writes the file when the window changed and has stayed so for half a second (now: at once).
 void keeperUpdate(int64_t time, bool now);
 
+// When keeperUpdate has a change to write (the time it settles); -1 when it has none.
+int64_t keeperNextWrite(void);
+
 // The keys in force as `pocketbf --keys` prints them, with where they come from.
 std::string keeperKeysText(void);

@@ -1,8 +1,12 @@
 // The window host: both screens in a desktop window, buttons from the keyboard and gamepads,
-// frames paced by a 60 Hz clock. The session takes the buttons and the main-loop answer once per
+// frames paced by a 60 Hz clock, and no waking at all while nothing happens. Under the screens
+// the status line; on keys of their own the key legend, the inspector, keeping the code and
+// copying the top screen's text. The session takes the buttons and the main-loop answer once per
 // frame; this host gives its events, its picture and its pacing, and keeps the window's settings.
 #include "hosts/window/window_host.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -11,24 +15,54 @@
 
 #include <string>
 
+#include "hosts/shared/code_file.h"
+#include "hosts/shared/inspector.h"
+#include "hosts/shared/screens_shown.h"
 #include "hosts/shared/session.h"
+#include "hosts/shared/status_text.h"
 #include "hosts/window/display.h"
 #include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
+#include "hosts/window/legend.h"
 #include "hosts/window/pacer.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
+#include "platform/apt.h"
 
 namespace {
 
+const int64_t FRAME = PACER_SECOND / 60;
+
 volatile sig_atomic_t signalled = 0;
+int signalPipe[2] = {-1, -1}; // the handler's byte wakes the watcher, which wakes SDL's wait
+SDL_Thread* watcher = nullptr;
 
 bool closeAsked = false; // the window's close button, SIGINT or SIGTERM
 bool minimised = false;
-int64_t lastPoll = 0; // when the last long-run poll pumped events
+int64_t lastPoll = 0;                     // when the last long-run poll pumped events
+int64_t lastFastPresent = 0;              // when a fast-forwarded frame was last shown
+uint64_t runPolls = 0;                    // polls of the run going on (0: no run)
+bool stoppedByUser = false;               // the last run was stopped with the stop key
+bool legendShown = false;                 // the key legend shows (any key closes it)
+std::string codeToPaste;                  // --code: pasted into the first editor that shows
+uint64_t resumeDone = 0, resumeTotal = 0; // the replay of a resumed session, while it goes
 
 void onSignal(int) {
     signalled = 1;
+    char byte = 1;
+    ssize_t written = write(signalPipe[1], &byte, 1);
+    (void)written; // a full pipe has a wake-up in it already
+}
+
+// SDL's wait is woken by an event pushed from another thread, never from a signal handler.
+int watchSignals(void*) {
+    char byte = 0;
+    while (read(signalPipe[0], &byte, 1) == 1 && byte == 1) {
+        SDL_Event wake = {};
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
+    return 0;
 }
 
 void takeScreenshot(void) {
@@ -45,9 +79,31 @@ void takeScreenshot(void) {
         fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
 }
 
+// Ctrl+S: the code buffer's commands in a file of the current folder, named by the time.
+void keepCode(void) {
+    SystemView view = systemView();
+    std::string name, reason;
+    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason))
+        inputSetNotice("the code is kept in " + name);
+    else
+        inputSetNotice("cannot keep the code: " + reason);
+}
+
+void copyTopScreen(void) {
+    std::string text = screenText(consoleScreen(GFX_TOP));
+    if (SDL_SetClipboardText(text.c_str()) == 0)
+        inputSetNotice("the top screen's text is on the clipboard");
+    else
+        inputSetNotice(std::string("cannot copy: ") + SDL_GetError());
+}
+
 void windowKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     switch (keymapHostKey(key.keysym)) {
+    case HostKey::Keys: legendShown = true; break;
+    case HostKey::Inspector: presenterToggleInspector(); break;
+    case HostKey::KeepCode: keepCode(); break;
+    case HostKey::CopyOutput: copyTopScreen(); break;
     case HostKey::Fullscreen: presenterToggleFullscreen(); break;
     case HostKey::Screenshot: takeScreenshot(); break;
     case HostKey::Swap: presenterSwapScreens(); break;
@@ -74,7 +130,16 @@ void showDoing(Doing doing) {
     presenterSetTitle(title.c_str());
 }
 
+// The key that closes the legend does nothing else, and types nothing.
+bool closesTheLegend(const SDL_Event& event) {
+    if (!legendShown || event.type != SDL_KEYDOWN || event.key.repeat) return false;
+    legendShown = false;
+    inputIgnoreText();
+    return true;
+}
+
 void handleEvent(const SDL_Event& event) {
+    if (closesTheLegend(event)) return;
     inputEvent(event);
     presenterEvent(event);
     if (event.type == SDL_QUIT) closeAsked = true;
@@ -124,29 +189,122 @@ bool mayGoOn(void) {
     return !closeAsked;
 }
 
+const char* stopKeyName(void) {
+    static std::string name;
+    name = keymapKeysText(keymapInForce().entries[KEYMAP_STOP]);
+    return name == "Escape" ? "Esc" : name.c_str();
+}
+
+// The status line's words: the run, the code used, a paste, the notices and where the keys are.
+std::string statusWords(int width) {
+    StatusInput status{systemView()};
+    status.running = runPolls > 0;
+    status.runCommands = aptRunCommands();
+    status.stoppedByUser = stoppedByUser;
+    status.pasteLeft = inputPasting();
+    status.resumeDone = resumeDone;
+    status.resumeTotal = resumeTotal;
+    status.stopKey = stopKeyName();
+    std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
+    status.keysKey = keys.empty() ? nullptr : keys.c_str();
+    std::string text = statusText(status, width);
+    const std::string& notice = inputNotice();
+    if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);
+    std::string session = sessionNotice(); // a recording that stopped
+    if (!session.empty()) text = session + " \u00b7 " + text;
+    return text;
+}
+
+// Draws what changed; false when nothing did.
+bool show(void) {
+    WindowText text;
+    text.status = statusWords(presenterStatusColumns());
+    if (legendShown) text.legend = legendRows(keymapInForce());
+    if (presenterInspectorShown())
+        text.inspector =
+            inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
+    return presenterShow(text);
+}
+
+// Nothing to do until an event comes: nothing held or queued, the window shown, no gamepad (SDL
+// polls gamepads every millisecond while it waits, far worse than waking each frame).
+bool idle(void) {
+    return inputIdle() && !minimised && !closeAsked && !signalled && SDL_NumJoysticks() == 0;
+}
+
+// Waits for an event without waking each frame (but for a change of the settings to write once
+// it settles); the frames slept through go into the recording.
+void sleepUntilEvent(void) {
+    int64_t start = pacerNow();
+    SDL_Event event;
+    int64_t write = keeperNextWrite();
+    int wait = write < 0 ? -1 : (int)SDL_max(1, (write - start) / 1000000 + 1); // ms; -1: no end
+    if (SDL_WaitEventTimeout(&event, wait)) handleEvent(event);
+    int64_t slept = (pacerNow() - start) / FRAME;
+    if (slept > 0) sessionIdleFrames((uint64_t)slept);
+    keeperUpdate(pacerNow(), false);
+}
+
+// While a paste types, frames go as fast as they can, and the window shows one in each 60th of
+// a second.
+void fastForward(void) {
+    int64_t now = pacerNow();
+    if (now - lastFastPresent >= FRAME) {
+        lastFastPresent = now;
+        show();
+    }
+    keeperUpdate(now, false);
+}
+
+// --code: the first editor that shows gets the file's commands, as a paste.
+void pasteCodeIntoAnEditor(void) {
+    if (codeToPaste.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor)
+        return;
+    inputPaste(codeToPaste.c_str());
+    codeToPaste.clear();
+}
+
 void endFrame(void) {
+    resumeTotal = 0; // a replay shows no frame: this one is live
+    pasteCodeIntoAnEditor();
     showDoing(Doing::Waiting);
-    presenterShow();
+    runPolls = 0;
+    if (inputPasting()) return fastForward();
+    bool changed = show();
+    if (!changed && idle()) return sleepUntilEvent();
     int64_t tick = pacerWait();
     keeperUpdate(tick, false);
 }
 
 RunCheck checkRun(void) {
+    if (runPolls++ == 0) stoppedByUser = false;
     int64_t now = pacerNow();
-    if (now - lastPoll < PACER_SECOND / 60) return RunCheck::GoOn;
+    if (now - lastPoll < FRAME) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
     pumpEvents();
     showDoing(Doing::Running);
     waitWhileMinimised();
-    presenterShow();
+    show();
     lastPoll = pacerNow();
     keeperUpdate(lastPoll, false);
-    if (inputTakeEscape()) return RunCheck::Stop;
+    if (inputTakeEscape()) {
+        stoppedByUser = true;
+        return RunCheck::Stop;
+    }
     return closeAsked ? RunCheck::Close : RunCheck::GoOn;
 }
 
 void end(void) {}
 
-const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end};
+// While a resumed session is replayed: its progress on the status line, the screens as they are.
+void resumeProgress(uint64_t done, uint64_t total) {
+    resumeDone = done;
+    resumeTotal = done < total ? total : 0;
+    pumpEvents();
+    show();
+}
+
+const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame,
+                                    checkRun,      end,     resumeProgress};
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
@@ -154,6 +312,10 @@ int fail(const std::string& message) {
 }
 
 void catchSignals(void) {
+    if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
+        fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+        watcher = SDL_CreateThread(watchSignals, "signals", nullptr);
+    }
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -161,8 +323,19 @@ void catchSignals(void) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void stopWatchingSignals(void) {
+    if (!watcher) return;
+    char byte = 0; // the watcher's last byte
+    while (write(signalPipe[1], &byte, 1) < 0 && errno == EAGAIN)
+        SDL_Delay(1);
+    SDL_WaitThread(watcher, nullptr);
+    watcher = nullptr;
+}
+
 int runSession(const SessionSettings& settings) {
-    closeAsked = minimised = false;
+    closeAsked = minimised = legendShown = stoppedByUser = false;
+    runPolls = resumeDone = resumeTotal = 0;
+    codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
     signalled = 0;
     catchSignals();
@@ -219,6 +392,7 @@ int windowRun(const SessionSettings& settings) {
         return fail(reason);
     }
     int status = runSession(settings);
+    stopWatchingSignals();
     keeperUpdate(pacerNow(), true);
     inputClose();
     presenterClose();

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "hosts/window/input.h"
+#include "platform/console.h"
+#include "system/system.h"
 
 namespace {
 
@@ -40,6 +44,24 @@ std::vector<u32> frames(int count) {
     for (int i = 0; i < count; i++)
         result.push_back(inputFrameButtons());
     return result;
+}
+
+// Frames holding a button, of count.
+int pressedFrames(int count) {
+    int pressed = 0;
+    for (u32 held : frames(count))
+        pressed += held != 0;
+    return pressed;
+}
+
+// The bottom screen as an editor leaves it (a paste types only there), or blank as the menu.
+void showEditor(bool editor) {
+    consoleResetScreens();
+    if (!editor) return;
+    static PrintConsole bottom;
+    consoleInit(GFX_BOTTOM, &bottom);
+    const char help[] = "pocketbf : Brainf*ck Interpreter";
+    consoleWrite(help, sizeof help - 1);
 }
 
 class Input : public ::testing::Test {
@@ -97,7 +119,8 @@ TEST_F(Input, KeysTogetherAndAQuickPress) {
     pushKey(SDL_SCANCODE_T, true);
     pushKey(SDL_SCANCODE_UP, true);
     pump();
-    EXPECT_EQ(inputFrameButtons(), (u32)(KEY_A | KEY_DUP | KEY_CPAD_UP));
+    // One press a frame, in order.
+    EXPECT_EQ(frames(3), (std::vector<u32>{KEY_A, KEY_A | KEY_DUP, KEY_A | KEY_DUP | KEY_CPAD_UP}));
     pushKey(SDL_SCANCODE_T, false);
     pushKey(SDL_SCANCODE_UP, false);
     // Pressed and let go between two frames: held for one frame all the same.
@@ -117,15 +140,46 @@ TEST_F(Input, TypedCommandsBecomeTapsWithAGapFrame) {
     pushText("+-><");
     pushText(";[.]x ");
     pump();
-    EXPECT_EQ(inputPendingTaps(), 8);
-    EXPECT_EQ(frames(17), (std::vector<u32>{KEY_A, 0, KEY_B, 0, KEY_X, 0, KEY_Y, 0, KEY_DUP, 0,
-                                            KEY_DLEFT, 0, KEY_DDOWN, 0, KEY_DRIGHT, 0, 0}));
-    // A tap joins whatever is held.
+    EXPECT_FALSE(inputIdle());
+    // Taps of other buttons follow at once; a tap of the same button waits for a frame without it.
+    EXPECT_EQ(frames(10), (std::vector<u32>{KEY_A, KEY_B, KEY_X, KEY_Y, KEY_DUP, KEY_DLEFT,
+                                            KEY_DDOWN, KEY_DRIGHT, 0, 0}));
+    EXPECT_TRUE(inputIdle());
+    // A tap joins whatever is held, one frame after the press before it.
     pushKey(SDL_SCANCODE_Q, true);
     pushKey(SDL_SCANCODE_EQUALS, true, KMOD_LSHIFT);
     pushText("+");
     pump();
-    EXPECT_EQ(frames(2), (std::vector<u32>{KEY_L | KEY_A, KEY_L}));
+    EXPECT_EQ(frames(3), (std::vector<u32>{KEY_L, KEY_L | KEY_A, KEY_L}));
+}
+
+// A key pressed after typed commands waits for their taps: R after a program typed quickly runs
+// all of it. Five quick presses of one key are five presses.
+TEST_F(Input, KeysWaitBehindTheTapsBeforeThem) {
+    pushText("+++[;-]");
+    pushKey(SDL_SCANCODE_W, true);
+    pushKey(SDL_SCANCODE_W, false);
+    pump();
+    EXPECT_EQ(frames(11), (std::vector<u32>{KEY_A, 0, KEY_A, 0, KEY_A, KEY_DLEFT, KEY_DUP, KEY_B,
+                                            KEY_DRIGHT, KEY_R, 0}));
+    for (int i = 0; i < 5; i++) {
+        pushKey(SDL_SCANCODE_BACKSPACE, true);
+        pushKey(SDL_SCANCODE_BACKSPACE, false);
+    }
+    pump();
+    EXPECT_EQ(frames(11), (std::vector<u32>{KEY_L, 0, KEY_L, 0, KEY_L, 0, KEY_L, 0, KEY_L, 0, 0}));
+    // A key repeat is no press of its own; a key that gives a command is not its button too.
+    pushKey(SDL_SCANCODE_A, true);
+    SDL_Event repeat = {};
+    repeat.type = SDL_KEYDOWN;
+    repeat.key.state = SDL_PRESSED;
+    repeat.key.repeat = 1;
+    repeat.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&repeat);
+    pushKey(SDL_SCANCODE_A, false);
+    pushKey(SDL_SCANCODE_S, true, KMOD_LCTRL);
+    pump();
+    EXPECT_EQ(frames(3), (std::vector<u32>{KEY_A, 0, 0}));
 }
 
 TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
@@ -133,8 +187,7 @@ TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
     pushKey(SDL_SCANCODE_Z, true);
     pushText(";");
     pump();
-    EXPECT_EQ(inputPendingTaps(), 0);
-    EXPECT_EQ(inputFrameButtons(), (u32)KEY_X);
+    EXPECT_EQ(frames(2), (std::vector<u32>{KEY_X, KEY_X}));
     pushKey(SDL_SCANCODE_Z, false);
     pushKey(SDL_SCANCODE_SEMICOLON, true);
     pushText(";");
@@ -160,40 +213,96 @@ TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
         pushKey(c.key, true, c.mod);
         pushText(c.text);
         pump();
-        EXPECT_EQ(inputPendingTaps(), c.taps) << c.text << " mod " << c.mod;
+        EXPECT_EQ(pressedFrames(2), c.taps) << c.text << " mod " << c.mod;
     }
 }
 
-TEST_F(Input, PasteQueuesEveryCommandOneTapEveryTwoFrames) {
-    std::string program;
-    for (int i = 0; i < 300; i++)
-        program += "+[-]>\n<.;x";
-    ASSERT_EQ(SDL_SetClipboardText(program.c_str()), 0) << SDL_GetError();
-    pushKey(SDL_SCANCODE_V, true, KMOD_LCTRL);
-    pump();
-    EXPECT_EQ(inputPendingTaps(), 2400);
-    std::string tapped;
+// The pasted commands in the order tapped, from frames until the paste is typed.
+std::string pastedCommands(int most) {
     const char order[] = "+-><;[.]";
     const u32 buttons[] = {KEY_A, KEY_B, KEY_X, KEY_Y, KEY_DUP, KEY_DLEFT, KEY_DDOWN, KEY_DRIGHT};
-    for (int frame = 0; frame < 4800; frame++) {
+    std::string tapped;
+    for (int frame = 0; frame < most && inputPasting(); frame++) {
         u32 held = inputFrameButtons();
-        if (frame % 2) {
-            ASSERT_EQ(held, 0u) << frame;
-            continue;
-        }
         for (int i = 0; i < 8; i++)
             if (held == buttons[i]) tapped += order[i];
     }
+    return tapped;
+}
+
+TEST_F(Input, PasteTypesOnlyInAnEditorAndAsFarAsTheCodeFits) {
+    std::string program;
+    for (int i = 0; i < 90; i++)
+        program += "+[-]>\n<.;x";
+    ASSERT_EQ(SDL_SetClipboardText(program.c_str()), 0) << SDL_GetError();
+    showEditor(true);
+    pushKey(SDL_SCANCODE_V, true, KMOD_LCTRL);
+    pump();
+    EXPECT_EQ(inputNotice(), "");
+    EXPECT_EQ(inputPasting(), 720u);
     std::string expected;
     for (char c : program)
-        if (std::string(order).find(c) != std::string::npos && c) expected += c;
-    EXPECT_EQ(tapped, expected);
-    EXPECT_EQ(inputPendingTaps(), 0);
-    // V without Ctrl is no paste.
+        if (c && std::string("+-><;[.]").find(c) != std::string::npos) expected += c;
+    EXPECT_EQ(pastedCommands(2000), expected);
+    EXPECT_EQ(inputNotice(), "");
+
+    // Beyond the code buffer's room, commands are dropped with a notice.
+    inputPaste(std::string(1005, '+').c_str());
+    EXPECT_EQ(inputPasting(), 999u);
+    EXPECT_EQ(inputNotice(), "the paste's last 6 commands did not fit");
+    // The stop key cancels the rest of a paste.
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pump();
+    EXPECT_EQ(inputPasting(), 0u);
+    EXPECT_EQ(inputNotice(), "paste stopped, 999 commands not typed");
+    EXPECT_TRUE(inputTakeEscape());
+
+    // In the menu (or a run) a paste types nothing, and says why; V without Ctrl is no paste.
+    showEditor(false);
+    pushKey(SDL_SCANCODE_V, true, KMOD_LCTRL);
     pushKey(SDL_SCANCODE_V, false);
+    pump();
+    EXPECT_EQ(inputPasting(), 0u);
+    EXPECT_EQ(inputNotice(), "a paste types only in an editor");
+    showEditor(true);
     pushKey(SDL_SCANCODE_V, true);
     pump();
-    EXPECT_EQ(inputPendingTaps(), 0);
+    EXPECT_EQ(inputPasting(), 0u);
+    // The next press of a button ends the notice.
+    pushKey(SDL_SCANCODE_A, true);
+    pump();
+    EXPECT_EQ(inputNotice(), "");
+}
+
+TEST_F(Input, ADroppedFileIsPasted) {
+    showEditor(true);
+    struct Case {
+        const char* content; // null: no such file
+        size_t pasted;
+        const char* notice;
+    } cases[] = {
+        {"+[-] comment ;\n", 5, ""},
+        {"\x01binary", 0, "cannot paste"},
+        {nullptr, 0, "cannot paste"},
+    };
+    for (const Case& c : cases) {
+        inputReset();
+        char path[] = "/tmp/pocketbf-drop-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        if (c.content) {
+            ASSERT_EQ(write(fd, c.content, strlen(c.content)), (ssize_t)strlen(c.content));
+        }
+        close(fd);
+        if (!c.content) unlink(path);
+        SDL_Event drop = {};
+        drop.type = SDL_DROPFILE;
+        drop.drop.file = path;
+        inputEvent(drop);
+        unlink(path);
+        EXPECT_EQ(inputPasting(), c.pasted) << path;
+        EXPECT_EQ(inputNotice().substr(0, strlen(c.notice)), c.notice) << inputNotice();
+    }
 }
 
 TEST_F(Input, EscapeIsReportedOnce) {
@@ -266,7 +375,7 @@ TEST_F(Input, GamepadsByPositionHotPlugged) {
         SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, s.y);
         SDL_JoystickUpdate();
         pump();
-        EXPECT_EQ(inputFrameButtons(), s.expected) << s.x << "," << s.y;
+        EXPECT_EQ(frames(2)[1], s.expected) << s.x << "," << s.y; // a direction a frame
     }
 
     // Unplugged while a button is held: the hold ends.

@@ -1,6 +1,8 @@
-// png_check DUMPS LABEL PNG [SCALE]: whether PNG shows, stacked and at SCALE (1 by default),
-// what the renderer makes of the screens dumped under LABEL in DUMPS. Prints the first
-// difference and exits 1 when it does not; exits 2 on bad input.
+// png_check DUMPS LABEL PNG [SCALE [TEXT]]: whether PNG shows, stacked and at SCALE (1 by
+// default), what the renderer makes of the screens dumped under LABEL in DUMPS. With TEXT, PNG is
+// a window's picture: TEXT's first line is its status line, and further lines are the rows of
+// the inspector's panel beside the screens; TEXT "-" takes any status line and no panel. Prints
+// the first difference and exits 1 when it does not; exits 2 on bad input.
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "hosts/render/render.h"
+#include "hosts/render/window_canvas.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -53,11 +56,20 @@ bool readScreen(std::istream& in, const std::string& header, Screen& screen) {
     return true;
 }
 
+// The status line, then the panel's rows.
+bool readText(const char* path, WindowText& text) {
+    std::ifstream in(path);
+    if (!in || !std::getline(in, text.status)) return false;
+    for (std::string row; std::getline(in, row);)
+        text.inspector.push_back(row);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) return fail("usage: png_check DUMPS LABEL PNG [SCALE]");
-    int scale = argc == 5 ? atoi(argv[4]) : 1;
+    if (argc < 4 || argc > 6) return fail("usage: png_check DUMPS LABEL PNG [SCALE [TEXT]]");
+    int scale = argc >= 5 ? atoi(argv[4]) : 1;
     std::ifstream dumps(argv[1]);
     Screen top = {50, {}}, bottom = {40, {}};
     std::string label = argv[2];
@@ -68,6 +80,19 @@ int main(int argc, char** argv) {
     RenderCanvas canvas = renderCanvas(Layout::Stacked, GFX_TOP);
     std::vector<uint32_t> expected((size_t)canvas.width * canvas.height);
     renderScreens(canvas, top, bottom, expected.data());
+    int checkedHeight = canvas.height; // rows under these (the status line) are not checked
+    if (argc == 6) {
+        WindowText text;
+        bool anyStatus = std::string(argv[5]) == "-";
+        if (!anyStatus && !readText(argv[5], text))
+            return fail(std::string("cannot read ") + argv[5]);
+        WindowCanvas window = windowCanvas(Layout::Stacked, GFX_TOP, !text.inspector.empty());
+        canvas.width = window.width;
+        canvas.height = window.height;
+        expected.assign((size_t)canvas.width * canvas.height, 0);
+        renderWindow(window, top, bottom, text, expected.data());
+        if (!anyStatus) checkedHeight = canvas.height;
+    }
 
     png_image image;
     memset(&image, 0, sizeof image);
@@ -82,7 +107,7 @@ int main(int argc, char** argv) {
                 image.height, canvas.width * scale, canvas.height * scale);
         return 1;
     }
-    for (unsigned y = 0; y < image.height; y++)
+    for (unsigned y = 0; y < (unsigned)(checkedHeight * scale); y++)
         for (unsigned x = 0; x < image.width; x++) {
             const png_byte* p = &actual[((size_t)y * image.width + x) * 3];
             uint32_t got = (uint32_t)p[0] << 16 | p[1] << 8 | p[2];

@@ -42,10 +42,11 @@ TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
         int width, height;
         SDL_Rect place;
     } cases[] = {
-        {800, 960, {0, 0, 800, 960}},       // scale 2
-        {1000, 1000, {100, 20, 800, 960}},  // room for 2 and a half: 2, centred
-        {1300, 1500, {50, 30, 1200, 1440}}, // 3
-        {799, 2000, {199, 760, 400, 480}},  // not quite 2 wide: 1
+        // The canvas: the screens, 400 by 480, and the status line's 8 rows under them.
+        {800, 976, {0, 0, 800, 976}},       // scale 2
+        {1000, 1000, {100, 12, 800, 976}},  // room for 2 and a bit: 2, centred
+        {1300, 1500, {50, 18, 1200, 1464}}, // 3
+        {799, 2000, {199, 756, 400, 488}},  // not quite 2 wide: 1
     };
     for (const Case& c : cases) {
         resize(c.width, c.height);
@@ -60,7 +61,7 @@ TEST_F(Presenter, KeepsAnIntegerScaleCentredWhenResized) {
 TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
     std::string notice, reason;
     ASSERT_TRUE(open(Layout::Side, 1, notice, reason)) << reason;
-    resize(720 * 3, 240 * 3);
+    resize(720 * 3, 248 * 3);
     consoleResetScreens();
     PrintConsole top, bottom;
     consoleInit(GFX_TOP, &top);
@@ -70,16 +71,19 @@ TEST_F(Presenter, ScreenshotIsTheCanvasScaledWithoutBlur) {
     consoleInit(GFX_BOTTOM, &bottom);
     consoleSetWindow(&bottom, 3, 5, 10, 1);
     consoleWriteByte(&bottom, 0xB0); // a shade: every other pixel, which blurring would smear
-    presenterShow();
+    WindowText text;
+    text.status = "running \u00b7 65,536 commands";
+    EXPECT_TRUE(presenterShow(text));
+    EXPECT_FALSE(presenterShow(text)); // nothing changed: nothing drawn
     char path[] = "/tmp/pocketbf-presenter-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
     ASSERT_TRUE(presenterScreenshot(path, reason)) << reason;
 
-    RenderCanvas canvas = renderCanvas(Layout::Side, GFX_TOP);
+    WindowCanvas canvas = windowCanvas(Layout::Side, GFX_TOP, false);
     std::vector<uint32_t> expected((size_t)canvas.width * canvas.height);
-    renderScreens(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), expected.data());
+    renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), text, expected.data());
     png_image image;
     memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -110,7 +114,7 @@ TEST_F(Presenter, TheScaleIsLoweredToFitTheDisplay) {
     for (const Case& c : cases) {
         std::string notice, reason;
         ASSERT_TRUE(open(c.layout, c.scale, notice, reason)) << reason;
-        RenderCanvas canvas = renderCanvas(c.layout, GFX_TOP);
+        WindowCanvas canvas = windowCanvas(c.layout, GFX_TOP, false);
         int width, height, x, y;
         SDL_GetWindowSize(presenterWindow(), &width, &height);
         SDL_GetWindowPosition(presenterWindow(), &x, &y);
@@ -137,7 +141,7 @@ TEST_F(Presenter, AKeptPlaceAndSizeAreUsedWhereTheyFit) {
         {500, 700, 10, 20, {10, 20, 500, 700}},   // as kept
         {500, 700, 600, 20, {262, 34, 500, 700}}, // off the display's right: centred
         {500, 700, -10, 20, {262, 34, 500, 700}}, // off its left
-        {1100, 700, 0, 0, {312, 144, 400, 480}},  // larger than the display: the scale's size
+        {1100, 700, 0, 0, {312, 140, 400, 488}},  // larger than the display: the scale's size
     };
     for (const Case& c : cases) {
         WindowState wanted;
@@ -165,14 +169,18 @@ TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
         void (*act)(void);
         Layout layout;
         int width, height;
+        bool inspector = false;
     } steps[] = {
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480},
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480}, // 3 does not fit
-        {presenterCycleLayout, Layout::Stacked, 400, 480},           // nor does 2 here
-        {presenterCycleLayout, Layout::Side, 720, 240},
-        {[] { presenterChangeScale(-1); }, Layout::Side, 720, 240}, // 1 is the least
-        {presenterCycleLayout, Layout::Single, 400, 240},
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 480},
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496},
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496}, // 3 does not fit
+        {presenterCycleLayout, Layout::Stacked, 400, 488},           // nor does 2 here
+        {presenterCycleLayout, Layout::Side, 720, 248},
+        {[] { presenterChangeScale(-1); }, Layout::Side, 720, 248}, // 1 is the least
+        {presenterCycleLayout, Layout::Single, 400, 248},
+        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496},
+        // The inspector's 38 columns beside the screens: at 2 the window would not fit.
+        {presenterToggleInspector, Layout::Single, 704, 248, true},
+        {presenterToggleInspector, Layout::Single, 400, 248},
     };
     for (const Step& step : steps) {
         step.act();
@@ -181,7 +189,9 @@ TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
         EXPECT_EQ(state.layout, step.layout);
         EXPECT_EQ(state.width, step.width);
         EXPECT_EQ(state.height, step.height);
-        EXPECT_EQ(state.scale, step.width / renderCanvas(step.layout, GFX_TOP).width);
+        EXPECT_EQ(presenterInspectorShown(), step.inspector);
+        EXPECT_EQ(state.scale,
+                  step.width / windowCanvas(step.layout, GFX_TOP, step.inspector).width);
         // The window stays wholly on the display.
         EXPECT_GE(state.x, 0);
         EXPECT_GE(state.y, 0);
@@ -218,7 +228,7 @@ TEST_F(Presenter, FullscreenScalesThePictureInsideAndKeepsTheWindowsSize) {
         EXPECT_EQ(presenterPicturePlace().w, step.pictureWidth);
         // What is kept is the window out of fullscreen.
         EXPECT_EQ(state.width, 400);
-        EXPECT_EQ(state.height, 240);
+        EXPECT_EQ(state.height, 248);
     }
 }
 
@@ -235,7 +245,7 @@ TEST_F(Presenter, EverythingOutsideTheScreensIsTheMarginColour) {
         << SDL_GetError();
     SDL_Rect picture = presenterPicturePlace();
     ASSERT_EQ(picture.x, 100);
-    ASSERT_EQ(picture.y, 110);
+    ASSERT_EQ(picture.y, 106);
     struct Place {
         int x, y;
         uint32_t colour;
@@ -243,10 +253,11 @@ TEST_F(Presenter, EverythingOutsideTheScreensIsTheMarginColour) {
         {0, 0, RENDER_MARGIN}, // the window beyond the canvas
         {599, 699, RENDER_MARGIN},
         {99, 300, RENDER_MARGIN},
-        {100 + 10, 110 + 300, RENDER_MARGIN}, // beside the bottom screen, on the canvas
-        {100 + 395, 110 + 479, RENDER_MARGIN},
-        {100 + 10, 110 + 10, RENDER_PAPER},   // the top screen
-        {100 + 200, 110 + 300, RENDER_PAPER}, // the bottom screen
+        {100 + 10, 106 + 300, RENDER_MARGIN}, // beside the bottom screen, on the canvas
+        {100 + 395, 106 + 479, RENDER_MARGIN},
+        {100 + 10, 106 + 10, RENDER_PAPER},   // the top screen
+        {100 + 200, 106 + 300, RENDER_PAPER}, // the bottom screen
+        {100 + 395, 106 + 485, RENDER_PAPER}, // the status line, across the canvas
     };
     for (const Place& p : places)
         EXPECT_EQ(window[p.y * 600 + p.x] & 0xFFFFFF, p.colour) << p.x << "," << p.y;

@@ -207,8 +207,10 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
         {"[keys]\nA = Nokey\n", " line 2: A: unknown key 'Nokey'"},
         {"[keys]\nA = S\n", " line 2: key 'S' is both A and B"},
         {"[keys]\nfullscreen = F9\n\n", " line 2: key 'F9' is both fullscreen and layout"},
-        // A swap is no clash; a button under a command's key with Ctrl is.
-        {"[keys]\nA = S\nB = A\nX = V\n", " line 4: key 'Ctrl+V' is both X and paste"},
+        // A swap is no clash, nor a button under a command's key with Ctrl (Ctrl+S keeps the
+        // code, S alone is B); under a command's key with Shift alone it is.
+        {"[keys]\nA = S\nB = A\nX = V\ncopy = Shift+V\n",
+         " line 5: key 'Shift+V' is both X and copy"},
         {"[window]\nlayout = side\nbad\nscale = 0\n",
          " line 3: not a 'name = value' or '[section]' line"},
     };

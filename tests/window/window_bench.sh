@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prints the window host's idle CPU use in the menu and its frame rate, measured over 10 s
-# under Xvfb, then counts frames for 10 s more:  tests/window/window_bench.sh build/pocketbf
-# CPU: the process's user and system ticks from /proc/PID/stat. Frames: the pacer's sleeps,
-# counted with strace where it is installed, and the frames of the session's recording.
+# Prints the window host's idle CPU use and wake-ups in the menu, measured over 10 s under Xvfb,
+# and the frames its recording counts:  tests/window/window_bench.sh build/pocketbf
+# CPU: the process's user and system ticks from /proc/PID/stat. Wake-ups: the context switches of
+# all its threads from /proc/PID/task/*/status. An idle window waits for an event and does not
+# wake at all; its recording still counts the frames slept through, 60 a second.
 set -euo pipefail
 pocketbf=$(realpath "$1")
 work=$(mktemp -d)
@@ -20,17 +21,14 @@ pid=$!
 xdotool search --sync --onlyvisible --name '^pocketbf$' >/dev/null
 sleep 2
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+switches() { cat /proc/"$pid"/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 t0=$(ticks)
+c0=$(switches)
 w0=$(date +%s.%N)
 sleep 10
 t1=$(ticks)
+c1=$(switches)
 w1=$(date +%s.%N)
-# Then 10 s more with strace counting the frame waits (tracing costs CPU of its own).
-if command -v strace >/dev/null; then
-  s0=$(date +%s.%N)
-  timeout -s INT 10 strace -c -e trace=clock_nanosleep -p "$pid" 2>strace.txt || true
-  s1=$(date +%s.%N)
-fi
 kill -TERM "$pid"
 wait "$pid"
 end=$(date +%s.%N)
@@ -38,13 +36,10 @@ end=$(date +%s.%N)
 frames=$(awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 } END { print n }' \
   session.script)
 awk -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" -v w0="$w0" -v w1="$w1" -v f="$frames" \
-  -v s="$launch" -v e="$end" 'BEGIN {
+  -v c0="$c0" -v c1="$c1" -v s="$launch" -v e="$end" 'BEGIN {
     printf "idle CPU in the menu: %.2f%% of one core (%d ticks of 1/%d s in %.1f s)\n",
            100 * (t1 - t0) / hz / (w1 - w0), t1 - t0, hz, w1 - w0
+    printf "idle wake-ups in the menu: %d in %.1f s (%.2f a second, every thread)\n",
+           c1 - c0, w1 - w0, (c1 - c0) / (w1 - w0)
     printf "frames recorded: %d in %.2f s from launch to exit (%.2f a second, start-up included)\n",
            f, e - s, f / (e - s) }'
-if [[ -s strace.txt ]]; then
-  sleeps=$(awk '$NF == "clock_nanosleep" { print $4 }' strace.txt)
-  awk -v n="$sleeps" -v w0="$s0" -v w1="$s1" \
-    'BEGIN { printf "frame waits: %d in %.1f s: %.2f frames a second\n", n, w1 - w0, n / (w1 - w0) }'
-fi

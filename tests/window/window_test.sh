@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window host in a real X window under Xvfb, driven with xdotool: a session's screenshot
-# against the renderer's picture of the same session's replayed dump, closing in every state,
+# against the renderer's picture of the same session's replayed dump (with the status line and
+# the inspector), fast typing, pastes in the menu and in an editor, closing in every state,
 # Escape during a run, suspending while the window is hidden, layouts and errors.
 set -euo pipefail
 pocketbf=$(realpath "$1")
@@ -53,13 +54,15 @@ finish() {
 
 keys() { xdotool key --window "$win" --delay 60 "$@"; sleep 0.3; }
 typed() { xdotool type --window "$win" --delay 60 "$1"; sleep 0.5; }
+fast() { xdotool type --window "$win" --delay 2 "$1"; } # and the next key at once
 frames() { awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 } END { print n }' "$1"; }
 
-# A session: the split editor, a program typed as text, run with R; the window resized to a
-# size that fits scale 2, then a screenshot; closed with the close button.
+# A session: the split editor, a program typed quickly as text and run with R at once (R waits
+# for the typed commands); the window resized to a size that fits scale 2, then a screenshot;
+# closed with the close button.
 start session --scale 1
 keys Return
-typed '+++[;-]'
+fast '+++[;-]'
 keys w
 xdotool windowsize "$win" 1000 1000
 sleep 0.5
@@ -70,8 +73,65 @@ finish session
 "$pocketbf" --script session.script --dump-exit >session.dumps
 grep -q '^ +++\[;-\] *$' session.dumps || fail "session: the program is not on the screen"
 grep -q '^ 321 *$' session.dumps || fail "session: the run's output is not on the screen"
-"$png_check" session.dumps exit "$shot" 2 || fail "session: screenshot and dump differ"
+echo 'ended after 15 commands · 7/999 · F1 keys' >session.text
+"$png_check" session.dumps exit "$shot" 2 session.text || fail "session: screenshot and dump differ"
 rm -f "$shot"
+
+# The inspector (F2) beside the screens, after a run that ended early at a "]" with the stack
+# empty and kept its tape: the window grows by the panel; its screenshot against the renderer
+# with the panel's rows.
+start inspector --scale 1
+keys Return
+fast '+>++;]'
+keys w F2
+sleep 0.3
+got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+[[ $got == 704x488 ]] || fail "inspector: window $got, expected 704x488"
+keys F12
+shot=$(ls pocketbf-*.png) || fail "inspector: no screenshot"
+"$x_close" "$win"
+finish inspector
+"$pocketbf" --script inspector.script --dump-exit >inspector.dumps
+{
+  echo 'ended early after 6 commands: "]" with the loop stack empty · 6/999 · F1 keys'
+  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape'
+  for i in $(seq 0 7); do
+    mark=' '; value=0; [[ $i == 1 ]] && { mark='>'; value=2; }; [[ $i == 0 ]] && value=1
+    printf '%s%4d %11d  %4d %11d\n' "$mark" "$i" "$value" $((i + 8)) 0
+  done
+  printf '%s\n' 'stack (empty)' 'code 6/999' '+>++;]'
+} >inspector.text
+"$png_check" inspector.dumps exit "$shot" 1 inspector.text ||
+  fail "inspector: screenshot and dump differ: $(cat inspector.text)"
+rm -f "$shot"
+
+# A paste types only in an editor: the top screen's text copied (Ctrl+Shift+C) and pasted in the
+# menu types nothing there; pasted in the editor, its commands are typed.
+start paste
+keys Return
+typed '+++'
+keys ctrl+shift+c m
+keys ctrl+v
+sleep 0.5
+keys Return ctrl+v
+sleep 1
+kill -TERM "$pid"
+finish paste
+pressed=$(awk '!/^#/ && $1 != "-" && $1 != "close" { print $1 }' paste.script | head -n 6 | xargs)
+[[ $pressed == "START A A A START START" ]] || fail "paste: the paste in the menu pressed: $pressed"
+"$pocketbf" --script paste.script --dump-exit >paste.dumps
+grep -q '^ ++++++-' paste.dumps || fail "paste: the pasted commands are not in the editor"
+
+# --code FILE: the first editor that opens gets the file's commands, as a paste; R runs them.
+printf '+++[;-] counts down\n' >program.bf
+start code --code program.bf
+keys Return
+sleep 0.3
+keys w
+kill -TERM "$pid"
+finish code
+"$pocketbf" --script code.script --dump-exit >code.dumps
+grep -q '^ 321 *$' code.dumps || fail "--code: the program did not run: $(cat code.dumps)"
 
 # Closing in the menu (SIGTERM), in an editor (SIGINT) and during a run that never ends (the
 # close button) ends the program with status 0.
@@ -107,7 +167,7 @@ keys m
 keys F12
 # The menu as it shows after leaving the editor (which leaves the editor's window to the menu).
 printf 'START\n- *3\ntype +[]\nSTART\n-\ndump\n' | "$pocketbf" --script - >menu.dumps
-"$png_check" menu.dumps "frame 11" pocketbf-*.png 1 || fail "escape: the menu is not back"
+"$png_check" menu.dumps "frame 11" pocketbf-*.png 1 - || fail "escape: the menu is not back"
 rm -f pocketbf-*.png
 kill -TERM "$pid"
 finish escape
@@ -128,8 +188,8 @@ count=$(frames hidden.script)
 awk -v n="$count" -v b="$begin" -v e="$end" 'BEGIN { exit !(n < 60 * (e - b - 1.5)) }' ||
   fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 2 s hidden"
 
-# Layouts: the window's size is the layout's canvas times the scale.
-for case in "stacked 1 400x480" "side 1 720x240" "single 1 400x240" "stacked 2 800x960"; do
+# Layouts: the window's size is the layout's canvas, with the status line's row, times the scale.
+for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 800x976"; do
   read -r layout scale size <<<"$case"
   start layout --layout "$layout" --scale "$scale"
   got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')

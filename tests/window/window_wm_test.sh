@@ -70,7 +70,7 @@ hz=$(getconf CLK_TCK)
 # window with its title bar wholly on the display.
 start large --scale 3
 size=$(geometry | awk '{ print $3 "x" $4 }')
-[[ $size == 800x960 ]] || fail "--scale 3: window $size, expected 800x960"
+[[ $size == 800x976 ]] || fail "--scale 3: window $size, expected 800x976"
 on_display || fail "--scale 3: the window is not wholly on the display: $(geometry)"
 [[ $(cat large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
   fail "--scale 3: notice '$(cat large.err)'"
@@ -120,20 +120,20 @@ xdotool windowmove "$win" 300 250
 sleep 1.2
 [[ -f $ini ]] || fail "settings: no file written"
 grep -qx 'layout = side' "$ini" || fail "settings: no layout in the file"
-grep -qx 'scale = 1' "$ini" && grep -qx 'width = 720' "$ini" && grep -qx 'height = 240' "$ini" ||
+grep -qx 'scale = 1' "$ini" && grep -qx 'width = 720' "$ini" && grep -qx 'height = 248' "$ini" ||
   fail "settings: no scale and size in the file"
 read -r x y _ <<<"$(geometry)"
 finish settings
 grep -qx "x = $x" "$ini" && grep -qx "y = $y" "$ini" || fail "settings: the place $x,$y is not kept"
 start again
-[[ $(geometry | awk '{ print $1, $2, $3 "x" $4 }') == "$x $y 720x240" ]] ||
-  fail "settings: the window opens at $(geometry), not as kept ($x $y 720x240)"
+[[ $(geometry | awk '{ print $1, $2, $3 "x" $4 }') == "$x $y 720x248" ]] ||
+  fail "settings: the window opens at $(geometry), not as kept ($x $y 720x248)"
 finish again
 # The command line wins over the file, and a one-off option is not written.
 kept=$(cat "$ini")
 start options --layout stacked --scale 1
 size=$(geometry | awk '{ print $3 "x" $4 }')
-[[ $size == 400x480 ]] || fail "options: window $size"
+[[ $size == 400x488 ]] || fail "options: window $size"
 finish options
 [[ $(cat "$ini") == "$kept" ]] || fail "options: the file changed"
 # Fullscreen is kept too.
@@ -155,7 +155,7 @@ start bad
 [[ $(cat bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
   fail "bad: '$(cat bad.err)'"
 size=$(geometry | awk '{ print $3 "x" $4 }')
-[[ $size == 800x960 ]] || fail "bad: window $size, not the default 800x960"
+[[ $size == 800x976 ]] || fail "bad: window $size, not the default 800x976"
 keys F9
 sleep 1
 finish bad
@@ -175,5 +175,5 @@ keys F8
 size=$(geometry | awk '{ print $3 "x" $4 }')
 finish moved
 [[ $(grep -cE '^A( \*[0-9]+)?$' moved.script) -eq 1 ]] || fail "moved: J is not A (or A still is)"
-[[ $size == 1440x480 ]] || fail "moved: F8 did not change the layout ($size)"
+[[ $size == 1440x496 ]] || fail "moved: F8 did not change the layout ($size)"
 echo "window manager tests passed"
