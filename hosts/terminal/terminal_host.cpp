@@ -17,6 +17,7 @@
 #include "hosts/shared/input_queue.h"
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
+#include "hosts/shared/time_control.h"
 #include "hosts/shared/user_files.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
@@ -63,25 +64,17 @@ struct Terminal {
     bool suspendPending; // Ctrl+Z
     long long nextFrame;
     long long lastRunPoll;
-    long long lastFastPresent; // when a fast-forwarded frame was last shown
-    uint64_t runPolls;         // polls of the run going on (0: no run)
-    bool stoppedByUser;        // the last run was stopped with Escape
-    uint64_t pasteDropped;     // pasted commands that did not fit in the code buffer
-    std::string notice;        // a word about the last paste, until the next key
-    bool legend;               // the key legend shows (any key closes it)
-    bool inspector;            // the inspector shows
-    // Control of time: the system held at its next frame or poll, stepped, or slowed down.
-    bool paused;
-    uint64_t steps;                   // paused: frames, or during a run commands, to let go
+    long long lastFastPresent;        // when a fast-forwarded frame was last shown
+    uint64_t runPolls;                // polls of the run going on (0: no run)
+    bool stoppedByUser;               // the last run was stopped with Escape
+    uint64_t pasteDropped;            // pasted commands that did not fit in the code buffer
+    std::string notice;               // a word about the last paste, until the next key
+    bool legend;                      // the key legend shows (any key closes it)
+    bool inspector;                   // the inspector shows
+    TimeControl time;                 // paused, stepped or slowed down (F5 to F8)
     std::string code;                 // --code: pasted into the first editor that opens
     uint64_t resumeDone, resumeTotal; // the replay of a resumed session, while it goes
-    bool untilOutput;  // during a run: one command at a time until the screens change
-    int speed;         // index into SPEEDS
-    Screen outputSeen; // the top screen when the run last looked at it (for untilOutput)
 };
-
-// The slow-run settings, in commands a frame (0: full speed), as F8 steps through them.
-const uint64_t SPEEDS[] = {0, 1000, 100, 10, 1};
 
 // The key legend: every key of the terminal, and the help text's button names on this keyboard.
 const char* const legendRows[] = {
@@ -143,7 +136,7 @@ void relayout(void) {
 std::u32string statusWords(int width) {
     StatusInput status{systemView()};
     status.running = term.runPolls > 0;
-    status.paused = term.paused;
+    status.paused = term.time.paused;
     status.runCommands = aptRunCommands();
     status.stoppedByUser = term.stoppedByUser;
     status.pasteLeft = inputQueuePasting(term.keys);
@@ -151,8 +144,8 @@ std::u32string statusWords(int width) {
     status.resumeTotal = term.resumeTotal;
     status.keysKey = nullptr; // the keys follow on the line itself
     std::string text = statusText(status, width);
-    if (SPEEDS[term.speed]) text = statusCount(SPEEDS[term.speed]) + " a frame \u00b7 " + text;
-    if (term.paused) text = "F5 goes on, F6 steps \u00b7 " + text;
+    std::string time = timeWords(term.time);
+    if (!time.empty()) text = time + " \u00b7 " + text;
     if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
     std::string session = sessionNotice(); // a recording that stopped
     if (!session.empty()) text = session + " \u00b7 " + text;
@@ -246,16 +239,6 @@ void keepCode(void) {
         term.notice = "cannot keep the code: " + reason;
 }
 
-// F5 to F8: pause and go on, step, run until the screens change (during a run), the slow-run
-// setting.
-void timeKey(int number) {
-    if (number == 5) term.paused = !term.paused;
-    if (number == 6 && term.paused) term.steps++;
-    if (number == 6) term.paused = true;
-    if (number == 7 && term.runPolls > 0) term.untilOutput = true, term.paused = false;
-    if (number == 8) term.speed = (term.speed + 1) % (int)(sizeof SPEEDS / sizeof SPEEDS[0]);
-}
-
 // Ctrl+Shift+C or F3: the top screen's text to the terminal's clipboard (OSC 52, for the
 // terminals that take it), and into a file of the current folder for those that do not.
 void copyTopScreen(void) {
@@ -273,7 +256,9 @@ void copyTopScreen(void) {
 void functionKey(int number) {
     if (number == 1) term.legend = true;
     if (number == 3) copyTopScreen();
-    if (number >= 5 && number <= 8) timeKey(number);
+    const TimeKey timeKeys[] = {TimeKey::Pause, TimeKey::Step, TimeKey::UntilOutput,
+                                TimeKey::Slower};
+    if (number >= 5 && number <= 8) timeKey(term.time, timeKeys[number - 5], term.runPolls > 0);
     if (number != 2) return;
     term.inspector = !term.inspector;
     // Where the inspector takes the bottom screen's place, one screen at a time shows it.
@@ -454,23 +439,13 @@ void fastForward(void) {
 
 // Paused between frames: nothing goes on until F5, or F6 lets one frame go.
 void waitWhilePaused(void) {
-    while (term.paused && !term.steps && !ttyCloseRequested() && !term.suspendPending) {
+    while (timeHoldsFrames(term.time) && !ttyCloseRequested() && !term.suspendPending) {
         present();
         handleSignals();
         readInput(TTY_WAIT_FOREVER);
         decodeStaleInput();
     }
-    if (term.steps) term.steps--;
     term.nextFrame = 0;
-}
-
-// A run that starts in the next frame polls at once where time is controlled: paused, it is held
-// after its first command; slowed, it goes so many commands a frame from the start.
-void askTheNextRunToPoll(void) {
-    if (term.paused)
-        aptRequestRunPoll(1);
-    else if (SPEEDS[term.speed])
-        aptRequestRunPoll(SPEEDS[term.speed]);
 }
 
 // --code: the first editor that shows gets the file's commands, as a paste.
@@ -486,10 +461,10 @@ void endFrame(void) {
     pasteCodeIntoAnEditor();
     term.escape = false;
     term.runPolls = 0;
-    term.untilOutput = false;
-    if (term.paused) waitWhilePaused();
-    askTheNextRunToPoll();
-    if (term.paused) return;
+    bool paused = term.time.paused;
+    if (paused) waitWhilePaused();
+    timeFrameGoes(term.time);
+    if (paused) return;
     if (inputQueuePasting(term.keys)) return fastForward();
     bool changed = present();
     if (!changed && idle()) return sleepUntilInput();
@@ -505,65 +480,38 @@ void takeInputDuringRun(void) {
     if (term.suspendPending) suspend();
 }
 
-// Whether the top screen changed since the run last looked (the output of a step shows there).
-bool outputChanged(void) {
-    const Screen& top = consoleScreen(GFX_TOP);
-    bool changed = memcmp(&top, &term.outputSeen, sizeof top) != 0;
-    term.outputSeen = top;
-    return changed;
-}
-
-// A paused run: nothing goes on until F5 or F7, or F6 lets one command go; Escape still stops.
-void holdRun(void) {
-    while (term.paused && !term.steps && !term.escape && !ttyCloseRequested()) {
+// A run under control of time: held while paused (Escape still stops it), let go a command at a
+// time until its output shows, or slowed to so many commands a frame.
+void controlRun(void) {
+    for (;;) {
+        PollWait wait = timeAtPoll(term.time);
+        if (wait == PollWait::None) return;
         present();
+        if (wait == PollWait::AFrame) {
+            term.nextFrame = 0;
+            return waitForNextFrame();
+        }
         readInput(TTY_WAIT_FOREVER);
         takeInputDuringRun();
-    }
-    if (term.steps) aptRequestRunPoll(term.steps); // the steps asked for, exactly
-    term.steps = 0;
-}
-
-// How a run under control of time goes on: one command at a time until its output shows, held
-// while paused, or slowed to so many commands a frame.
-void controlRun(void) {
-    if (term.untilOutput) {
-        if (outputChanged()) {
-            term.untilOutput = false;
-            term.paused = true;
-        } else {
-            aptRequestRunPoll(1);
-            if (now() - term.lastRunPoll >= RUN_POLL_NS) present(), term.lastRunPoll = now();
-            return;
-        }
-    }
-    if (term.paused) {
-        holdRun();
-        outputChanged(); // what shows now is seen
-        if (term.untilOutput) aptRequestRunPoll(1);
-        if (term.paused || term.untilOutput) return;
-    }
-    if (uint64_t speed = SPEEDS[term.speed]) {
-        aptRequestRunPoll(speed);
-        present();
-        term.nextFrame = 0;
-        waitForNextFrame();
+        if (term.escape || ttyCloseRequested()) return;
     }
 }
 
 RunCheck checkRun(void) {
     if (term.runPolls++ == 0) {
         term.stoppedByUser = false;
-        term.outputSeen = consoleScreen(GFX_TOP);
+        timeRunPolls(term.time);
     }
     if (ttyCloseRequested()) return RunCheck::Close;
-    bool controlled = term.paused || term.untilOutput || SPEEDS[term.speed];
     long long t = now();
-    if (!controlled && t - term.lastRunPoll < RUN_POLL_NS) return RunCheck::GoOn;
-    if (!term.untilOutput) term.lastRunPoll = t;
-    takeInputDuringRun();
+    bool due = t - term.lastRunPoll >= RUN_POLL_NS; // the screens and keys, 30 times a second
+    if (!timeControlled(term.time) && !due) return RunCheck::GoOn;
+    if (due) takeInputDuringRun();
     if (!term.escape && !ttyCloseRequested()) controlRun();
-    if (!term.untilOutput) present();
+    if (due || timeHoldsFrames(term.time)) {
+        term.lastRunPoll = now();
+        present();
+    }
     if (term.escape) {
         term.escape = false;
         term.stoppedByUser = true;
