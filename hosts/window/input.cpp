@@ -218,6 +218,10 @@ size_t inputPasting(void) {
     return inputQueuePasting(queue);
 }
 
+bool inputStopPending(void) {
+    return escapeDown;
+}
+
 bool inputTakeEscape(void) {
     bool pressed = escapeDown;
     escapeDown = false;

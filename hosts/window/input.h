@@ -36,6 +36,8 @@ size_t inputPasting(void);
 
 // Whether the stop key (Escape unless the key map moves it) went down since the last call.
 bool inputTakeEscape(void);
+// The same, leaving it to be taken.
+bool inputStopPending(void);
 
 // A word for the status line about the last paste or key command; it lasts until the next press.
 const std::string& inputNotice(void);

@@ -43,6 +43,10 @@ const Entry entries[KEYMAP_ENTRIES] = {
     {"inspector", HostKey::Inspector, "F2"},
     {"keep", HostKey::KeepCode, "Ctrl+S"},
     {"copy", HostKey::CopyOutput, "Ctrl+Shift+C, F3"},
+    {"pause", HostKey::Pause, "F5"},
+    {"step", HostKey::Step, "F6"},
+    {"until-output", HostKey::UntilOutput, "F7"},
+    {"slower", HostKey::Slower, "F8"},
 };
 
 // The two keys whose SDL names would read as a separator or a comment in the settings file.

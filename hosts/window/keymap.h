@@ -24,10 +24,14 @@ enum class HostKey {
     Inspector,
     KeepCode,
     CopyOutput,
+    Pause,
+    Step,
+    UntilOutput,
+    Slower,
 };
 
 enum {
-    KEYMAP_ENTRIES = 28,       // the sixteen buttons, then the twelve commands
+    KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
     KEYMAP_KEYS = 24,    // the key legend's entry
@@ -47,7 +51,7 @@ struct KeyBinding {
 
 // Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
 // DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
-// bigger, smaller, keys, inspector, keep, copy.
+// bigger, smaller, keys, inspector, keep, copy, pause, step, until-output, slower.
 struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };
@@ -56,7 +60,8 @@ struct KeyMap {
 // on M or Enter, Select on N, the d-pad on T F G H, the circle pad on the arrow keys; Escape stops
 // a run, Ctrl+V pastes, F11 fullscreen, F12 screenshot, Tab swaps the screens, F9 the layout,
 // Ctrl+Plus and Ctrl+Minus the scale, F1 the key legend, F2 the inspector, Ctrl+S keeps the code,
-// Ctrl+Shift+C copies the top screen's text.
+// Ctrl+Shift+C copies the top screen's text, F5 pauses and goes on, F6 steps, F7 runs until the
+// output shows, F8 slows runs down.
 KeyMap keymapDefaults(void);
 
 // The entry of a name as the settings file writes it (A, START, CUP, stop, bigger; any case), or

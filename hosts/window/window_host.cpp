@@ -20,6 +20,7 @@
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/session.h"
 #include "hosts/shared/status_text.h"
+#include "hosts/shared/time_control.h"
 #include "hosts/window/display.h"
 #include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
@@ -44,6 +45,7 @@ int64_t lastFastPresent = 0;              // when a fast-forwarded frame was las
 uint64_t runPolls = 0;                    // polls of the run going on (0: no run)
 bool stoppedByUser = false;               // the last run was stopped with the stop key
 bool legendShown = false;                 // the key legend shows (any key closes it)
+TimeControl timeControl;                  // paused, stepped or slowed down
 std::string codeToPaste;                  // --code: pasted into the first editor that shows
 uint64_t resumeDone = 0, resumeTotal = 0; // the replay of a resumed session, while it goes
 
@@ -104,6 +106,10 @@ void windowKey(const SDL_KeyboardEvent& key) {
     case HostKey::Inspector: presenterToggleInspector(); break;
     case HostKey::KeepCode: keepCode(); break;
     case HostKey::CopyOutput: copyTopScreen(); break;
+    case HostKey::Pause: timeKey(timeControl, TimeKey::Pause, runPolls > 0); break;
+    case HostKey::Step: timeKey(timeControl, TimeKey::Step, runPolls > 0); break;
+    case HostKey::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, runPolls > 0); break;
+    case HostKey::Slower: timeKey(timeControl, TimeKey::Slower, runPolls > 0); break;
     case HostKey::Fullscreen: presenterToggleFullscreen(); break;
     case HostKey::Screenshot: takeScreenshot(); break;
     case HostKey::Swap: presenterSwapScreens(); break;
@@ -199,6 +205,7 @@ const char* stopKeyName(void) {
 std::string statusWords(int width) {
     StatusInput status{systemView()};
     status.running = runPolls > 0;
+    status.paused = timeControl.paused;
     status.runCommands = aptRunCommands();
     status.stoppedByUser = stoppedByUser;
     status.pasteLeft = inputPasting();
@@ -208,6 +215,8 @@ std::string statusWords(int width) {
     std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
     status.keysKey = keys.empty() ? nullptr : keys.c_str();
     std::string text = statusText(status, width);
+    std::string time = timeWords(timeControl);
+    if (!time.empty()) text = time + " \u00b7 " + text;
     const std::string& notice = inputNotice();
     if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);
     std::string session = sessionNotice(); // a recording that stopped
@@ -264,11 +273,26 @@ void pasteCodeIntoAnEditor(void) {
     codeToPaste.clear();
 }
 
+// Paused between frames: nothing goes on until the pause key again, or a step lets a frame go.
+void waitWhilePaused(void) {
+    while (timeHoldsFrames(timeControl) && !closeAsked) {
+        show();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
+        pumpEvents();
+        keeperUpdate(pacerNow(), false);
+    }
+}
+
 void endFrame(void) {
     resumeTotal = 0; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
     showDoing(Doing::Waiting);
     runPolls = 0;
+    bool paused = timeControl.paused;
+    if (paused) waitWhilePaused();
+    timeFrameGoes(timeControl);
+    if (paused) return;
     if (inputPasting()) return fastForward();
     bool changed = show();
     if (!changed && idle()) return sleepUntilEvent();
@@ -276,11 +300,35 @@ void endFrame(void) {
     keeperUpdate(tick, false);
 }
 
+// A run under control of time: held while paused (the stop key still stops it), let go a command
+// at a time until its output shows, or slowed to so many commands a frame.
+void controlRun(void) {
+    for (;;) {
+        PollWait wait = timeAtPoll(timeControl);
+        if (wait == PollWait::None) return;
+        show();
+        if (wait == PollWait::AFrame) {
+            pacerWait();
+            return;
+        }
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
+        pumpEvents();
+        if (inputStopPending() || closeAsked) return;
+    }
+}
+
 RunCheck checkRun(void) {
-    if (runPolls++ == 0) stoppedByUser = false;
+    if (runPolls++ == 0) {
+        stoppedByUser = false;
+        timeRunPolls(timeControl);
+    }
     int64_t now = pacerNow();
-    if (now - lastPoll < FRAME) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-    pumpEvents();
+    bool due = now - lastPoll >= FRAME;
+    if (!due && !timeControlled(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
+    if (due) pumpEvents();
+    if (!closeAsked) controlRun();
+    if (!due && !timeHoldsFrames(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
     showDoing(Doing::Running);
     waitWhileMinimised();
     show();

@@ -165,15 +165,15 @@ finish bad
 [[ $(cat keys.err) == "$(cat bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
 
 # A key moved in the file: --keys prints it, and the window takes it.
-printf '[keys]\nA = J\nlayout = F8\n' >"$ini"
+printf '[keys]\nA = J\nlayout = F10\n' >"$ini"
 "$pocketbf" --keys >keys.txt
-grep -qx 'A = J' keys.txt && grep -qx 'layout = F8' keys.txt && grep -qx 'B = S' keys.txt ||
+grep -qx 'A = J' keys.txt && grep -qx 'layout = F10' keys.txt && grep -qx 'B = S' keys.txt ||
   fail "--keys: $(cat keys.txt)"
 start moved
 keys Return j a
-keys F8
+keys F10
 size=$(geometry | awk '{ print $3 "x" $4 }')
 finish moved
 [[ $(grep -cE '^A( \*[0-9]+)?$' moved.script) -eq 1 ]] || fail "moved: J is not A (or A still is)"
-[[ $size == 1440x496 ]] || fail "moved: F8 did not change the layout ($size)"
+[[ $size == 1440x496 ]] || fail "moved: F10 did not change the layout ($size)"
 echo "window manager tests passed"
