@@ -57,14 +57,21 @@ const char optionsHelp[] =
     "  dropped on the window is pasted. A minimised window suspends the program, also\n"
     "  during a run.\n"
     "\n"
+    "Time (window and terminal): F5 pauses and goes on; paused, F6 lets one frame go,\n"
+    "  or in a run one command; F7 lets a run go on until its output shows; F8 slows\n"
+    "  runs to 1000, 100, 10 or 1 commands a frame, then full speed again.\n"
+    "\n"
     "Window settings: the layout, scale, size, place, fullscreen and keys are kept in\n"
     "  $XDG_CONFIG_HOME/pocketbf/pocketbf.ini (~/.config/pocketbf/pocketbf.ini); the\n"
     "  command line wins over it. Every key can be changed in its [keys] section;\n"
     "  --keys prints the keys in force.\n"
     "\n"
     "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
-    "  Ctrl+Z suspends it (fg resumes). A pasted program types its commands. Each key press\n"
-    "  is a one-frame tap, unless the terminal reports releases (kitty keyboard protocol).\n";
+    "  Ctrl+Z suspends it (fg resumes); Ctrl+L draws everything again. F1 or ? lists the\n"
+    "  keys, F2 shows the inspector, Ctrl+S keeps the code, F3 (Ctrl+Shift+C with the kitty\n"
+    "  keyboard protocol) copies the top screen (OSC 52, and a .txt file). A pasted program\n"
+    "  types its commands. Each key press is a one-frame tap, unless the terminal reports\n"
+    "  releases (kitty keyboard protocol). NO_COLOR keeps the terminal's own colours.\n";
 
 namespace {
 
