@@ -20,9 +20,16 @@ const uint32_t lineGlyphs[16] = {
 
 // The keys, shortest first among equals, in the order the status line gives them.
 const char* const keyHints[] = {
-    "Ctrl+C: quit",   "a s z x: A B X Y",   "q: L",
-    "w: R",           "m: Start",           "n: Select",
-    "t f g h: d-pad", "arrows: circle pad", "Esc: stop a run",
+    "Ctrl+C: quit",
+    "?: keys",
+    "a s z x: A B X Y",
+    "q: L",
+    "w: R",
+    "m: Start",
+    "n: Select",
+    "t f g h: d-pad",
+    "arrows: circle pad",
+    "Esc: stop a run",
 };
 
 struct Lines {

@@ -186,7 +186,7 @@ TEST(TerminalPicture, TheStatusLineShowsTheTabHintAt32Rows) {
     Picture top = draw(screens, 52, 32);
     EXPECT_EQ(text(top, 0, 0, 2), "│T");
     EXPECT_EQ(text(top, 0, 29, 1), "│");
-    EXPECT_EQ(rowText(top, 31), "        Tab: the bottom screen  Ctrl+C: quit");
+    EXPECT_EQ(rowText(top, 31), "   Tab: the bottom screen  Ctrl+C: quit  ?: keys");
     Picture bottom = draw(screens, 52, 32, true);
     EXPECT_EQ(text(bottom, 5, 0, 2), "│B");
     EXPECT_NE(rowText(bottom, 31).find("Tab: the top screen"), std::string::npos);
@@ -209,7 +209,7 @@ TEST(TerminalPicture, ThePromptOfTheHiddenScreenIsShown) {
               "              │     Press A                                      │");
     EXPECT_EQ(rowText(folded, 4), "");
     Picture framed = draw(screens, 60, 40);
-    EXPECT_EQ(rowText(framed, 39).substr(0, 41), "       Press A  Tab: the bottom screen  C");
+    EXPECT_EQ(rowText(framed, 39).substr(0, 41), "   Press A  Tab: the bottom screen  Ctrl+");
 }
 
 // Only the screens' own cells take the screens' colours: frames, markers and the status line keep
@@ -282,10 +282,11 @@ TEST(TerminalPicture, TooSmallSaysWhatItNeedsHasAndHowToQuit) {
 
 TEST(TerminalPicture, TheStatusLineTakesTheKeysThatFit) {
     EXPECT_EQ(statusText(40, true, false, U""), U"Tab: the bottom screen  Ctrl+C: quit");
-    EXPECT_EQ(statusText(32, false, false, U""), U"Ctrl+C: quit  a s z x: A B X Y");
-    EXPECT_EQ(statusText(31, false, false, U""), U"Ctrl+C: quit");
-    EXPECT_EQ(statusText(200, false, false, U"").substr(0, 34),
-              U"Ctrl+C: quit  a s z x: A B X Y  q:");
+    EXPECT_EQ(statusText(41, false, false, U""), U"Ctrl+C: quit  ?: keys  a s z x: A B X Y");
+    EXPECT_EQ(statusText(24, false, false, U""), U"Ctrl+C: quit  ?: keys");
+    EXPECT_EQ(statusText(22, false, false, U""), U"Ctrl+C: quit");
+    EXPECT_EQ(statusText(200, false, false, U"").substr(0, 43),
+              U"Ctrl+C: quit  ?: keys  a s z x: A B X Y  q:");
 }
 
 } // namespace
