@@ -2,17 +2,13 @@
 
 #include "hosts/render/glyphs.h"
 
-namespace {
-
-void drawCell(unsigned char byte, uint32_t* pixels, int pitch) {
+void renderCell(unsigned char byte, uint32_t* pixels, int pitch) {
     for (int y = 0; y < GLYPH_SIZE; y++) {
         unsigned char row = glyphRows[byte][y];
         for (int x = 0; x < GLYPH_SIZE; x++)
             pixels[y * pitch + x] = row & (0x80 >> x) ? RENDER_INK : RENDER_PAPER;
     }
 }
-
-} // namespace
 
 RenderCanvas renderCanvas(Layout layout, gfxScreen_t singleShown) {
     ScreenLayout cells = layoutScreens(layout, singleShown, 0);
@@ -22,9 +18,10 @@ RenderCanvas renderCanvas(Layout layout, gfxScreen_t singleShown) {
 void renderScreen(const Screen& screen, uint32_t* pixels, int pitch) {
     for (int row = 0; row < SCREEN_ROWS; row++)
         for (int column = 0; column < screen.columns; column++)
-            drawCell(screen.cells[row][column],
-                     pixels + (ptrdiff_t)row * GLYPH_SIZE * pitch + (ptrdiff_t)column * GLYPH_SIZE,
-                     pitch);
+            renderCell(screen.cells[row][column],
+                       pixels + (ptrdiff_t)row * GLYPH_SIZE * pitch +
+                           (ptrdiff_t)column * GLYPH_SIZE,
+                       pitch);
 }
 
 void renderScreens(const RenderCanvas& canvas, const Screen& top, const Screen& bottom,

@@ -24,6 +24,9 @@ struct RenderCanvas {
 // The canvas of a layout (one screen at a time shows singleShown).
 RenderCanvas renderCanvas(Layout layout, gfxScreen_t singleShown);
 
+// Draws one cell's glyph (code page 437 byte) into pixels, 8 by 8 from its top-left pixel.
+void renderCell(unsigned char byte, uint32_t* pixels, int pitch);
+
 // Draws screen's visible cells into pixels (pitch: pixels from one row to the next).
 void renderScreen(const Screen& screen, uint32_t* pixels, int pitch);
 

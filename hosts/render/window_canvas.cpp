@@ -7,14 +7,6 @@
 
 namespace {
 
-void drawGlyph(unsigned char byte, uint32_t* pixels, int pitch) {
-    for (int y = 0; y < GLYPH_SIZE; y++) {
-        unsigned char row = glyphRows[byte][y];
-        for (int x = 0; x < GLYPH_SIZE; x++)
-            pixels[y * pitch + x] = row & (0x80 >> x) ? RENDER_INK : RENDER_PAPER;
-    }
-}
-
 // Rows of text one under the other from the top left of pixels, each `columns` cells wide.
 void drawRows(const std::vector<std::string>& rows, int columns, int maxRows, uint32_t* pixels,
               int pitch) {
@@ -71,7 +63,7 @@ void renderTextRow(const std::string& text, int columns, uint32_t* pixels, int p
             if (length == 0) codePoint = '?', length = 1;
             i += (size_t)length;
         }
-        drawGlyph(renderGlyphOf(codePoint), pixels + (ptrdiff_t)column * GLYPH_SIZE, pitch);
+        renderCell(renderGlyphOf(codePoint), pixels + (ptrdiff_t)column * GLYPH_SIZE, pitch);
     }
 }
 

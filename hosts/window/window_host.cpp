@@ -21,6 +21,7 @@
 #include "hosts/shared/session.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/time_control.h"
+#include "hosts/shared/user_files.h"
 #include "hosts/window/display.h"
 #include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
@@ -68,13 +69,7 @@ int watchSignals(void*) {
 }
 
 void takeScreenshot(void) {
-    char name[64];
-    time_t now = time(nullptr);
-    strftime(name, sizeof name, "pocketbf-%Y%m%d-%H%M%S", localtime(&now));
-    std::string path = std::string(name) + ".png";
-    for (int n = 2; access(path.c_str(), F_OK) == 0; n++)
-        path = std::string(name) + "-" + std::to_string(n) + ".png";
-    std::string reason;
+    std::string path = userNewFileName(".png"), reason;
     if (presenterScreenshot(path.c_str(), reason))
         fprintf(stderr, "pocketbf: screenshot %s\n", path.c_str());
     else
