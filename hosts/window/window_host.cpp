@@ -380,8 +380,6 @@ int runSession(const SessionSettings& settings) {
     runPolls = resumeDone = resumeTotal = 0;
     codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
-    signalled = 0;
-    catchSignals();
     inputReset();
     pacerStart(&pacerSystemClock);
     lastPoll = pacerNow();
@@ -418,10 +416,14 @@ int windowRun(const SessionSettings& settings) {
     const DisplayFound& display = displayFind();
     if (!display.found)
         return fail("no window: " + display.reason + "; use --terminal or --script FILE");
+    // Caught before the window shows: a close asked while it opens still ends the session cleanly.
+    signalled = 0;
+    catchSignals();
     Opening opening;
     opening.wanted = keeperStart(settings);
     std::string said;
     if (!displayStartQuietly(openWindow, &opening, said)) {
+        stopWatchingSignals();
         std::string detail = said.substr(0, said.find('\n'));
         return fail("cannot open the window: " + opening.reason +
                     (detail.empty() ? "" : " (" + detail + ")"));
@@ -430,6 +432,7 @@ int windowRun(const SessionSettings& settings) {
     keeperOpened(presenterState());
     std::string reason;
     if (!sessionPrepare(settings, reason)) {
+        stopWatchingSignals();
         presenterClose();
         SDL_Quit();
         return fail(reason);
