@@ -1,5 +1,7 @@
 #include "platform/stdout_route.h"
 
+#include <unistd.h>
+
 #include "platform/console.h"
 
 namespace {
@@ -29,8 +31,17 @@ void stdoutRouteToConsole(void) {
     stdout = consoleStream;
 }
 
+void stdoutRouteToStream(FILE* stream) {
+    fflush(stdout);
+    stdout = stream;
+}
+
 FILE* hostOut(void) {
     return realStdout;
+}
+
+ssize_t hostWrite(const void* bytes, size_t count) {
+    return write(STDOUT_FILENO, bytes, count);
 }
 
 void stdoutRouteFlush(void) {

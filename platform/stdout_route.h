@@ -11,7 +11,11 @@
 #include <stdio.h>
 
 void stdoutRouteToConsole(void);
+// Standard output of the system goes to stream instead (a run without a screen).
+void stdoutRouteToStream(FILE* stream);
 FILE* hostOut(void);
+// Writes bytes to the process's real standard output, as write(2) does.
+ssize_t hostWrite(const void* bytes, size_t count);
 
 // Writes what the routed stream holds to the console now (nothing if standard output is not
 // routed).

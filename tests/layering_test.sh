@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The layers' include rules, read from every #include of the tracked sources:
-# - the stand-in (platform/) includes only its own headers and the C library;
+# - the stand-in (platform/) includes only its own headers and the C library, and for the
+#   process's real standard output the descriptor's write (unistd.h, the web's wasi/api.h);
 # - the system (system/) includes only its own headers, platform/handheld.h and the C library;
 # - the hosts (hosts/) and the process entry (cli/) include of the system only its entry,
 #   system/system.h, and the hosts never include the process entry;
@@ -15,6 +16,7 @@ allowed() { # layer, include (a quoted path or <name>)
   local layer=$1 target=$2
   case $layer:$target in
     platform:platform/* | system:system/* | system:platform/handheld.h) return 0 ;;
+    platform:\<unistd.h\> | platform:\<wasi/api.h\>) return 0 ;;
     platform:\<* | system:\<*) [[ $c_library == *" ${target:1:-1} "* ]] ;;
     hosts:platform/* | hosts:hosts/* | hosts:system/system.h | hosts:\<*) return 0 ;;
     cli:platform/* | cli:hosts/* | cli:cli/* | cli:system/system.h | cli:\<*) return 0 ;;

@@ -8,6 +8,7 @@
 #include "hosts/shared/text_file.h"
 #include "hosts/shared/words.h"
 #include "platform/host.h"
+#include "platform/stdout_route.h"
 #include "system/system.h"
 
 namespace {
@@ -46,7 +47,7 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         return 2;
     }
     platformStart(&batchRunHost, stepLimit);
-    stdout = outcomeOut();
+    stdoutRouteToStream(outcomeOut());
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
     return outcomeFinish(0);

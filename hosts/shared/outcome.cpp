@@ -8,6 +8,8 @@
 
 #include <new>
 
+#include "platform/stdout_route.h"
+
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
@@ -21,7 +23,7 @@ int outError = 0; // errno of the first write to standard output that failed
 ssize_t writeToStandardOutput(void*, const char* bytes, size_t count) {
     size_t done = 0;
     while (done < count && !outError) {
-        ssize_t wrote = write(STDOUT_FILENO, bytes + done, count - done);
+        ssize_t wrote = hostWrite(bytes + done, count - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0)
             outError = wrote < 0 ? errno : EIO;
@@ -82,6 +84,7 @@ void outcomeWriteFailed(const std::string& name, const std::string& reason) {
 }
 
 int outcomeFinish(int status) {
+    fflush(stdout); // where standard output is routed to outcomeOut, through it
     fflush(outcomeOut());
     checkStandardOutput();
     if (writeFailed) return 1;
