@@ -1,0 +1,266 @@
+// The page around the program: it puts the program's pictures on the canvas at the largest
+// whole scale that fits, keeps the screens' text for screen readers, and hands the program its
+// keys, touches, gamepads, pastes and files. What each key means is the program's to say
+// (pageKeyDown); the page does the commands that are the browser's: fullscreen, downloads, the
+// clipboard and the legend.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('screens');
+const picture = document.createElement('canvas'); // the program's picture, one pixel a pixel
+const PAGE_KEY = { stop: 1, inspector: 6, keepCode: 7, copy: 8, keys: 9, swap: 10, layout: 11,
+                   fullscreen: 12, screenshot: 13 };
+const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
+
+let program = null; // the running module
+let call = {};      // its page* functions
+
+function fitCanvas() {
+  const ratio = window.devicePixelRatio || 1;
+  const stage = $('stage').getBoundingClientRect();
+  const touch = $('touch');
+  const below = touch.offsetParent ? touch.getBoundingClientRect().height : 0;
+  const room = { w: stage.width * ratio, h: (window.innerHeight - stage.top - below - 8) * ratio };
+  // Whole device pixels per pixel, never smoothed; at least one, however small the page.
+  const scale = Math.max(1, Math.floor(Math.min(room.w / picture.width, room.h / picture.height)));
+  if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
+    canvas.width = picture.width * scale;
+    canvas.height = picture.height * scale;
+  }
+  canvas.style.width = canvas.width / ratio + 'px';
+  canvas.style.height = canvas.height / ratio + 'px';
+  canvas.dataset.scale = scale;
+  const context = canvas.getContext('2d');
+  context.imageSmoothingEnabled = false;
+  context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+}
+
+// The program shows a picture: RGBA bytes in its memory, and its screens as text.
+function show(rgba, width, height, top, bottom, status, shown) {
+  if (picture.width !== width || picture.height !== height) {
+    picture.width = width;
+    picture.height = height;
+  }
+  const bytes = new Uint8ClampedArray(program.HEAPU8.subarray(rgba, rgba + width * height * 4));
+  picture.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
+  fitCanvas();
+  $('top-text').textContent = program.UTF8ToString(top);
+  $('bottom-text').textContent = program.UTF8ToString(bottom);
+  const words = program.UTF8ToString(status);
+  if ($('status-text').textContent !== words) $('status-text').textContent = words;
+  canvas.dataset.shown = shown;
+  $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[call.layout()];
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// A file the program wrote (Ctrl+S's code) goes to the user's downloads.
+function downloadFile(name, type) {
+  const bytes = program.FS.readFile(name);
+  program.FS.unlink(name);
+  download(new Blob([bytes], { type }), name);
+}
+
+function saveRecording() {
+  let bytes;
+  try {
+    bytes = program.FS.readFile('/session.script');
+  } catch (error) {
+    return call.setNotice('no recording to save');
+  }
+  download(new Blob([bytes], { type: 'text/plain' }), call.newFileName('.script'));
+}
+
+function screenshot() {
+  const name = call.newFileName('.png');
+  picture.toBlob((blob) => download(blob, name), 'image/png');
+}
+
+function toggleFullscreen() {
+  if (document.fullscreenElement) return document.exitFullscreen();
+  document.documentElement.requestFullscreen().catch(() => call.setNotice('no fullscreen here'));
+}
+
+async function copyTopScreen() {
+  const text = call.topText();
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch (error) {
+    call.setNotice('cannot copy: the browser keeps the clipboard');
+  }
+}
+
+function toggleLegend() {
+  const legend = $('legend');
+  if (legend.open) legend.close();
+  else legend.show();
+}
+
+// The commands that are the page's: the program has done its part, if any.
+function pageCommand(key) {
+  switch (key) {
+  case PAGE_KEY.keys: return toggleLegend();
+  case PAGE_KEY.fullscreen: return toggleFullscreen();
+  case PAGE_KEY.screenshot: return screenshot();
+  case PAGE_KEY.copy: return copyTopScreen();
+  }
+}
+
+function modifiers(event) {
+  return (event.ctrlKey ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+         (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
+}
+
+function keyDown(event) {
+  if (!program || event.target.tagName === 'INPUT') return;
+  if ($('legend').open && !event.repeat) { // the key that closes the legend does nothing else
+    $('legend').close();
+    event.preventDefault();
+    return;
+  }
+  const given = call.keyDown(event.code, event.key, modifiers(event), event.repeat ? 1 : 0);
+  if (given < 0) return; // not the program's: the browser's (Ctrl+V pastes, Ctrl+R reloads)
+  event.preventDefault();
+  if (!event.repeat) pageCommand(given);
+}
+
+function keyUp(event) {
+  if (program) call.keyUp(event.code);
+}
+
+function paste(event) {
+  if (!program) return;
+  event.preventDefault();
+  call.paste(event.clipboardData.getData('text'));
+}
+
+// The on-screen buttons: each finger on a button of its own, so several are held at once.
+function touchButtons() {
+  for (const button of document.querySelectorAll('#touch [data-button]')) {
+    const index = Number(button.dataset.button);
+    const up = (event) => {
+      if (!button.classList.contains('held')) return;
+      button.classList.remove('held');
+      call.touch(index, 0);
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      button.setPointerCapture(event.pointerId);
+      button.classList.add('held');
+      call.touch(index, 1);
+    });
+    button.addEventListener('pointerup', up);
+    button.addEventListener('pointercancel', up);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+}
+
+// Gamepads are read once a frame while the page shows; a pad's change goes to the program.
+const padsSent = [];
+function readPads() {
+  const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+  for (let index = 0; index < 4; index++) {
+    const pad = pads[index];
+    let pressed = 0, x = 0, y = 0;
+    if (pad && pad.connected !== false) {
+      pad.buttons.slice(0, 16).forEach((b, bit) => { if (b.pressed) pressed |= 1 << bit; });
+      x = pad.axes[0] || 0;
+      y = pad.axes[1] || 0;
+    }
+    const now = `${pressed} ${x > 0.5 ? 1 : x < -0.5 ? -1 : 0} ${y > 0.5 ? 1 : y < -0.5 ? -1 : 0}`;
+    if (padsSent[index] !== now && (pad || padsSent[index] !== undefined)) {
+      padsSent[index] = now;
+      call.pad(index, pressed >>> 0, x, y);
+    }
+  }
+  requestAnimationFrame(readPads);
+}
+
+async function readFileText(input) {
+  const file = input.files[0];
+  input.value = '';
+  return file ? { name: file.name, text: await file.text() } : null;
+}
+
+function commandButtons() {
+  const commands = { stop: PAGE_KEY.stop, inspector: PAGE_KEY.inspector, swap: PAGE_KEY.swap,
+                     layout: PAGE_KEY.layout };
+  for (const [id, key] of Object.entries(commands))
+    $(id).addEventListener('click', () => call.command(key));
+  $('fullscreen').addEventListener('click', toggleFullscreen);
+  $('keys').addEventListener('click', toggleLegend);
+  $('screenshot').addEventListener('click', screenshot);
+  $('save-code').addEventListener('click', () => call.command(PAGE_KEY.keepCode));
+  $('save-recording').addEventListener('click', saveRecording);
+  $('again').addEventListener('click', () => location.reload());
+  $('open-code').addEventListener('change', async (event) => {
+    const file = await readFileText(event.target);
+    if (file) call.paste(file.text);
+  });
+  $('open-recording').addEventListener('change', async (event) => {
+    const file = await readFileText(event.target);
+    if (!file) return;
+    program.FS.writeFile('/replay.script', file.text);
+    call.replay('/replay.script');
+  });
+  // A button clicked keeps no focus: Enter and Space stay the program's keys.
+  for (const button of document.querySelectorAll('nav button'))
+    button.addEventListener('click', () => button.blur());
+}
+
+function wrap(module) {
+  const c = (name, result, args) => module.cwrap(name, result, args);
+  return {
+    keyDown: c('pageKeyDown', 'number', ['string', 'string', 'number', 'number']),
+    keyUp: c('pageKeyUp', null, ['string']),
+    blur: c('pageBlur', null, []),
+    touch: c('pageTouch', null, ['number', 'number']),
+    pad: c('pagePad', null, ['number', 'number', 'number', 'number']),
+    paste: c('pagePaste', null, ['string']),
+    command: c('pageCommand', null, ['number']),
+    setHidden: c('pageSetHidden', null, ['number']),
+    setLayout: c('pageSetLayout', null, ['number']),
+    layout: c('pageLayout', 'number', []),
+    topText: c('pageTopText', 'string', []),
+    newFileName: c('pageNewFileName', 'string', ['string']),
+    setNotice: c('pageSetNotice', null, ['string']),
+    replay: c('pageReplay', 'number', ['string']),
+  };
+}
+
+async function start() {
+  const settings = {
+    pageShow: show,
+    pageDownload: downloadFile,
+    pageEnded: () => { $('ended').hidden = false; },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  // The program starts running as soon as it is made: its calls to the page need these first.
+  settings.onRuntimeInitialized = function () {
+    program = this;
+    call = wrap(this);
+  };
+  await createPocketbf(settings);
+  document.addEventListener('keydown', keyDown);
+  document.addEventListener('keyup', keyUp);
+  document.addEventListener('paste', paste);
+  window.addEventListener('blur', () => call.blur());
+  document.addEventListener('visibilitychange', () => call.setHidden(document.hidden ? 1 : 0));
+  window.addEventListener('resize', fitCanvas);
+  touchButtons();
+  commandButtons();
+  if (document.hidden) call.setHidden(1);
+  requestAnimationFrame(readPads);
+}
+
+if (new URLSearchParams(location.search).has('touch')) document.body.classList.add('touch');
+start();

@@ -1,0 +1,147 @@
+#include "hosts/web/web_input.h"
+
+#include "hosts/shared/input_queue.h"
+#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/status_text.h"
+#include "system/system.h"
+
+namespace {
+
+enum : uint32_t {
+    TOUCH_KEYS = 0x10000, // an on-screen button's key: TOUCH_KEYS | index
+    PAD_KEYS = 0x20000,   // a gamepad's button: PAD_KEYS | pad << 8 | the button's bit
+};
+
+// The on-screen buttons in script order.
+const uint32_t touchButtons[12] = {KEY_A,   KEY_B,     KEY_X,     KEY_Y,
+                                   KEY_L,   KEY_R,     KEY_START, KEY_SELECT,
+                                   KEY_DUP, KEY_DDOWN, KEY_DLEFT, KEY_DRIGHT};
+
+InputQueue queue;
+uint32_t padHeld[WEB_MAX_PADS];
+bool stopDown = false;
+uint64_t pasteDropped = 0; // pasted commands that did not fit in the code buffer
+std::string notice;
+
+void pressed(uint32_t key, uint32_t buttons) {
+    notice.clear();
+    pasteDropped = 0;
+    inputQueuePress(queue, key, buttons);
+}
+
+// A character typed is a tap of its command's button; a key that holds a button or gives a
+// command types nothing, nor does one held with Ctrl, Alt or Meta (AltGr stays free: some
+// layouts type [ and ] with it).
+void typed(const WebKey& held, const char* key, int mods) {
+    if (held.buttons || held.command != PageKey::None) return;
+    bool chord = (mods & (WEB_CTRL | WEB_ALT | WEB_META)) && !(mods & WEB_ALT_GRAPH);
+    if (chord || !key[0] || key[1]) return; // one character, of one byte: the commands' are
+    if (uint32_t button = systemCommandButton((unsigned char)key[0])) {
+        notice.clear();
+        inputQueueTap(queue, button);
+    }
+}
+
+} // namespace
+
+void webInputReset(void) {
+    inputQueueReset(queue);
+    for (uint32_t& held : padHeld)
+        held = 0;
+    stopDown = false;
+    pasteDropped = 0;
+    notice.clear();
+}
+
+PageKey webInputKeyDown(const char* code, const char* key, int mods, bool repeat) {
+    WebKey held = webKeyOf(code, mods);
+    if (repeat) return held.command;
+    if (held.buttons) pressed(held.id, held.buttons);
+    typed(held, key, mods);
+    if (held.command == PageKey::Stop) webInputStop();
+    return held.command;
+}
+
+void webInputKeyUp(const char* code) {
+    WebKey key = webKeyOf(code, 0);
+    if (key.id) inputQueueRelease(queue, key.id);
+}
+
+void webInputBlur(void) {
+    inputQueueReleaseAll(queue);
+}
+
+void webInputTouch(int index, bool down) {
+    if (index < 0 || index >= 12) return;
+    uint32_t key = TOUCH_KEYS | (uint32_t)index;
+    if (down)
+        pressed(key, touchButtons[index]);
+    else
+        inputQueueRelease(queue, key);
+}
+
+void webInputPad(int pad, uint32_t buttons) {
+    if (pad < 0 || pad >= WEB_MAX_PADS) return;
+    uint32_t changed = buttons ^ padHeld[pad];
+    for (uint32_t bit = 0; bit < 32; bit++) {
+        if (!(changed & 1u << bit)) continue;
+        uint32_t key = PAD_KEYS | (uint32_t)pad << 8 | bit;
+        if (buttons & 1u << bit)
+            pressed(key, 1u << bit);
+        else
+            inputQueueRelease(queue, key);
+    }
+    padHeld[pad] = buttons;
+}
+
+// A paste types only while an editor shows, and only as far as the code buffer has room.
+void webInputPaste(const char* text) {
+    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
+        notice = "a paste types only in an editor";
+        return;
+    }
+    for (const char* c = text; *c; c++) {
+        uint32_t button = systemCommandButton((unsigned char)*c);
+        if (!button) continue;
+        uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(queue);
+        if (stored < SYSTEM_CODE_CAPACITY && inputQueueTap(queue, button, true)) continue;
+        pasteDropped++;
+        notice = "the paste's last " + statusCount(pasteDropped) + " commands did not fit";
+    }
+}
+
+void webInputStop(void) {
+    stopDown = true;
+    if (size_t dropped = inputQueueCancelPaste(queue))
+        notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
+}
+
+bool webInputTakeStop(void) {
+    bool down = stopDown;
+    stopDown = false;
+    return down;
+}
+
+bool webInputStopPending(void) {
+    return stopDown;
+}
+
+uint32_t webInputFrameButtons(void) {
+    return inputQueueSample(queue);
+}
+
+bool webInputIdle(void) {
+    return inputQueueIdle(queue);
+}
+
+size_t webInputPasting(void) {
+    return inputQueuePasting(queue);
+}
+
+const std::string& webInputNotice(void) {
+    return notice;
+}
+
+void webInputSetNotice(const std::string& text) {
+    notice = text;
+}

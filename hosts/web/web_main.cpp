@@ -1,0 +1,33 @@
+// The page's program: one session after another, recorded for the page to download. A recording
+// the page loads ends the session going on and is replayed by the next; when the system ends of
+// itself the page says so.
+#include <emscripten.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "hosts/web/web_host.h"
+
+EM_JS(void, pageEnded, (int status), { Module.pageEnded(status); });
+
+int main(void) {
+    Script replay;
+    bool replaying = false;
+    int status = 0;
+    for (;;) {
+        SessionSettings settings;
+        settings.recordFile = WEB_RECORDING;
+        if (replaying) settings.resume = &replay;
+        std::string reason;
+        if (!sessionPrepare(settings, reason)) { // a session goes on unrecorded
+            fprintf(stderr, "pocketbf: %s\n", reason.c_str());
+            settings.recordFile = nullptr;
+            sessionPrepare(settings, reason);
+        }
+        status = webRun(settings);
+        if (status >= 0) break;
+        replaying = webTakeReplay(replay);
+    }
+    pageEnded(sessionEnd(status));
+    return 0;
+}
