@@ -29,6 +29,7 @@ EM_JS(void, pageShow,
 namespace {
 
 const double FRAME_MS = 1000.0 / 60;
+const int STATUS_TEXT_WIDTH = 200; // the status line of the screens' text, whole
 
 bool closeAsked = false;
 bool hidden = false;
@@ -97,13 +98,14 @@ void show(void) {
         rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     }
     std::string top = screenRows(GFX_TOP), bottom = screenRows(GFX_BOTTOM);
+    std::string status = statusWords(STATUS_TEXT_WIDTH); // in words, not cut to the canvas
     if (rgba == picture.rgba && top == picture.top && bottom == picture.bottom &&
-        text.status == picture.status)
+        status == picture.status)
         return;
     picture.rgba.swap(rgba);
     picture.top.swap(top);
     picture.bottom.swap(bottom);
-    picture.status = text.status;
+    picture.status.swap(status);
     pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
              picture.bottom.c_str(), picture.status.c_str(), (double)++picture.shown);
 }

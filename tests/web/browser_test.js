@@ -1,0 +1,252 @@
+// The page in headless Chromium: each test serves the page's folder on 127.0.0.1 itself, opens it
+// in a fresh browser context and stops its server at the end.
+//   node browser_test.js PAGE_FOLDER NATIVE_POCKETBF ARTIFACT_FOLDER
+// The native program gives what the page must show: the headless dump and PNG of the same frame.
+// The last line is "N passed, N failed"; the status is 1 when a test failed.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../scripts/web-server.js');
+
+const [pageFolder, nativePocketbf, artifacts] = process.argv.slice(2);
+const WAIT = { timeout: 10000 };
+
+function chromium() {
+  const found = process.env.POCKETBF_CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser']
+    .find((file) => fs.existsSync(file));
+  if (!found) throw new Error('no chromium: install it (scripts/install-deps web-tests)');
+  return found;
+}
+
+function launch() {
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // Chromium will not start as root with its sandbox; users are not root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium(), args, headless: true,
+                            userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-')) });
+}
+
+// The native headless program's dump of a script, as rows, and its PNG of the same frame.
+function nativeDump(script) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-native-'));
+  const file = path.join(folder, 'page.script');
+  fs.writeFileSync(file, script);
+  const text = execFileSync(nativePocketbf, ['--script', file, '--png', folder]).toString();
+  const parts = text.split(/^=== .*\n/m).slice(1); // top rows, bottom rows
+  const png = fs.readdirSync(folder).find((name) => name.endsWith('.png'));
+  return { top: parts[0], bottom: parts[1], png: fs.readFileSync(path.join(folder, png)) };
+}
+
+const screens = (page) => page.evaluate(() => ({
+  top: document.getElementById('top-text').textContent,
+  bottom: document.getElementById('bottom-text').textContent,
+  status: document.getElementById('status-text').textContent,
+  shown: Number(document.getElementById('screens').dataset.shown || 0),
+}));
+
+async function until(page, test, what) {
+  const deadline = Date.now() + WAIT.timeout;
+  for (;;) {
+    const now = await screens(page);
+    if (test(now)) return now;
+    if (Date.now() > deadline) throw new Error(`waited for ${what}; the screens show:\n` +
+                                               now.top + now.bottom + now.status);
+    await new Promise((done) => setTimeout(done, 20));
+  }
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const check = (ok, what) => { if (!ok) throw new Error(what); };
+const inEditor = (now) => now.top.includes('Brainf*ck Editor :');
+const topRow = (now, row) => now.top.split('\n')[row];
+
+// A frame's work: a key held over a frame or two, then let go.
+async function press(page, code) {
+  await page.keyboard.down(code);
+  await sleep(50);
+  await page.keyboard.up(code);
+  await sleep(50);
+}
+
+async function openEditor(page) {
+  await press(page, 'KeyA'); // the menu's first entry: Edit Code
+  await until(page, inEditor, 'the editor');
+}
+
+const tests = {
+  async 'the first page shows what the native program shows, cell for cell and pixel for pixel'(page) {
+    const native = nativeDump('- *30\ndump\n');
+    const now = await until(page, (s) => s.top === native.top && s.bottom === native.bottom,
+                            'the text of the native dump');
+    check(now.status.includes('F1 keys'), 'the status line names the legend\'s key');
+    const differ = await page.evaluate(async (pngBase64) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + pngBase64;
+      await image.decode();
+      const expected = document.createElement('canvas');
+      expected.width = image.width;
+      expected.height = image.height;
+      const context = expected.getContext('2d');
+      context.drawImage(image, 0, 0);
+      const want = context.getImageData(0, 0, image.width, image.height).data;
+      const canvas = document.getElementById('screens');
+      const scale = Number(canvas.dataset.scale);
+      const have = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      let differing = 0;
+      for (let y = 0; y < image.height; y++)
+        for (let x = 0; x < image.width; x++) // each pixel's middle, at the page's scale
+          for (let c = 0; c < 3; c++) {
+            const at = ((y * scale + (scale >> 1)) * canvas.width + x * scale + (scale >> 1)) * 4;
+            if (have[at + c] !== want[(y * image.width + x) * 4 + c]) { differing++; break; }
+          }
+      return differing;
+    }, native.png.toString('base64'));
+    check(differ === 0, `${differ} pixels differ from the renderer's`);
+  },
+
+  async 'a program typed with keys runs and prints'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+++;'); // typed characters are their commands
+    await until(page, (s) => s.top.includes('+++;'), 'the code typed');
+    await press(page, 'KeyW'); // R runs
+    await until(page, (s) => s.top.includes(' 3 '), 'the run\'s output');
+  },
+
+  async 'a program tapped on the touch buttons runs and prints'(page) {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    const tap = async (index) => {
+      const button = await page.$(`#touch [data-button="${index}"]`);
+      check(await button.boundingBox(), `touch button ${index} shows`);
+      await button.tap();
+      await sleep(60);
+    };
+    await tap(0); // A: Edit Code
+    await until(page, inEditor, 'the editor');
+    for (const index of [0, 0, 8]) await tap(index); // A A UP: ++;
+    await until(page, (s) => s.top.includes('++;'), 'the code tapped');
+    await tap(5); // R
+    await until(page, (s) => s.top.includes(' 2 '), 'the run\'s output');
+    await page.screenshot({ path: path.join(artifacts, 'page-phone.png') });
+  },
+
+  async 'a paste types its commands into the editor'(page) {
+    await openEditor(page);
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', 'x+ + -\n>;');
+      document.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data }));
+    });
+    await until(page, (s) => s.top.includes('++->;'), 'the pasted commands');
+  },
+
+  async 'a gamepad\'s right face button is A'(page) {
+    await page.evaluate(() => { window.mockPad.buttons[1].pressed = true; });
+    await sleep(100);
+    await page.evaluate(() => { window.mockPad.buttons[1].pressed = false; });
+    await until(page, inEditor, 'the editor, opened by the pad');
+  },
+
+  async 'Escape stops a run that never ends, and frames keep coming'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+[]');
+    await until(page, (s) => s.top.includes('+[]'), 'the code typed');
+    await press(page, 'KeyW');
+    const running = await until(page, (s) => /running/.test(s.status), 'the run');
+    const later = await until(page, (s) => s.shown > running.shown + 5, 'frames during the run');
+    check(later.status !== running.status, 'the status line counts the commands');
+    await press(page, 'Escape');
+    const stopped = await until(page, (s) => /stopped by Esc/.test(s.status), "the stop");
+    await press(page, 'KeyA'); // the editor takes keys again
+    await until(page, (s) => s.top.includes('+[]+') && s.shown > stopped.shown, 'a key after');
+  },
+
+  async 'a hidden page shows no frames'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+[]');
+    await press(page, 'KeyW');
+    await until(page, (s) => /running/.test(s.status), 'the run');
+    const hide = (hidden) => page.evaluate((isHidden) => {
+      Object.defineProperty(document, 'hidden', { value: isHidden, configurable: true });
+      Object.defineProperty(document, 'visibilityState',
+                            { value: isHidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await hide(true);
+    await sleep(100);
+    const before = await screens(page);
+    await sleep(500);
+    const after = await screens(page);
+    check(after.shown === before.shown, `${after.shown - before.shown} frames while hidden`);
+    await hide(false);
+    await until(page, (s) => s.shown > after.shown, 'frames once shown again');
+  },
+
+  async 'a screenshot a person can look at'(page) {
+    await openEditor(page);
+    await page.keyboard.type('++++++++[>++++++<-]>;');
+    await press(page, 'KeyW');
+    await until(page, (s) => s.top.includes(' 48 '), 'the run\'s output');
+    await page.screenshot({ path: path.join(artifacts, 'page-desktop.png') });
+  },
+};
+
+// A gamepad the page can read from its start, as navigator.getGamepads gives one.
+function mockGamepad() {
+  const pad = { id: 'mock', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+                buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  window.mockPad = pad;
+  navigator.getGamepads = () => [pad, null, null, null];
+}
+
+async function runTest(browser, name, test) {
+  const server = await serve(pageFolder);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.setViewport({ width: 1280, height: 1100 });
+    await page.evaluateOnNewDocument(mockGamepad);
+    await page.goto(server.url);
+    await until(page, (s) => s.shown > 0, 'the first picture');
+    await test(page);
+    check(errors.length === 0, 'the page threw: ' + errors.join('; '));
+    console.log(`ok: ${name}`);
+    return true;
+  } catch (error) {
+    console.log(`FAILED: ${name}\n  ${error.message.replace(/\n/g, '\n  ')}`);
+    await page.screenshot({ path: path.join(artifacts, 'failed.png') }).catch(() => {});
+    return false;
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
+async function main() {
+  if (!pageFolder || !nativePocketbf || !artifacts) {
+    console.error('usage: node browser_test.js PAGE_FOLDER NATIVE_POCKETBF ARTIFACT_FOLDER');
+    process.exit(2);
+  }
+  fs.mkdirSync(artifacts, { recursive: true });
+  const browser = await launch();
+  let passed = 0, failed = 0;
+  try {
+    for (const [name, test] of Object.entries(tests))
+      (await runTest(browser, name, test)) ? passed++ : failed++;
+  } finally {
+    await browser.close();
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.error('pocketbf browser tests: ' + error.message);
+  console.log('0 passed, 1 failed');
+  process.exit(1);
+});
