@@ -1,6 +1,7 @@
 #include "hosts/shared/user_files.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -23,7 +24,7 @@ FILE* openTemporary(const std::string& path, mode_t mode, std::string& temporary
     size_t slash = path.rfind('/');
     size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     temporary = path.substr(0, nameAt) + "." + path.substr(nameAt) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;
     mode_t mask = umask(0);
     umask(mask);
