@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "hosts/shared/input_queue.h"
+#include "hosts/shared/paste.h"
 #include "platform/handheld.h"
 
 namespace {
@@ -119,6 +120,47 @@ TEST(InputQueue, SaysWhenIdleAndWhatAPasteHasLeft) {
     for (int i = 0; i < INPUT_MAX_EVENTS; i++)
         ASSERT_TRUE(inputQueueTap(queue, A));
     EXPECT_FALSE(inputQueueTap(queue, B));
+}
+
+// A paste, as every host makes it: its commands become pasted taps, as far as the code buffer
+// has room for them beside what earlier pastes still have to type, and the word says what was
+// dropped over all the pastes since the last press.
+TEST(Paste, TypesCommandsAsFarAsTheCodeBufferHasRoom) {
+    const PasteTarget editor{true, 0}, menu{false, 0}, nearlyFull{true, 990};
+    struct PasteCase {
+        PasteTarget target;
+        std::vector<std::string> pastes;
+        size_t queued;
+        std::string word; // the last paste's
+    } cases[] = {
+        {editor, {"+x-\n[]"}, 4, ""},
+        {menu, {"+++"}, 0, "a paste types only in an editor"},
+        {nearlyFull, {"+++++", "+++++ +"}, 9, "the paste's last 2 commands did not fit"},
+        {nearlyFull, {std::string(20, '+'), "-"}, 9, "the paste's last 12 commands did not fit"},
+    };
+    static InputQueue queue;
+    for (const PasteCase& c : cases) {
+        inputQueueReset(queue);
+        PasteDropped dropped;
+        std::string word;
+        for (const std::string& text : c.pastes)
+            word = pasteText(queue, dropped, c.target, text.data(), text.size());
+        EXPECT_EQ(inputQueuePasting(queue), c.queued) << c.pastes[0];
+        EXPECT_EQ(word, c.word) << c.pastes[0];
+    }
+    inputQueueReset(queue);
+    PasteDropped dropped;
+    EXPECT_EQ(pasteText(queue, dropped, editor, "+x+[", 4), "");
+    EXPECT_EQ(pasteButtons(queue, dropped, editor, KEY_DRIGHT), "");
+    std::vector<uint32_t> held(6);
+    for (uint32_t& buttons : held)
+        buttons = inputQueueSample(queue);
+    EXPECT_EQ(held, (std::vector<uint32_t>{A, 0, A, LEFT, KEY_DRIGHT, 0}));
+    // The stop key drops what is left, and says so when there was any.
+    pasteText(queue, dropped, editor, "++-", 3);
+    inputQueueSample(queue);
+    EXPECT_EQ(pasteStop(queue), "paste stopped, 2 commands not typed");
+    EXPECT_EQ(pasteStop(queue), "");
 }
 
 } // namespace

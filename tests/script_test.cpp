@@ -2,15 +2,9 @@
 
 #include "hosts/script/script.h"
 #include "platform/handheld.h"
+#include "tests/script_support.h"
 
 namespace {
-
-Script parse(const std::string& text) {
-    Script script;
-    std::string error;
-    EXPECT_TRUE(scriptParse(text.data(), text.size(), script, error)) << error;
-    return script;
-}
 
 std::string errorOf(const std::string& text) {
     Script script;
@@ -74,8 +68,9 @@ TEST(ScriptReader, ReportsTheFirstBadLine) {
 }
 
 TEST(ScriptReader, ReadsFramesRepeatsAndButtonNames) {
-    Script script = parse("  A+UP+CDOWN  # comment\r\n\t- *3\r\nSTART+SELECT+START *100000000\n\n"
-                          "L+R+X+Y+B+DOWN+LEFT+RIGHT+CUP+CLEFT+CRIGHT\n");
+    Script script =
+        parseScript("  A+UP+CDOWN  # comment\r\n\t- *3\r\nSTART+SELECT+START *100000000\n\n"
+                    "L+R+X+Y+B+DOWN+LEFT+RIGHT+CUP+CLEFT+CRIGHT\n");
     ASSERT_EQ(script.frames.size(), 4u);
     EXPECT_EQ(script.frames[0].buttons, (u32)(KEY_A | KEY_DUP | KEY_CPAD_DOWN));
     EXPECT_EQ(script.frames[0].count, 1u);
@@ -87,20 +82,11 @@ TEST(ScriptReader, ReadsFramesRepeatsAndButtonNames) {
               (u32)(KEY_L | KEY_R | KEY_X | KEY_Y | KEY_B | KEY_DDOWN | KEY_DLEFT | KEY_DRIGHT |
                     KEY_CPAD_UP | KEY_CPAD_LEFT | KEY_CPAD_RIGHT));
     EXPECT_EQ(script.frameCount, 100000005u);
-    EXPECT_EQ(parse("A *007").frames[0].count, 7u);
-}
-
-// Every frame's buttons, in order.
-std::vector<u32> framesOf(const Script& script) {
-    std::vector<u32> held;
-    for (const ScriptFrames& frames : script.frames)
-        for (uint64_t offset = 0; offset < frames.count; offset++)
-            held.push_back(scriptFramesButtons(script, frames, offset));
-    return held;
+    EXPECT_EQ(parseScript("A *007").frames[0].count, 7u);
 }
 
 TEST(ScriptReader, TypeGivesEachCommandItsButtonThenAnEmptyFrame) {
-    Script script = parse("type +-x><;[.]  # ]\ntype\nA\ntype ]\n");
+    Script script = parseScript("type +-x><;[.]  # ]\ntype\nA\ntype ]\n");
     EXPECT_EQ(framesOf(script),
               (std::vector<u32>{KEY_A, 0, KEY_B, 0, KEY_X, 0, KEY_Y, 0, KEY_DUP, 0, KEY_DLEFT, 0,
                                 KEY_DDOWN, 0, KEY_DRIGHT, 0, KEY_A, KEY_DRIGHT, 0}));
@@ -109,7 +95,7 @@ TEST(ScriptReader, TypeGivesEachCommandItsButtonThenAnEmptyFrame) {
 
 // A long `type` line is held as a byte a command, not as a frame entry each.
 TEST(ScriptReader, HoldsATypeLineInABytePerCommand) {
-    Script script = parse("type " + std::string(1000000, '+') + "\ndump\n");
+    Script script = parseScript("type " + std::string(1000000, '+') + "\ndump\n");
     EXPECT_EQ(script.frameCount, 2000000u);
     EXPECT_LE(script.frames.size(), 1u);
     EXPECT_EQ(script.typed.size(), 1000000u);
@@ -117,16 +103,16 @@ TEST(ScriptReader, HoldsATypeLineInABytePerCommand) {
 }
 
 TEST(ScriptReader, ReportsStopsAndCloseBelongToTheFrameBeforeThem) {
-    Script script = parse("- *3\ndump\nstate\ndump\nA\nstop 9\nstop 7\nstop 8\nstate\nclose\n"
-                          "B\nstop 9223372036854775807\nclose\n");
+    Script script = parseScript("- *3\ndump\nstate\ndump\nA\nstop 9\nstop 7\nstop 8\nstate\nclose\n"
+                                "B\nstop 9223372036854775807\nclose\n");
     using R = ScriptReport;
     EXPECT_EQ(script.reports,
               (std::vector<R>{{2, R::Dump}, {2, R::State}, {2, R::Dump}, {3, R::State}}));
     // One stop a frame: the smallest count given for it.
     EXPECT_EQ(script.stops, (std::vector<ScriptStop>{{3, 7}, {4, 9223372036854775807u}}));
     EXPECT_EQ(script.closeFrom, 4u); // the first close counts
-    EXPECT_EQ(parse("close\nA").closeFrom, 0u);
-    EXPECT_EQ(parse("A").closeFrom, UINT64_MAX);
+    EXPECT_EQ(parseScript("close\nA").closeFrom, 0u);
+    EXPECT_EQ(parseScript("A").closeFrom, UINT64_MAX);
 }
 
 TEST(ScriptReader, WritesFrameLinesItReadsBack) {
@@ -134,7 +120,7 @@ TEST(ScriptReader, WritesFrameLinesItReadsBack) {
     EXPECT_EQ(scriptFrameLine(KEY_A | KEY_START | KEY_CPAD_UP), "A+START+CUP");
     u32 all = KEY_A | KEY_B | KEY_X | KEY_Y | KEY_L | KEY_R | KEY_START | KEY_SELECT | KEY_UP |
               KEY_DOWN | KEY_LEFT | KEY_RIGHT;
-    EXPECT_EQ(parse(scriptFrameLine(all)).frames[0].buttons, all);
+    EXPECT_EQ(parseScript(scriptFrameLine(all)).frames[0].buttons, all);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/console.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
+#include "tests/script_support.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ void end(void) {}
 
 const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
-Script parse(const std::string& text) {
-    Script script;
-    std::string error;
-    EXPECT_TRUE(scriptParse(text.data(), text.size(), script, error)) << error;
-    return script;
-}
-
 // Runs a fresh session: the resumed script first, if any, then `live` frames.
 void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr) {
     programReset();
@@ -72,20 +66,12 @@ bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
     return memcmp(&a, &b, sizeof a) == 0;
 }
 
-// The frames a script holds, one entry a frame.
-std::vector<u32> framesOf(const Script& script) {
-    std::vector<u32> frames;
-    for (const ScriptFrames& entry : script.frames)
-        for (uint64_t offset = 0; offset < entry.count; offset++)
-            frames.push_back(scriptFramesButtons(script, entry, offset));
-    return frames;
-}
-
 // A resumed session starts where the recorded one ended: with the code, the tape, the loop stack
 // and both screens as a replay of the recording leaves them, its runs stopped where it says, and
 // nothing of what came after its close.
 TEST(SessionResume, StartsWhereTheRecordingEnded) {
-    Script script = parse("A\n-\ntype ++[>+<-]>;\nR\n-\ntype [+[]\nR\nstop 1001\n- *3\nclose\nB\n");
+    Script script =
+        parseScript("A\n-\ntype ++[>+<-]>;\nR\n-\ntype [+[]\nR\nstop 1001\n- *3\nclose\nB\n");
     programReset();
     lastRun = LastRun{};
     FILE* realStdout = stdout;
@@ -104,7 +90,7 @@ TEST(SessionResume, StartsWhereTheRecordingEnded) {
 
 // The new recording holds the replayed frames, their stops, and the frames that follow.
 TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
-    Script script = parse("A\n-\ntype +[]\nR\nstop 500\n- *2\nclose\n");
+    Script script = parseScript("A\n-\ntype +[]\nR\nstop 500\n- *2\nclose\n");
     char path[] = "/tmp/pocketbf-session-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
@@ -118,7 +104,7 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
         text.append(buffer, n);
     fclose(file);
     unlink(path);
-    Script recorded = parse(text);
+    Script recorded = parseScript(text);
     std::vector<u32> expected = framesOf(script);
     expected.resize(script.closeFrom);
     expected.insert(expected.end(), {KEY_B, 0, KEY_B});

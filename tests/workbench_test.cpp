@@ -11,6 +11,7 @@
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/state_text.h"
 #include "hosts/shared/status_text.h"
+#include "hosts/shared/user_files.h"
 
 namespace {
 
@@ -164,13 +165,47 @@ TEST(KeepCode, WritesANewFileEachTime) {
     EXPECT_EQ(text, "+[-]\n");
     chmod(folder, 0500); // as root the write still goes through; as anyone else it fails
     std::string third;
-    if (!keepCodeFile("+", 1, third, reason)) {
+    bool kept = keepCodeFile("+", 1, third, reason);
+    if (!kept) {
         EXPECT_FALSE(reason.empty());
     }
     chmod(folder, 0700);
-    EXPECT_EQ(system(("ls " + std::string(folder) + " | grep -q partial").c_str()) == 0, false);
+    // Nothing is left beside the kept files.
+    std::string count =
+        "test $(ls -A '" + std::string(folder) + "' | wc -l) -eq " + (kept ? "3" : "2");
+    EXPECT_EQ(system(count.c_str()), 0);
     EXPECT_EQ(chdir(previous), 0);
     free(previous);
+    EXPECT_EQ(system(("rm -rf " + std::string(folder)).c_str()), 0);
+}
+
+// A whole file is written or left as it was: what fails says why, and nothing is left beside it.
+TEST(WholeFile, WrittenWholeOrNotAtAll) {
+    char folder[] = "/tmp/pocketbf-whole-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string path = std::string(folder) + "/kept.txt", reason;
+    auto read = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    ASSERT_TRUE(userWriteFile(path, "first", 5, reason, 0600)) << reason;
+    struct stat status;
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    auto failing = [](FILE* file, std::string& why) {
+        fputs("half", file);
+        why = "cannot encode the image";
+        return false;
+    };
+    EXPECT_FALSE(userWriteFileWith(path, failing, reason));
+    EXPECT_EQ(reason, "cannot encode the image");
+    EXPECT_EQ(read(), "first");
+    EXPECT_FALSE(userWriteFile(std::string(folder) + "/none/kept.txt", "x", 1, reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    ASSERT_TRUE(userWriteFile(path, "second", 6, reason)) << reason;
+    EXPECT_EQ(read(), "second");
+    std::string oneFile = "test $(ls -A '" + std::string(folder) + "' | wc -l) -eq 1";
+    EXPECT_EQ(system(oneFile.c_str()), 0);
     EXPECT_EQ(system(("rm -rf " + std::string(folder)).c_str()), 0);
 }
 

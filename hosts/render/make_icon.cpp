@@ -2,8 +2,8 @@
 //
 //   make_icon SIZE OUT.png
 //
-// The file is written beside OUT.png and renamed over it once complete, so a failed run never
-// leaves a half-written icon for the install to pick up.
+// The PNG writer writes the file beside OUT.png and renames it over it once complete, so a
+// failed run never leaves a half-written icon for the install to pick up.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -22,16 +22,9 @@ int main(int argc, char** argv) {
     }
     std::vector<uint32_t> pixels((size_t)size * size);
     iconDraw((int)size, pixels.data());
-    std::string partial = std::string(argv[2]) + ".partial";
     std::string reason;
-    if (!pngWriteWithAlpha(partial.c_str(), pixels.data(), (int)size, (int)size, reason)) {
-        fprintf(stderr, "make_icon: cannot write '%s': %s\n", partial.c_str(), reason.c_str());
-        remove(partial.c_str());
-        return 1;
-    }
-    if (rename(partial.c_str(), argv[2]) != 0) {
-        perror("make_icon: rename");
-        remove(partial.c_str());
+    if (!pngWriteWithAlpha(argv[2], pixels.data(), (int)size, (int)size, reason)) {
+        fprintf(stderr, "make_icon: cannot write '%s': %s\n", argv[2], reason.c_str());
         return 1;
     }
     return 0;

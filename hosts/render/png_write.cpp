@@ -1,14 +1,11 @@
 #include "hosts/render/png_write.h"
 
-#include <errno.h>
 #include <png.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
+
+#include "hosts/shared/user_files.h"
 
 namespace {
 
@@ -44,45 +41,16 @@ bool writeRows(FILE* file, const uint32_t* pixels, int width, int height, bool a
     return ok;
 }
 
-// Opens a new file beside path, with the permissions a plain fopen would give it.
-FILE* openTemporary(const std::string& path, std::string& temporary) {
-    size_t slash = path.rfind('/');
-    size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    temporary = path.substr(0, nameAt) + "." + path.substr(nameAt) + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return nullptr;
-    mode_t mask = umask(0);
-    umask(mask);
-    FILE* file = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
-    if (!file) {
-        int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        errno = error;
-    }
-    return file;
-}
-
 // The image goes to a temporary file in the same folder and takes its name only when complete,
 // so path never holds part of an image.
 bool writeFile(const char* path, const uint32_t* pixels, int width, int height, bool alpha,
                std::string& reason) {
-    std::string temporary;
-    FILE* file = openTemporary(path, temporary);
-    if (!file) {
-        reason = strerror(errno);
+    auto encode = [&](FILE* file, std::string& why) {
+        if (writeRows(file, pixels, width, height, alpha)) return true;
+        why = "cannot encode the image";
         return false;
-    }
-    errno = 0;
-    bool encoded = writeRows(file, pixels, width, height, alpha);
-    int error = ferror(file) ? (errno ? errno : EIO) : 0;
-    if (fflush(file) != 0 || fsync(fileno(file)) != 0) error = errno;
-    if (fclose(file) != 0 && !error) error = errno;
-    if (encoded && !error && rename(temporary.c_str(), path) != 0) error = errno;
-    if (encoded && !error) return true;
-    unlink(temporary.c_str());
-    reason = error ? strerror(error) : "cannot encode the image";
-    return false;
+    };
+    return userWriteFileWith(path, encode, reason);
 }
 
 } // namespace

@@ -83,9 +83,11 @@ PollWait timeAtPoll(TimeControl& time) {
     return PollWait::AFrame;
 }
 
-std::string timeWords(const TimeControl& time) {
+std::string timeWords(const TimeControl& time, const std::string& goOnKey,
+                      const std::string& stepKey) {
     std::string words;
-    if (time.paused) words = "F5 goes on, F6 steps";
+    if (time.paused && !goOnKey.empty()) words = goOnKey + " goes on";
+    if (time.paused && !stepKey.empty()) words += (words.empty() ? "" : ", ") + stepKey + " steps";
     if (SPEEDS[time.speed]) {
         if (!words.empty()) words += " \u00b7 ";
         words += statusCount(SPEEDS[time.speed]) + " a frame";

@@ -44,6 +44,8 @@ PollWait timeAtPoll(TimeControl& time);
 // A run starts polling: what its output changes is measured from here.
 void timeRunPolls(TimeControl& time);
 
-// The status line's words for what is in force ("F5 goes on, F6 steps", "100 a frame"); empty at
+// The status line's words for what is in force ("F5 goes on, F6 steps", "100 a frame"), naming
+// the keys the host has for going on and for a step (a key without a name is left out); empty at
 // full speed.
-std::string timeWords(const TimeControl& time);
+std::string timeWords(const TimeControl& time, const std::string& goOnKey,
+                      const std::string& stepKey);

@@ -19,6 +19,25 @@ std::string baseFolder(const char* variable, const char* fallback) {
     return "";
 }
 
+// Opens a new file beside path, with `mode` less the umask, as open would make it.
+FILE* openTemporary(const std::string& path, mode_t mode, std::string& temporary) {
+    size_t slash = path.rfind('/');
+    size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    temporary = path.substr(0, nameAt) + "." + path.substr(nameAt) + ".XXXXXX";
+    int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    mode_t mask = umask(0);
+    umask(mask);
+    FILE* file = fchmod(fd, mode & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (!file) {
+        int error = errno;
+        close(fd);
+        unlink(temporary.c_str());
+        errno = error;
+    }
+    return file;
+}
+
 } // namespace
 
 std::string userStatePath(const char* name) {
@@ -52,20 +71,31 @@ std::string userNewFileName(const char* extension) {
     return name;
 }
 
-bool userWriteFile(const std::string& path, const char* bytes, size_t length, std::string& reason) {
-    std::string temporary = path + ".partial";
-    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    bool written = fd >= 0;
-    for (size_t done = 0; written && done < length;) {
-        ssize_t n = write(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR) continue;
-        written = n > 0;
-        if (written) done += (size_t)n;
+bool userWriteFileWith(const std::string& path, const UserFileContent& content, std::string& reason,
+                       mode_t mode) {
+    std::string temporary;
+    FILE* file = openTemporary(path, mode, temporary);
+    if (!file) {
+        reason = strerror(errno);
+        return false;
     }
-    if (written && close(fd) != 0) written = false, fd = -1;
-    if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-    reason = strerror(errno ? errno : EIO);
-    if (fd >= 0) close(fd);
+    std::string own;
+    errno = 0;
+    bool written = content(file, own);
+    int error = ferror(file) ? (errno ? errno : EIO) : 0;
+    if ((fflush(file) != 0 || fsync(fileno(file)) != 0) && !error) error = errno;
+    if (fclose(file) != 0 && !error) error = errno;
+    if (written && !error && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+    if (written && !error) return true;
     unlink(temporary.c_str());
+    reason = error ? strerror(error) : own.empty() ? strerror(EIO) : own;
     return false;
+}
+
+bool userWriteFile(const std::string& path, const char* bytes, size_t length, std::string& reason,
+                   mode_t mode) {
+    auto writeBytes = [&](FILE* file, std::string&) {
+        return fwrite(bytes, 1, length, file) == length;
+    };
+    return userWriteFileWith(path, writeBytes, reason, mode);
 }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdio.h>
+#include <sys/types.h>
 
+#include <functional>
 #include <string>
 
 // The path of NAME in pocketbf's state folder; empty when neither XDG_STATE_HOME nor HOME is set
@@ -21,6 +24,17 @@ bool userMakeFolderFor(const std::string& path, std::string& reason);
 // the extension when that is taken).
 std::string userNewFileName(const char* extension);
 
-// Writes bytes to path whole: into a temporary file beside it, renamed when complete, so that no
-// half-written file is left. False, with the reason, when it cannot.
-bool userWriteFile(const std::string& path, const char* bytes, size_t length, std::string& reason);
+// Writes a file's content into its stream: false when it cannot, with a reason of its own for
+// what the stream's error does not tell (a picture that cannot be encoded).
+using UserFileContent = std::function<bool(FILE* file, std::string& reason)>;
+
+// Writes path whole: the content goes into a new temporary file beside it, which is synced and
+// takes path's name only when complete, so that no half-written file is left and a file that was
+// there stays as it was until then. The file gets `mode` less the umask. False, with the reason
+// (the stream's error, else the content's own), when it cannot; the temporary file is removed.
+bool userWriteFileWith(const std::string& path, const UserFileContent& content, std::string& reason,
+                       mode_t mode = 0666);
+
+// The same with bytes for the content.
+bool userWriteFile(const std::string& path, const char* bytes, size_t length, std::string& reason,
+                   mode_t mode = 0666);

@@ -15,6 +15,7 @@
 
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/input_queue.h"
+#include "hosts/shared/paste.h"
 #include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/time_control.h"
@@ -67,7 +68,7 @@ struct Terminal {
     long long lastFastPresent;        // when a fast-forwarded frame was last shown
     uint64_t runPolls;                // polls of the run going on (0: no run)
     bool stoppedByUser;               // the last run was stopped with Escape
-    uint64_t pasteDropped;            // pasted commands that did not fit in the code buffer
+    PasteDropped pasteDropped;        // pasted commands that did not fit in the code buffer
     std::string notice;               // a word about the last paste, until the next key
     bool legend;                      // the key legend shows (any key closes it)
     bool inspector;                   // the inspector shows
@@ -144,7 +145,7 @@ std::u32string statusWords(int width) {
     status.resumeTotal = term.resumeTotal;
     status.keysKey = nullptr; // the keys follow on the line itself
     std::string text = statusText(status, width);
-    std::string time = timeWords(term.time);
+    std::string time = timeWords(term.time, "F5", "F6");
     if (!time.empty()) text = time + " \u00b7 " + text;
     if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
     std::string session = sessionNotice(); // a recording that stopped
@@ -199,30 +200,25 @@ bool reachesTheSystem(KeyAction action) {
            action == KeyAction::SwapScreens;
 }
 
-// A pasted command: typed only while an editor shows, and only as far as the code buffer has room.
+// A word about a paste, where it has one.
+void pasteNotice(const std::string& word) {
+    if (!word.empty()) term.notice = word;
+}
+
+// A pasted command (the decoder has made a bracketed paste's command characters taps).
 void paste(u32 buttons) {
-    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
-        term.notice = "a paste types only in an editor";
-        return;
-    }
-    uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(term.keys);
-    if (stored >= SYSTEM_CODE_CAPACITY || !inputQueueTap(term.keys, buttons, true)) {
-        term.pasteDropped++;
-        term.notice =
-            "the paste's last " + statusCount(term.pasteDropped) + " commands did not fit";
-    }
+    pasteNotice(pasteButtons(term.keys, term.pasteDropped, pasteTargetNow(), buttons));
 }
 
 // Escape stops what is going on: a paste's typing, or a run.
 void escape(void) {
     term.escape = true;
-    if (size_t dropped = inputQueueCancelPaste(term.keys))
-        term.notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
+    pasteNotice(pasteStop(term.keys));
 }
 
 void press(const KeyEvent& e) {
     term.notice.clear();
-    term.pasteDropped = 0;
+    term.pasteDropped = PasteDropped{};
     if (term.releasesReported)
         inputQueuePress(term.keys, e.key, e.buttons);
     else
@@ -451,8 +447,8 @@ void waitWhilePaused(void) {
 // --code: the first editor that shows gets the file's commands, as a paste.
 void pasteCodeIntoAnEditor(void) {
     if (term.code.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) return;
-    for (char c : term.code)
-        if (u32 button = systemCommandButton((unsigned char)c)) paste(button);
+    pasteNotice(pasteText(term.keys, term.pasteDropped, pasteTargetNow(), term.code.data(),
+                          term.code.size()));
     term.code.clear();
 }
 

@@ -1,8 +1,9 @@
 #include "hosts/window/input.h"
 
+#include <string.h>
+
 #include "hosts/shared/input_queue.h"
-#include "hosts/shared/screens_shown.h"
-#include "hosts/shared/status_text.h"
+#include "hosts/shared/paste.h"
 #include "hosts/shared/text_file.h"
 #include "hosts/window/keymap.h"
 #include "system/system.h"
@@ -26,12 +27,17 @@ InputQueue queue;
 Pad pads[MAX_PADS];
 bool textFromKey = false; // the text that follows comes from a key that holds a button itself
 bool escapeDown = false;
-uint64_t pasteDropped = 0; // pasted commands that did not fit in the code buffer
+PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
+
+// A word about a paste, where it has one.
+void pasteNotice(const std::string& word) {
+    if (!word.empty()) notice = word;
+}
 
 void pressed(u32 key, u32 buttons) {
     notice.clear();
-    pasteDropped = 0;
+    pasteDropped = PasteDropped{};
     inputQueuePress(queue, key, buttons);
 }
 
@@ -114,8 +120,7 @@ void pasteFile(const char* path) {
 // The stop key stops a run (the session asks), and the rest of a paste at once.
 void stopKey(void) {
     escapeDown = true;
-    if (size_t dropped = inputQueueCancelPaste(queue))
-        notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
+    pasteNotice(pasteStop(queue));
 }
 
 void keyEvent(const SDL_KeyboardEvent& key) {
@@ -156,7 +161,7 @@ void inputReset(void) {
     inputClose();
     inputQueueReset(queue);
     textFromKey = escapeDown = false;
-    pasteDropped = 0;
+    pasteDropped = PasteDropped{};
     notice.clear();
 }
 
@@ -190,20 +195,8 @@ void inputIgnoreText(void) {
     textFromKey = true;
 }
 
-// A paste types only while an editor shows, and only as far as the code buffer has room.
 void inputPaste(const char* text) {
-    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
-        notice = "a paste types only in an editor";
-        return;
-    }
-    for (const char* c = text; *c; c++) {
-        u32 button = systemCommandButton((unsigned char)*c);
-        if (!button) continue;
-        uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(queue);
-        if (stored < SYSTEM_CODE_CAPACITY && inputQueueTap(queue, button, true)) continue;
-        pasteDropped++;
-        notice = "the paste's last " + statusCount(pasteDropped) + " commands did not fit";
-    }
+    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, strlen(text)));
 }
 
 u32 inputFrameButtons(void) {

@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include "hosts/script/script.h"
+#include "hosts/shared/time_control.h"
 
 namespace {
 
@@ -169,6 +170,15 @@ std::string keymapKeysText(const KeyBinding& binding) {
         text += scancodeName(binding.keys[k].code);
     }
     return text;
+}
+
+std::string keymapStatusName(const KeyMap& map, int entry) {
+    std::string name = keymapKeysText(map.entries[entry]);
+    return name == "Escape" ? "Esc" : name;
+}
+
+std::string keymapTimeWords(const KeyMap& map, const TimeControl& time) {
+    return timeWords(time, keymapStatusName(map, KEYMAP_PAUSE), keymapStatusName(map, KEYMAP_STEP));
 }
 
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key) {

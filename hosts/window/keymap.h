@@ -9,6 +9,8 @@
 
 #include "platform/handheld.h"
 
+struct TimeControl;
+
 // The window's own commands, each on keys of its own.
 enum class HostKey {
     None,
@@ -34,7 +36,9 @@ enum {
     KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
-    KEYMAP_KEYS = 24,    // the key legend's entry
+    KEYMAP_KEYS = 24,  // the key legend's entry
+    KEYMAP_PAUSE = 28, // pause and go on
+    KEYMAP_STEP = 29,
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 
@@ -73,6 +77,12 @@ const char* keymapEntryName(int entry);
 // keys may start with Ctrl+, Alt+ or Shift+ ("Ctrl+V"). False, with what is wrong, on a bad list.
 bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error);
 std::string keymapKeysText(const KeyBinding& binding);
+
+// An entry's keys as the status line and the title name them: Escape is "Esc".
+std::string keymapStatusName(const KeyMap& map, int entry);
+
+// The status line's words for time control, naming the map's keys for going on and for a step.
+std::string keymapTimeWords(const KeyMap& map, const TimeControl& time);
 
 // The first key that two entries share: false when there is none.
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);

@@ -7,7 +7,8 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "hosts/shared/user_files.h"
 
 namespace {
 
@@ -204,21 +205,5 @@ std::string settingsText(const WindowSettings& s) {
 bool settingsWrite(const std::string& path, const WindowSettings& settings, std::string& reason) {
     if (!makeFolders(path, reason)) return false;
     std::string text = settingsText(settings);
-    std::string fresh = path + ".XXXXXX";
-    int fd = mkstemp(fresh.data());
-    if (fd < 0) {
-        reason = strerror(errno);
-        return false;
-    }
-    bool written = write(fd, text.data(), text.size()) == (ssize_t)text.size();
-    int error = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && rename(fresh.c_str(), path.c_str()) == 0) return true;
-    if (written) error = errno;
-    unlink(fresh.c_str());
-    reason = strerror(error);
-    return false;
+    return userWriteFile(path, text.data(), text.size(), reason, 0600); // the user's alone
 }

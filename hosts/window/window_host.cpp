@@ -124,8 +124,7 @@ void showDoing(Doing doing) {
     shownDoing = doing;
     std::string title = "pocketbf";
     if (doing == Doing::Running) {
-        std::string stop = keymapKeysText(keymapInForce().entries[KEYMAP_STOP]);
-        title += " \u2014 running, " + (stop == "Escape" ? "Esc" : stop) + " stops";
+        title += " \u2014 running, " + keymapStatusName(keymapInForce(), KEYMAP_STOP) + " stops";
     }
     if (doing == Doing::Suspended) title += " \u2014 suspended while hidden";
     presenterSetTitle(title.c_str());
@@ -192,8 +191,8 @@ bool mayGoOn(void) {
 
 const char* stopKeyName(void) {
     static std::string name;
-    name = keymapKeysText(keymapInForce().entries[KEYMAP_STOP]);
-    return name == "Escape" ? "Esc" : name.c_str();
+    name = keymapStatusName(keymapInForce(), KEYMAP_STOP);
+    return name.c_str();
 }
 
 // The status line's words: the run, the code used, a paste, the notices and where the keys are.
@@ -210,7 +209,7 @@ std::string statusWords(int width) {
     std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
     status.keysKey = keys.empty() ? nullptr : keys.c_str();
     std::string text = statusText(status, width);
-    std::string time = timeWords(timeControl);
+    std::string time = keymapTimeWords(keymapInForce(), timeControl);
     if (!time.empty()) text = time + " \u00b7 " + text;
     const std::string& notice = inputNotice();
     if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);

@@ -33,3 +33,19 @@ u32 frameInputButtons(const FrameInput& input, size_t frame) {
         if (bits & (1u << k)) held |= buttons[k];
     return held;
 }
+
+PollPlan frameInputPollPlan(FrameInput& input) {
+    PollPlan plan;
+    if (input.size <= FRAME_INPUT_HEADER ||
+        (input.size - FRAME_INPUT_HEADER) % FRAME_INPUT_BYTES == 0)
+        return plan;
+    plan.bits = input.data[input.size - 1];
+    input.stepLimit *= 1 + (plan.bits >> 5);
+    return plan;
+}
+
+bool pollPlanStops(PollPlan& plan) {
+    if (!(plan.bits >> (plan.polls++ % 4) & 1)) return false;
+    plan.closing = plan.bits & 0x10;
+    return true;
+}

@@ -22,9 +22,7 @@ const uint64_t DUMP_EVERY = 16; // frames between two dumps, and the last frame
 
 FrameInput input;
 uint64_t frame = 0;
-unsigned pollPlan = 0; // bit k % 4: poll k stops the run; bit 4: a stop closes the program
-unsigned polls = 0;
-bool closing = false;
+PollPlan plan;
 FILE* sessionDumps = nullptr;
 std::vector<uint64_t> dumpedFrames;
 
@@ -38,7 +36,7 @@ u32 sampleButtons(void) {
     return frameInputButtons(input, frame);
 }
 bool mayGoOn(void) {
-    return frame < input.closeFrame && frame < input.frameCount && !closing;
+    return frame < input.closeFrame && frame < input.frameCount && !plan.closing;
 }
 void endFrame(void) {
     if (frame % DUMP_EVERY == 0 || frame + 1 == input.frameCount) {
@@ -51,9 +49,8 @@ void endFrame(void) {
 }
 // The recording's `stop` lines replay a stopped run exactly.
 RunCheck checkRun(void) {
-    if (!(pollPlan >> (polls++ % 4) & 1)) return RunCheck::GoOn;
-    closing = pollPlan & 0x10;
-    return closing ? RunCheck::Close : RunCheck::Stop;
+    if (!pollPlanStops(plan)) return RunCheck::GoOn;
+    return plan.closing ? RunCheck::Close : RunCheck::Stop;
 }
 void end(void) {}
 
@@ -106,12 +103,8 @@ std::string replay(Script& script) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input = frameInputRead(data, size);
-    bool planned = size > FRAME_INPUT_HEADER && (size - FRAME_INPUT_HEADER) % 2;
-    pollPlan = planned ? data[size - 1] : 0;
-    if (planned) input.stepLimit *= 1 + (pollPlan >> 5); // up to 8 poll intervals
+    plan = frameInputPollPlan(input);
     frame = 0;
-    polls = 0;
-    closing = false;
     dumpedFrames.clear();
     std::string recorded = recordSession();
 

@@ -15,15 +15,13 @@ namespace {
 
 FrameInput input;
 uint64_t frame = 0;
-unsigned pollPlan = 0; // bit k % 4: poll k stops the run; bit 4: a stop closes the program
-unsigned polls = 0;
-bool closing = false;
+PollPlan plan;
 
 u32 heldButtons(void) {
     return frameInputButtons(input, frame);
 }
 bool mainLoop(void) {
-    return !closing && frame < input.closeFrame && frame < input.frameCount;
+    return !plan.closing && frame < input.closeFrame && frame < input.frameCount;
 }
 void waitForVBlank(void) {
     checkSystemInvariants();
@@ -32,10 +30,8 @@ void waitForVBlank(void) {
 }
 bool runPoll(void) {
     checkSystemInvariants();
-    if (closing) return false; // a program that is to close stops every run at once
-    if (!(pollPlan >> (polls++ % 4) & 1)) return true;
-    closing = pollPlan & 0x10;
-    return false;
+    if (plan.closing) return false; // a program that is to close stops every run at once
+    return !pollPlanStops(plan);
 }
 void exitSystem(void) {
     checkSystemInvariants();
@@ -47,12 +43,8 @@ const Host fuzzHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input = frameInputRead(data, size);
-    bool planned = size > FRAME_INPUT_HEADER && (size - FRAME_INPUT_HEADER) % 2;
-    pollPlan = planned ? data[size - 1] : 0;
-    if (planned) input.stepLimit *= 1 + (pollPlan >> 5); // up to 8 poll intervals
+    plan = frameInputPollPlan(input);
     frame = 0;
-    polls = 0;
-    closing = false;
     programReset();
     frameBoundsStart();
     platformStart(&fuzzHost, input.stepLimit);

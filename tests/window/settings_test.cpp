@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "hosts/shared/time_control.h"
 #include "hosts/window/keymap.h"
 #include "hosts/window/settings.h"
 
@@ -124,6 +125,33 @@ TEST(KeyMap, TextReadsBackAsTheSameMap) {
         ASSERT_TRUE(keymapParseKeys(entry, line.c_str() + equals + 3, binding, error)) << line;
         EXPECT_EQ(keymapKeysText(binding), keymapKeysText(map.entries[entry])) << line;
         start = end + 1;
+    }
+}
+
+// The status line names the keys in force for going on and for a step, wherever the map puts them.
+TEST(KeyMap, TimeWordsNameTheKeysInForce) {
+    struct Case {
+        const char* pause;
+        const char* step;
+        const char* words;
+    } cases[] = {
+        {"F5", "F6", "F5 goes on, F6 steps"},
+        {"P", "F6", "P goes on, F6 steps"},
+        {"F5", "Space, End", "F5 goes on, Space, End steps"},
+        {"Escape", "Ctrl+N", "Esc goes on, Ctrl+N steps"},
+    };
+    TimeControl paused;
+    paused.paused = true;
+    for (const Case& c : cases) {
+        KeyMap map = keymapDefaults();
+        std::string error;
+        ASSERT_TRUE(keymapParseKeys(keymapEntry("pause"), c.pause,
+                                    map.entries[keymapEntry("pause")], error))
+            << error;
+        ASSERT_TRUE(
+            keymapParseKeys(keymapEntry("step"), c.step, map.entries[keymapEntry("step")], error))
+            << error;
+        EXPECT_EQ(keymapTimeWords(map, paused), c.words);
     }
 }
 
