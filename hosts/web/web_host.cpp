@@ -63,7 +63,7 @@ std::string statusWords(int width) {
     status.resumeDone = resumeDone;
     status.resumeTotal = resumeTotal;
     std::string text = statusText(status, width);
-    std::string time = timeWords(timeControl);
+    std::string time = timeWords(timeControl, "F5", "F6");
     if (!time.empty()) text = time + " \u00b7 " + text;
     const std::string& notice = webInputNotice();
     if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);

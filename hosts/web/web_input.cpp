@@ -1,8 +1,9 @@
 #include "hosts/web/web_input.h"
 
+#include <string.h>
+
 #include "hosts/shared/input_queue.h"
-#include "hosts/shared/screens_shown.h"
-#include "hosts/shared/status_text.h"
+#include "hosts/shared/paste.h"
 #include "system/system.h"
 
 namespace {
@@ -20,12 +21,16 @@ const uint32_t touchButtons[12] = {KEY_A,   KEY_B,     KEY_X,     KEY_Y,
 InputQueue queue;
 uint32_t padHeld[WEB_MAX_PADS];
 bool stopDown = false;
-uint64_t pasteDropped = 0; // pasted commands that did not fit in the code buffer
+PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
+
+void pasteNotice(const std::string& word) {
+    if (!word.empty()) notice = word;
+}
 
 void pressed(uint32_t key, uint32_t buttons) {
     notice.clear();
-    pasteDropped = 0;
+    pasteDropped = PasteDropped{};
     inputQueuePress(queue, key, buttons);
 }
 
@@ -49,7 +54,7 @@ void webInputReset(void) {
     for (uint32_t& held : padHeld)
         held = 0;
     stopDown = false;
-    pasteDropped = 0;
+    pasteDropped = PasteDropped{};
     notice.clear();
 }
 
@@ -94,26 +99,13 @@ void webInputPad(int pad, uint32_t buttons) {
     padHeld[pad] = buttons;
 }
 
-// A paste types only while an editor shows, and only as far as the code buffer has room.
 void webInputPaste(const char* text) {
-    if (screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) {
-        notice = "a paste types only in an editor";
-        return;
-    }
-    for (const char* c = text; *c; c++) {
-        uint32_t button = systemCommandButton((unsigned char)*c);
-        if (!button) continue;
-        uint64_t stored = (uint64_t)systemView().codeLength + inputQueuePasting(queue);
-        if (stored < SYSTEM_CODE_CAPACITY && inputQueueTap(queue, button, true)) continue;
-        pasteDropped++;
-        notice = "the paste's last " + statusCount(pasteDropped) + " commands did not fit";
-    }
+    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, strlen(text)));
 }
 
 void webInputStop(void) {
     stopDown = true;
-    if (size_t dropped = inputQueueCancelPaste(queue))
-        notice = "paste stopped, " + statusCount(dropped) + " commands not typed";
+    pasteNotice(pasteStop(queue));
 }
 
 bool webInputTakeStop(void) {
