@@ -1,31 +1,41 @@
 #!/usr/bin/env bash
-# The wasm build's run speed against the native one: each program run with --run by both, RUNS
-# times, the median wall time of each with the time of an empty program (the start of the process,
-# Node's above all) taken off, and their ratio.
-#   bench/web_speed.sh NATIVE_POCKETBF NODE_POCKETBF RUNS PROGRAM...
+# The wasm build's run speed against the native one: each program run with --run by the native
+# program and by the Node build of it (pocketbf.js) as Node starts wasm (its quick compiler first,
+# the optimised code once a function is hot and called again) and with the optimising compiler
+# alone (--no-liftoff, as a long run on the page gets it: the page's run returns to the browser
+# every 60th of a second and comes back into the optimised code). Each figure is the median wall
+# time of RUNS runs with the start of the process (an empty program's time) taken off.
+#   bench/web_speed.sh NATIVE_POCKETBF POCKETBF_JS RUNS PROGRAM...
 set -euo pipefail
-native=$1 node=$2 runs=$3
+native=$1 js=$2 runs=$3
 shift 3
+wasm=(node --no-experimental-fetch "$js")
+optimised=(node --no-experimental-fetch --no-liftoff "$js")
 
 median_ms() { # command...: the median wall time of RUNS runs, in milliseconds
   local times=()
   for ((i = 0; i < runs; i++)); do
-    local start=$(date +%s%N)
+    local start
+    start=$(date +%s%N)
     "$@" >/dev/null
     times+=($((($(date +%s%N) - start) / 1000000)))
   done
   printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
 }
 
+ratio() { awk -v w="$1" -v n="$2" 'BEGIN { printf "%.2fx", w / (n < 1 ? 1 : n) }'; }
+
 empty=$(mktemp --suffix=.b)
 trap 'rm -f "$empty"' EXIT
-native_start=$(median_ms "$native" --run "$empty")
-node_start=$(median_ms "$node" --run "$empty")
-printf '%-16s %10s %10s %7s\n' program native-ms wasm-ms ratio
-printf '%-16s %10s %10s %7s\n' "(start)" "$native_start" "$node_start" ""
+start_native=$(median_ms "$native" --run "$empty")
+start_wasm=$(median_ms "${wasm[@]}" --run "$empty")
+start_optimised=$(median_ms "${optimised[@]}" --run "$empty")
+printf '%-16s %9s %9s %7s %9s %7s\n' program native-ms wasm-ms ratio opt-ms ratio
+printf '%-16s %9s %9s %7s %9s %7s\n' "(start)" "$start_native" "$start_wasm" "" "$start_optimised" ""
 for program in "$@"; do
-  n=$(($(median_ms "$native" --run "$program") - native_start))
-  w=$(($(median_ms "$node" --run "$program") - node_start))
-  ((n < 1)) && n=1
-  printf '%-16s %10d %10d %7s\n' "$(basename "$program")" "$n" "$w" "$(awk -v w="$w" -v n="$n" 'BEGIN { printf "%.2fx", w / n }')"
+  n=$(($(median_ms "$native" --run "$program") - start_native))
+  w=$(($(median_ms "${wasm[@]}" --run "$program") - start_wasm))
+  o=$(($(median_ms "${optimised[@]}" --run "$program") - start_optimised))
+  printf '%-16s %9d %9d %7s %9d %7s\n' "$(basename "$program")" "$n" "$w" "$(ratio "$w" "$n")" \
+    "$o" "$(ratio "$o" "$n")"
 done

@@ -116,6 +116,18 @@ const tests = {
     await until(page, (s) => s.top.includes(' 3 '), 'the run\'s output');
   },
 
+  async 'a run in fullscreen from the menu shows its output until A'(page) {
+    await openEditor(page);
+    await page.keyboard.type('++++++++[>++++++++<-]>+.;');
+    await until(page, (s) => s.top.includes('<-]>+.;'), 'the code typed');
+    await press(page, 'KeyM'); // Start: the menu
+    await until(page, (s) => s.top.includes('> Edit Code'), 'the menu');
+    for (const key of ['KeyG', 'KeyG', 'KeyA']) await press(page, key); // Run Code in Fullscreen
+    await until(page, (s) => topRow(s, 4) === ' A65' + ' '.repeat(46), 'the run\'s output');
+    await press(page, 'KeyA');
+    await until(page, (s) => s.top.includes('> Edit Code'), 'the menu again');
+  },
+
   async 'a program tapped on the touch buttons runs and prints'(page) {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
     const tap = async (index) => {
