@@ -129,7 +129,8 @@ const tests = {
   },
 
   async 'a program tapped on the touch buttons runs and prints'(page) {
-    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true,
+                             deviceScaleFactor: 3 });
     const tap = async (index) => {
       const button = await page.$(`#touch [data-button="${index}"]`);
       check(await button.boundingBox(), `touch button ${index} shows`);

@@ -15,20 +15,26 @@ const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
 let program = null; // the running module
 let call = {};      // its page* functions
 
+// The picture at the largest whole number of device pixels per pixel that fits. Where that would
+// leave a quarter of the room or more empty (a phone: 2 where 2.9 would fit), the picture fills
+// the room instead, its pixels never smoothed (each takes the nearest device pixels).
 function fitCanvas() {
   const ratio = window.devicePixelRatio || 1;
   const stage = $('stage').getBoundingClientRect();
   const touch = $('touch');
   const below = touch.offsetParent ? touch.getBoundingClientRect().height : 0;
   const room = { w: stage.width * ratio, h: (window.innerHeight - stage.top - below - 8) * ratio };
-  // Whole device pixels per pixel, never smoothed; at least one, however small the page.
-  const scale = Math.max(1, Math.floor(Math.min(room.w / picture.width, room.h / picture.height)));
+  const fit = Math.min(room.w / picture.width, room.h / picture.height);
+  const whole = Math.floor(fit);
+  const scale = Math.max(1, whole);
+  const fills = whole >= 1 && whole >= 0.75 * fit;
   if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
     canvas.width = picture.width * scale;
     canvas.height = picture.height * scale;
   }
-  canvas.style.width = canvas.width / ratio + 'px';
-  canvas.style.height = canvas.height / ratio + 'px';
+  const shown = fills ? scale : fit;
+  canvas.style.width = (picture.width * shown) / ratio + 'px';
+  canvas.style.height = (picture.height * shown) / ratio + 'px';
   canvas.dataset.scale = scale;
   const context = canvas.getContext('2d');
   context.imageSmoothingEnabled = false;
