@@ -23,11 +23,12 @@ void ttyStart(void);
 void ttyEnter(void);
 // Gives the terminal back its own modes.
 void ttyLeave(void);
-// Once the session is over and its end reported: the close signals take their default action
-// again, unblocked, so that one coming now ends the process at once. When the terminal goes away,
-// the shell that started the program sends it SIGHUP and SIGCONT as it exits, at any moment of the
-// way out; a SIGCONT cancels the stop that the sanitizer build's leak check sends the process's
-// threads, and that check would wait for the stop for ever, spinning.
+// Once the session is over and its end reported: the terminal has its modes back (if ttyLeave
+// has not given them), and the close signals take their default action again, unblocked, so that
+// one coming now ends the process at once. When the terminal goes away, the shell that started the
+// program sends it SIGHUP and SIGCONT as it exits, at any moment of the way out; a SIGCONT cancels
+// the stop that the sanitizer build's leak check sends the process's threads, and that check would
+// wait for the stop for ever, spinning.
 void ttyFinish(void);
 // Asks the kitty keyboard protocol for press and release events of every key, and focus reports;
 // ttyLeave takes both back.
