@@ -5,6 +5,7 @@
 // closes it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -84,9 +85,22 @@ long cpuTicks(int pid) {
     return user + system;
 }
 
-// pocketbf on a pseudo-terminal that nobody reads: keys that redraw everything fill what the
-// terminal holds, and the program's writes find no room.
-pid_t startUnread(int& master, bool nonBlocking) {
+// Reads what the program writes until text has come (true) or a while has passed.
+bool readUntil(int master, const std::string& text) {
+    std::string output;
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (output.find(text) == std::string::npos) {
+        pollfd ready = {master, POLLIN, 0};
+        char bytes[4096];
+        ssize_t n = poll(&ready, 1, 100) == 1 ? read(master, bytes, sizeof bytes) : 0;
+        if (n < 0 || std::chrono::steady_clock::now() > end) return false;
+        output.append(bytes, n > 0 ? (size_t)n : 0);
+    }
+    return true;
+}
+
+// pocketbf on a pseudo-terminal of its own.
+pid_t startOnAPty(int& master, bool nonBlocking) {
     winsize size = {24, 80, 0, 0};
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
@@ -96,19 +110,27 @@ pid_t startUnread(int& master, bool nonBlocking) {
         execl(POCKETBF, POCKETBF, "--terminal", "--no-autosave", (char*)nullptr);
         _exit(127);
     }
-    for (int i = 0; i < 40; i++) { // moves and Ctrl+L: far more output than the terminal holds
+    return pid;
+}
+
+// Keys that redraw everything, read by nobody: far more output than the terminal holds, so the
+// program's writes find no room.
+void fillTheTerminal(int master) {
+    for (int i = 0; i < 40; i++) { // moves and Ctrl+L
         if (write(master, i % 2 ? "\x1b[B\x0c" : "\x1b[A\x0c", 4) != 4) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return pid;
 }
 
 TEST(TerminalHangup, ATerminalThatTakesNoOutputHoldsTheProgramWithoutSpinning) {
     for (bool nonBlocking : {false, true}) {
         int master;
-        pid_t pid = startUnread(master, nonBlocking);
+        pid_t pid = startOnAPty(master, nonBlocking);
         ASSERT_GT(pid, 0);
         int program = openProcess(pid);
+        // Its raw mode first: keys typed before it would be thrown away.
+        EXPECT_TRUE(readUntil(master, "Edit Code")) << nonBlocking;
+        fillTheTerminal(master);
         std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the writes are held now
         long before = cpuTicks(pid);
         std::this_thread::sleep_for(std::chrono::seconds(1));
