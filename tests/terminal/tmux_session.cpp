@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -168,7 +169,8 @@ Session::Session(const std::string& name, int columns, int rows, std::string arg
 // everything the session started and removes its folder.
 void Session::startKeeper() {
     int pane = panePid(), ends[2];
-    if (pane <= 0 || pipe(ends) != 0) return;
+    // Not inherited by what the test runs (tmux, shells): the keeper's end closes with the test.
+    if (pane <= 0 || pipe2(ends, O_CLOEXEC) != 0) return;
     keeper = fork();
     if (keeper == 0) {
         dup2(ends[0], STDIN_FILENO);
