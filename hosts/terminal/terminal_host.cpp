@@ -173,7 +173,7 @@ bool present(void) {
     appendChanges(term.shown, term.next, term.output, term.drawing);
     if (term.output.size() == header) return false;
     if (term.syncOutput) term.output += SYNC_END;
-    if (!ttyWrite(term.output.data(), term.output.size())) ttyRequestClose(SIGHUP);
+    ttyWrite(term.output.data(), term.output.size()); // a terminal gone asks for a close
     return true;
 }
 
@@ -320,8 +320,7 @@ void decodeInput(bool complete) {
 // Reads what input there is, waiting up to timeoutNs for it; false when nothing came.
 bool readInput(long long timeoutNs) {
     char bytes[4096];
-    ssize_t n = ttyRead(bytes, sizeof bytes, timeoutNs);
-    if (n < 0) ttyRequestClose(SIGHUP); // the terminal is gone
+    ssize_t n = ttyRead(bytes, sizeof bytes, timeoutNs); // -1: gone, which asks for a close
     if (n <= 0) return false;
     term.input.append(bytes, (size_t)n);
     term.inputSince = now();
@@ -367,7 +366,7 @@ void waitForNextFrame(void) {
     for (;;) {
         handleSignals();
         long long left = term.nextFrame - now();
-        if (left <= 0) break;
+        if (left <= 0 || ttyCloseRequested()) break; // a gone terminal ends each wait at once
         if (!term.input.empty()) {
             long long escapeLeft = term.inputSince + LONE_ESCAPE_NS - now();
             if (escapeLeft < left) left = escapeLeft > 0 ? escapeLeft : 0;
@@ -563,5 +562,7 @@ int terminalRun(const SessionSettings& settings) {
     queryTerminal();
     int status = sessionRun(terminalDevice, settings);
     ttyLeave();
-    return exitStatus(sessionEnd(status));
+    status = exitStatus(sessionEnd(status));
+    ttyFinish();
+    return status;
 }

@@ -1,6 +1,7 @@
 #include "hosts/terminal/terminal_tty.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
@@ -30,6 +31,8 @@ const char KITTY_PUSH[] = "\x1b[>15u"    // report every key, with its releases
 const char KITTY_POP[] = "\x1b[?1004l\x1b[<u";
 const char LEAVE_MODES[] = "\x1b[?2004l\x1b[?7h\x1b[0m\x1b[?25h\x1b[?1049l";
 const char ALTERNATE_SCROLL_ON[] = "\x1b[?1007h";
+// On the way out, a terminal that takes no output for this long is given up: the program ends.
+const int WAY_OUT_PATIENCE_MS = 1000;
 
 termios savedModes;
 volatile sig_atomic_t active = 0; // the program's modes are in force
@@ -44,18 +47,66 @@ volatile sig_atomic_t resumed = 0;
 // The signals the program handles are blocked except while it waits for input, so that one that
 // comes just before a wait ends the wait instead of being seen only after it.
 sigset_t waitMask;
+// Where the output goes: the terminal opened once more, without blocking (see openOutput).
+int output = STDOUT_FILENO;
 
+// Whether the terminal takes output again within ms milliseconds (async-signal-safe).
+bool roomWithin(int ms) {
+    pollfd room = {output, POLLOUT, 0};
+    return poll(&room, 1, ms) > 0 && !(room.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+// For the modes, in and out (async-signal-safe): a terminal that stops taking output holds the
+// program up for a while at most, and a gone one not at all.
 void writeAll(const char* bytes, size_t length) {
     while (length) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        ssize_t n = write(output, bytes, length);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && roomWithin(WAY_OUT_PATIENCE_MS)) continue;
         if (n <= 0) return;
         bytes += n;
         length -= (size_t)n;
     }
 }
 
-// Async-signal-safe: write and tcsetattr only.
+// The terminal written to without blocking, through a file of the program's own: when the
+// terminal stops taking output (its reader stalled), the program waits for room in ppoll, where
+// the close signals still reach it, and not in a write with them blocked. Standard output's file
+// is shared with the shell and keeps its flags. Where the terminal has no name to open, writes
+// block as they do on standard output.
+void openOutput(void) {
+    const char* name = ttyname(STDOUT_FILENO);
+    int fd = name ? open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd >= 0) output = fd;
+}
+
+// The terminal is gone (hung up, closed, failing): the program is asked to close as a hang-up
+// asks it.
+bool terminalGone(void) {
+    if (!closeSignal) closeSignal = SIGHUP;
+    return false;
+}
+
+// ttyRead's answer for a terminal that is gone.
+ssize_t gone(void) {
+    terminalGone();
+    return -1;
+}
+
+// Waits until the terminal takes output again; false when it is gone, or when a close is asked
+// for meanwhile (the rest of the frame is not shown).
+bool waitForRoom(void) {
+    while (!closeSignal) {
+        pollfd room = {output, POLLOUT, 0};
+        int ready = ppoll(&room, 1, nullptr, &waitMask);
+        if (ready < 0 && errno == EINTR) continue; // a signal: a close ends the loop
+        if (ready <= 0 || room.revents & (POLLHUP | POLLERR | POLLNVAL)) return terminalGone();
+        return true;
+    }
+    return false;
+}
+
+// Async-signal-safe: write, poll and tcsetattr only.
 void restoreModes(void) {
     if (!active) return;
     active = 0;
@@ -139,6 +190,7 @@ void ttyStart(void) {
     for (int signal = SIGRTMIN; signal <= SIGRTMAX; signal++)
         handleFatal(signal);
     atexit(restoreModes);
+    openOutput();
     writeAll(ALTERNATE_SCROLL_QUERY, sizeof ALTERNATE_SCROLL_QUERY - 1);
     ttyEnter();
 }
@@ -154,6 +206,13 @@ void ttyLeave(void) {
     restoreModes();
 }
 
+void ttyFinish(void) {
+    restoreModes();
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        handle(signal, SIG_DFL, 0);
+    sigprocmask(SIG_SETMASK, &waitMask, nullptr);
+}
+
 void ttyPushKittyFlags(void) {
     writeAll(KITTY_PUSH, sizeof KITTY_PUSH - 1);
     kittyPushed = 1;
@@ -161,9 +220,13 @@ void ttyPushKittyFlags(void) {
 
 bool ttyWrite(const char* bytes, size_t length) {
     while (length) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) return false;
+        ssize_t n = write(output, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!waitForRoom()) return false;
+            continue;
+        }
+        if (n <= 0) return terminalGone(); // EIO once the terminal has hung up
         bytes += n;
         length -= (size_t)n;
     }
@@ -175,10 +238,15 @@ ssize_t ttyRead(char* bytes, size_t capacity, long long timeoutNs) {
     if (timeoutNs < 0) timeoutNs = 0;
     timespec timeout = {(time_t)(timeoutNs / 1000000000), (long)(timeoutNs % 1000000000)};
     int ready = ppoll(&input, 1, timeoutNs == TTY_WAIT_FOREVER ? nullptr : &timeout, &waitMask);
+    if (ready < 0 && errno != EINTR) return gone();
     if (ready <= 0) return 0; // nothing came, or a signal ended the wait
-    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return -1;
+    if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return gone();
     ssize_t n = read(STDIN_FILENO, bytes, capacity);
-    if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : -1;
+    if (n < 0) return errno == EINTR || errno == EAGAIN ? 0 : gone();
+    // Input was there and is not: the end of the file, unless another reader of the terminal
+    // took it first (the terminal still answers).
+    termios modes;
+    if (n == 0 && tcgetattr(STDIN_FILENO, &modes) != 0) return gone();
     return n;
 }
 

@@ -23,11 +23,21 @@ void ttyStart(void);
 void ttyEnter(void);
 // Gives the terminal back its own modes.
 void ttyLeave(void);
+// Once the session is over and its end reported: the terminal has its modes back (if ttyLeave
+// has not given them), and the close signals take their default action again, unblocked, so that
+// one coming now ends the process at once. When the terminal goes away, the shell that started the
+// program sends it SIGHUP and SIGCONT as it exits, at any moment of the way out; a SIGCONT cancels
+// the stop that the sanitizer build's leak check sends the process's threads, and that check would
+// wait for the stop for ever, spinning.
+void ttyFinish(void);
 // Asks the kitty keyboard protocol for press and release events of every key, and focus reports;
 // ttyLeave takes both back.
 void ttyPushKittyFlags(void);
 
-// Writes all of bytes; false when the terminal is gone.
+// A terminal that is gone (hung up: reads at the end of the file or failing, writes failing)
+// asks for a close as SIGHUP does.
+// Writes all of bytes, waiting while the terminal takes nothing; false when the terminal is gone,
+// or a close is asked for while it waits.
 bool ttyWrite(const char* bytes, size_t length);
 // Waits up to timeoutNs nanoseconds for input and reads what there is: the count of bytes, 0 for
 // none, -1 when the terminal is gone.

@@ -37,7 +37,10 @@ class FakeTerminal {
         }
     }
     ~FakeTerminal() {
-        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) kill(pid, SIGKILL);
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) { // a test that failed half-way
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
         close(fd);
     }
 

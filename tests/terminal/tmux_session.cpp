@@ -1,7 +1,14 @@
 #include "tests/terminal/tmux_session.h"
 
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,8 +22,57 @@
 namespace {
 
 const std::chrono::seconds PATIENCE(15); // sanitized builds start slowly
+// How long the keeper lets the pane's processes end by themselves once the server is gone.
+const std::chrono::seconds GRACE(5);
+
+// The session and the state of a process, from /proc/PID/stat ("pid (name) state ppid pgrp
+// session ..."; the name may hold anything, so the fields are read after its last parenthesis).
+bool processSession(int pid, int& session, char& state) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t name = stat.rfind(')');
+    if (name == std::string::npos) return false;
+    std::istringstream fields(stat.substr(name + 1));
+    int parent, group;
+    return (bool)(fields >> state >> parent >> group >> session);
+}
+
+// The keeper's work: the server first (the pane's terminal goes away, as the test would have it),
+// then a while for the pane's processes to end, SIGKILL for those that have not, and the folder.
+void endEverything(const std::string& tmux, int pane, const std::string& dir) {
+    system((tmux + "kill-server </dev/null >/dev/null 2>&1").c_str());
+    auto end = std::chrono::steady_clock::now() + GRACE;
+    while (!sessionProcesses(pane).empty() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int pid : sessionProcesses(pane))
+        kill(pid, SIGKILL); // a session's pid is not used again while it has a process
+    system(("rm -rf " + dir).c_str());
+}
 
 } // namespace
+
+std::vector<int> sessionProcesses(int leader) {
+    std::vector<int> found;
+    DIR* processes = opendir("/proc");
+    if (!processes) return found;
+    while (dirent* entry = readdir(processes)) {
+        int pid = atoi(entry->d_name), session;
+        char state;
+        if (pid > 0 && processSession(pid, session, state) && session == leader && state != 'Z')
+            found.push_back(pid);
+    }
+    closedir(processes);
+    return found;
+}
+
+int openProcess(int pid) {
+    // By the system call: the C library's header of this version lacks C linkage for C++.
+    return (int)syscall(SYS_pidfd_open, pid, 0);
+}
+
+bool endsWithin(int pidfd, std::chrono::milliseconds patience) {
+    pollfd ended = {pidfd, POLLIN, 0};
+    return poll(&ended, 1, (int)patience.count()) == 1;
+}
 
 std::string quote(const std::string& text) {
     std::string quoted = "'";
@@ -97,6 +153,7 @@ Session::Session(const std::string& name, int columns, int rows, std::string arg
     std::string size = "-x " + std::to_string(columns) + " -y " + std::to_string(rows);
     if (interactiveShell) { // a shell with job control, for Ctrl+Z and fg
         run("new-session -d " + size + " 'bash --norc --noprofile -i'");
+        startKeeper();
         keys(quote(program) + " Enter");
         return;
     }
@@ -104,9 +161,39 @@ Session::Session(const std::string& name, int columns, int rows, std::string arg
     std::string after = "ulimit -c 0; " + program + "; echo $? >" + dir + "/status; stty -a >" +
                         dir + "/modes; sleep 600";
     run("new-session -d " + size + " " + quote(after));
+    startKeeper();
+}
+
+// A child that waits for the test to end: its pipe's other end closes with the destructor, or
+// with the test's process when that dies (killed at a timeout, crashed), and then it ends
+// everything the session started and removes its folder.
+void Session::startKeeper() {
+    int pane = panePid(), ends[2];
+    // Not inherited by what the test runs (tmux, shells): the keeper's end closes with the test.
+    if (pane <= 0 || pipe2(ends, O_CLOEXEC) != 0) return;
+    keeper = fork();
+    if (keeper == 0) {
+        dup2(ends[0], STDIN_FILENO);
+        closefrom(STDERR_FILENO + 1); // other sessions' pipes too: each keeper sees its own end
+        char byte;
+        ssize_t n;
+        do
+            n = read(STDIN_FILENO, &byte, 1);
+        while (n > 0 || (n < 0 && errno == EINTR));
+        endEverything(tmux, pane, dir);
+        _exit(0);
+    }
+    close(ends[0]);
+    keeperPipe = ends[1];
+    if (keeper < 0) close(keeperPipe); // no keeper: the destructor does its work
 }
 
 Session::~Session() {
+    if (keeper > 0) {
+        close(keeperPipe);
+        waitpid(keeper, nullptr, 0);
+        return;
+    }
     run("kill-server");
     system(("rm -rf " + dir).c_str());
 }
@@ -176,9 +263,12 @@ std::string Session::waitForFile(const std::string& name) {
     return "";
 }
 
+int Session::panePid() {
+    return atoi(runOutput(tmux + "display-message -p '#{pane_pid}'").c_str());
+}
+
 int Session::programPid() {
-    std::string pane = runOutput(tmux + "display-message -p '#{pane_pid}'");
-    pane.erase(pane.find_last_not_of('\n') + 1);
+    std::string pane = std::to_string(panePid());
     return atoi(readFile("/proc/" + pane + "/task/" + pane + "/children").c_str());
 }
 

@@ -2,6 +2,7 @@
 // the screens that the headless host prints for the same buttons.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,14 +25,25 @@ struct Screens {
 Screens headless(const std::string& script, const std::string& folder,
                  const std::string& arguments = "");
 
+// The processes of the session (the setsid kind) led by leader, zombies aside: a pane's shell and
+// all it started, the ones whose parent has gone included.
+std::vector<int> sessionProcesses(int leader);
+// A file that stands for the process pid, whatever pid is given to later (a pidfd); -1: none.
+int openProcess(int pid);
+// Whether the process of pidfd has ended within patience.
+bool endsWithin(int pidfd, std::chrono::milliseconds patience);
+
 // pocketbf --terminal in a tmux session of its own, with a shell after it that records its
-// exit status and the terminal's modes.
+// exit status and the terminal's modes. However the test ends (the destructor, or the test's
+// process dying), a keeper ends the tmux server and then every process of the pane.
 class Session {
   public:
     // arguments may name files in dir as DIR; environment goes before the program's name.
     Session(const std::string& name, int columns, int rows, std::string arguments = "",
             bool interactiveShell = false, const std::string& environment = "");
     ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     void run(const std::string& command);
     void keys(const std::string& keys);
@@ -53,11 +65,17 @@ class Session {
     int programPid();
     // The pseudo-terminal of the pane.
     std::string paneTty();
+    // The pid of the pane's shell, which leads the pane's session of processes.
+    int panePid();
 
     std::string dir;
 
   private:
+    void startKeeper();
+
     std::string tmux;
+    int keeperPipe = -1; // its end closes when the test ends, however it ends
+    int keeper = -1;
 };
 
 // Whether stty's report shows the modes a shell needs: echo, lines, signal keys.
