@@ -101,3 +101,12 @@ std::string statusText(const StatusInput& input, int most) {
         if (width(joined(parts)) <= most) return joined(parts);
     return cut(joined(tries[2]), most);
 }
+
+std::string statusLine(const std::string& status, const std::string& time,
+                       const std::string& notice, const std::string& sessionNotice) {
+    std::string text = status;
+    if (!time.empty()) text = time + " \u00b7 " + text;
+    if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);
+    if (!sessionNotice.empty()) text = sessionNotice + " \u00b7 " + text;
+    return text;
+}

@@ -25,6 +25,12 @@ struct StatusInput {
 // The line, at most `width` characters (code points) long.
 std::string statusText(const StatusInput& input, int width);
 
+// The whole line of an interactive host: before the status, what time control has in force, the
+// host's notice (a paste, a key command) and the session's (a recording that stopped), each
+// joined by a middle dot; empty words are left out.
+std::string statusLine(const std::string& status, const std::string& time,
+                       const std::string& notice, const std::string& sessionNotice);
+
 // A count with its thousands separated: 1234567 is "1,234,567".
 std::string statusCount(uint64_t count);
 

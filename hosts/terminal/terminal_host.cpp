@@ -144,13 +144,8 @@ std::u32string statusWords(int width) {
     status.resumeDone = term.resumeDone;
     status.resumeTotal = term.resumeTotal;
     status.keysKey = nullptr; // the keys follow on the line itself
-    std::string text = statusText(status, width);
-    std::string time = timeWords(term.time, "F5", "F6");
-    if (!time.empty()) text = time + " \u00b7 " + text;
-    if (!term.notice.empty()) text = term.notice + (text.empty() ? "" : " \u00b7 " + text);
-    std::string session = sessionNotice(); // a recording that stopped
-    if (!session.empty()) text = session + " \u00b7 " + text;
-    return utf8Widen(text);
+    return utf8Widen(statusLine(statusText(status, width), timeWords(term.time, "F5", "F6"),
+                                term.notice, sessionNotice()));
 }
 
 Panels panels(const SystemView& view) {

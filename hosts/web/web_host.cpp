@@ -62,14 +62,8 @@ std::string statusWords(int width) {
     status.pasteLeft = webInputPasting();
     status.resumeDone = resumeDone;
     status.resumeTotal = resumeTotal;
-    std::string text = statusText(status, width);
-    std::string time = timeWords(timeControl, "F5", "F6");
-    if (!time.empty()) text = time + " \u00b7 " + text;
-    const std::string& notice = webInputNotice();
-    if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);
-    std::string session = sessionNotice(); // a recording that stopped
-    if (!session.empty()) text = session + " \u00b7 " + text;
-    return text;
+    return statusLine(statusText(status, width), timeWords(timeControl, "F5", "F6"),
+                      webInputNotice(), sessionNotice());
 }
 
 std::string screenRows(gfxScreen_t screen) {

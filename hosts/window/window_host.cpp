@@ -208,14 +208,8 @@ std::string statusWords(int width) {
     status.stopKey = stopKeyName();
     std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
     status.keysKey = keys.empty() ? nullptr : keys.c_str();
-    std::string text = statusText(status, width);
-    std::string time = keymapTimeWords(keymapInForce(), timeControl);
-    if (!time.empty()) text = time + " \u00b7 " + text;
-    const std::string& notice = inputNotice();
-    if (!notice.empty()) text = notice + (text.empty() ? "" : " \u00b7 " + text);
-    std::string session = sessionNotice(); // a recording that stopped
-    if (!session.empty()) text = session + " \u00b7 " + text;
-    return text;
+    return statusLine(statusText(status, width), keymapTimeWords(keymapInForce(), timeControl),
+                      inputNotice(), sessionNotice());
 }
 
 // Draws what changed; false when nothing did.
