@@ -47,7 +47,8 @@ uint64_t resumeDone = 0, resumeTotal = 0;
 
 struct Picture {
     std::vector<uint32_t> pixels; // the renderer's, 0x00RRGGBB
-    std::vector<uint32_t> rgba;   // the canvas's bytes, R G B A
+    std::vector<uint32_t> rgba;   // the canvas's bytes, R G B A, as last shown
+    std::vector<uint32_t> next;   // and as drawn now
     std::string top, bottom, status;
     uint64_t shown = 0;
 };
@@ -86,7 +87,8 @@ void show(void) {
     picture.pixels.resize(size);
     renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), text,
                  picture.pixels.data());
-    std::vector<uint32_t> rgba(size);
+    std::vector<uint32_t>& rgba = picture.next;
+    rgba.resize(size);
     for (size_t i = 0; i < size; i++) {
         uint32_t p = picture.pixels[i]; // bytes in memory: R, G, B, then an opaque A
         rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);

@@ -3,6 +3,7 @@
 // itself the page says so.
 #include <emscripten.h>
 #include <stdio.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -11,6 +12,9 @@
 EM_JS(void, pageEnded, (int status), { Module.pageEnded(status); });
 
 int main(void) {
+    // The web C library starts with a umask of 0777, which would make every file the program
+    // writes (the kept code) unreadable, to the page too; a shell's usual mask instead.
+    umask(022);
     Script replay;
     bool replaying = false;
     int status = 0;

@@ -2,7 +2,8 @@
 // in a fresh browser context and stops its server at the end.
 //   node browser_test.js PAGE_FOLDER NATIVE_POCKETBF ARTIFACT_FOLDER
 // The native program gives what the page must show: the headless dump and PNG of the same frame.
-// The last line is "N passed, N failed"; the status is 1 when a test failed.
+// The last line is "N passed, N failed"; the status is 1 when a test failed. POCKETBF_WEB_TESTS
+// picks tests by a part of their names.
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -198,6 +199,51 @@ const tests = {
     await until(page, (s) => s.shown > after.shown, 'frames once shown again');
   },
 
+  async 'the recording saved replays natively to the page\'s screens, and Ctrl+S saves the code'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+++;');
+    await press(page, 'KeyW');
+    const ran = await until(page, (s) => s.top.includes(' 3 '), 'the run\'s output');
+    await sleep(1200); // the recording is written out within a second
+    await page.click('#save-recording');
+    const [recording] = await downloads(page, 1);
+    check(/^pocketbf-.*\.script$/.test(recording.name), `a recording named ${recording.name}`);
+    const native = nativeDump(recording.text + 'dump\n');
+    check(native.top === ran.top && native.bottom === ran.bottom, 'the replay shows the page');
+    await page.keyboard.down('Control');
+    await press(page, 'KeyS');
+    await page.keyboard.up('Control');
+    const [, code] = await downloads(page, 2);
+    check(/^pocketbf-.*\.b$/.test(code.name) && code.text.startsWith('+++;'), 'the code saved');
+  },
+
+  async 'a recording loaded replays, and a .b file opened pastes its commands'(page) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-files-'));
+    fs.writeFileSync(path.join(folder, 'run.script'), 'A\n-\ntype ++;\nR\n- *3\n');
+    fs.writeFileSync(path.join(folder, 'more.b'), 'more: ++ > ;\n');
+    await (await page.$('#open-recording')).uploadFile(path.join(folder, 'run.script'));
+    await until(page, (s) => s.top.includes('++;') && s.top.includes(' 2 '), 'the replay');
+    await (await page.$('#open-code')).uploadFile(path.join(folder, 'more.b'));
+    await until(page, (s) => s.top.includes('++;++>;'), 'the opened file\'s commands');
+  },
+
+  async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V is the browser\'s'(page) {
+    const legendOpen = () => page.$eval('#legend', (legend) => legend.open);
+    await press(page, 'F1');
+    check(await legendOpen(), 'F1 opens the legend');
+    await press(page, 'KeyA'); // closes it and does nothing else
+    check(!(await legendOpen()), 'a key closes the legend');
+    await sleep(100);
+    check(!inEditor(await screens(page)), 'the key that closed the legend opened nothing');
+    const before = await page.evaluate(() => picture.width); // the page's 1:1 picture
+    await press(page, 'F2');
+    await page.waitForFunction((w) => picture.width > w, WAIT, before); // the inspector's panel
+    await press(page, 'F9');
+    await page.waitForFunction(() => /side by side/.test(document.getElementById('layout').textContent), WAIT);
+    const pasteKey = await page.evaluate(() => call.keyDown('KeyV', 'v', 1, 0));
+    check(pasteKey === -1, `Ctrl+V is left to the browser (${pasteKey})`);
+  },
+
   async 'a screenshot a person can look at'(page) {
     await openEditor(page);
     await page.keyboard.type('++++++++[>++++++<-]>;');
@@ -206,6 +252,26 @@ const tests = {
     await page.screenshot({ path: path.join(artifacts, 'page-desktop.png') });
   },
 };
+
+// The page's downloads: each link it clicks to save a file is kept (name and text), not followed.
+function catchDownloads() {
+  window.downloaded = [];
+  HTMLAnchorElement.prototype.click = async function () {
+    const text = await (await fetch(this.href)).text();
+    window.downloaded.push({ name: this.download, text });
+  };
+}
+
+async function downloads(page, count) {
+  await until(page, () => true, 'the page'); // its screens' text, for the message below
+  try {
+    await page.waitForFunction((n) => window.downloaded.length >= n, WAIT, count);
+  } catch (error) {
+    const now = await screens(page);
+    throw new Error(`waited for download ${count}; the status line: ${now.status}`);
+  }
+  return page.evaluate(() => window.downloaded);
+}
 
 // A gamepad the page can read from its start, as navigator.getGamepads gives one.
 function mockGamepad() {
@@ -224,6 +290,7 @@ async function runTest(browser, name, test) {
   try {
     await page.setViewport({ width: 1280, height: 1100 });
     await page.evaluateOnNewDocument(mockGamepad);
+    await page.evaluateOnNewDocument(catchDownloads);
     await page.goto(server.url);
     await until(page, (s) => s.shown > 0, 'the first picture');
     await test(page);
@@ -249,8 +316,10 @@ async function main() {
   const browser = await launch();
   let passed = 0, failed = 0;
   try {
+    // POCKETBF_WEB_TESTS=WORDS runs only the tests whose names hold them.
+    const only = process.env.POCKETBF_WEB_TESTS || '';
     for (const [name, test] of Object.entries(tests))
-      (await runTest(browser, name, test)) ? passed++ : failed++;
+      if (name.includes(only)) (await runTest(browser, name, test)) ? passed++ : failed++;
   } finally {
     await browser.close();
   }

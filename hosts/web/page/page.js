@@ -222,23 +222,42 @@ function commandButtons() {
     button.addEventListener('click', () => button.blur());
 }
 
+// The program's page* functions, called straight: emscripten's ccall would hand back a promise
+// (and keep its arguments' memory) whenever the program is asleep between frames, which it
+// nearly always is. Strings go in through memory of their own, freed after the call.
 function wrap(module) {
-  const c = (name, result, args) => module.cwrap(name, result, args);
+  const call = (name, returnsString) => (...args) => {
+    const held = [];
+    const values = args.map((value) => {
+      if (typeof value !== 'string') return value;
+      const size = module.lengthBytesUTF8(value) + 1;
+      const memory = module._malloc(size);
+      module.stringToUTF8(value, memory, size);
+      held.push(memory);
+      return memory;
+    });
+    try {
+      const result = module['_' + name](...values);
+      return returnsString ? module.UTF8ToString(result) : result;
+    } finally {
+      held.forEach((memory) => module._free(memory));
+    }
+  };
   return {
-    keyDown: c('pageKeyDown', 'number', ['string', 'string', 'number', 'number']),
-    keyUp: c('pageKeyUp', null, ['string']),
-    blur: c('pageBlur', null, []),
-    touch: c('pageTouch', null, ['number', 'number']),
-    pad: c('pagePad', null, ['number', 'number', 'number', 'number']),
-    paste: c('pagePaste', null, ['string']),
-    command: c('pageCommand', null, ['number']),
-    setHidden: c('pageSetHidden', null, ['number']),
-    setLayout: c('pageSetLayout', null, ['number']),
-    layout: c('pageLayout', 'number', []),
-    topText: c('pageTopText', 'string', []),
-    newFileName: c('pageNewFileName', 'string', ['string']),
-    setNotice: c('pageSetNotice', null, ['string']),
-    replay: c('pageReplay', 'number', ['string']),
+    keyDown: call('pageKeyDown'),
+    keyUp: call('pageKeyUp'),
+    blur: call('pageBlur'),
+    touch: call('pageTouch'),
+    pad: call('pagePad'),
+    paste: call('pagePaste'),
+    command: call('pageCommand'),
+    setHidden: call('pageSetHidden'),
+    setLayout: call('pageSetLayout'),
+    layout: call('pageLayout'),
+    topText: call('pageTopText', true),
+    newFileName: call('pageNewFileName', true),
+    setNotice: call('pageSetNotice'),
+    replay: call('pageReplay'),
   };
 }
 
