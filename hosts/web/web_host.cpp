@@ -45,11 +45,15 @@ bool stoppedByUser = false; // the last run was stopped with the stop key
 TimeControl timeControl;
 uint64_t resumeDone = 0, resumeTotal = 0;
 
+// What the page shows, and all that it is drawn from: the picture is drawn again only when that
+// changed, so that a page that shows the same screens costs next to nothing.
 struct Picture {
     std::vector<uint32_t> pixels; // the renderer's, 0x00RRGGBB
-    std::vector<uint32_t> rgba;   // the canvas's bytes, R G B A, as last shown
-    std::vector<uint32_t> next;   // and as drawn now
-    std::string top, bottom, status;
+    std::vector<uint32_t> rgba;   // the canvas's bytes, R G B A
+    std::string top, bottom;      // the screens' rows, as the dump writes them
+    std::string status;           // the status line in words, not cut to the canvas
+    WindowText text;              // the canvas's status row and inspector
+    int layout = -1, singleShown = 0, inspectorShown = 0;
     uint64_t shown = 0;
 };
 Picture picture;
@@ -75,7 +79,26 @@ std::string screenRows(gfxScreen_t screen) {
     return rows;
 }
 
-// Draws the screens; shows them on the page when anything changed.
+// Whether anything the picture is drawn from changed; if so, takes it in.
+bool takeChange(const WindowText& text) {
+    std::string top = screenRows(GFX_TOP), bottom = screenRows(GFX_BOTTOM);
+    std::string status = statusWords(STATUS_TEXT_WIDTH);
+    if (top == picture.top && bottom == picture.bottom && status == picture.status &&
+        text.status == picture.text.status && text.inspector == picture.text.inspector &&
+        (int)layout == picture.layout && (int)singleShown == picture.singleShown &&
+        (int)inspectorShown == picture.inspectorShown)
+        return false;
+    picture.top.swap(top);
+    picture.bottom.swap(bottom);
+    picture.status.swap(status);
+    picture.text = text;
+    picture.layout = (int)layout;
+    picture.singleShown = (int)singleShown;
+    picture.inspectorShown = (int)inspectorShown;
+    return true;
+}
+
+// Draws the screens and shows them on the page, when anything changed.
 void show(void) {
     WindowCanvas canvas = windowCanvas(layout, singleShown, inspectorShown);
     WindowText text;
@@ -83,25 +106,16 @@ void show(void) {
     if (inspectorShown)
         text.inspector =
             inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, windowPanelRows(canvas));
+    if (!takeChange(text)) return;
     size_t size = (size_t)canvas.width * (size_t)canvas.height;
     picture.pixels.resize(size);
     renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), text,
                  picture.pixels.data());
-    std::vector<uint32_t>& rgba = picture.next;
-    rgba.resize(size);
+    picture.rgba.resize(size);
     for (size_t i = 0; i < size; i++) {
         uint32_t p = picture.pixels[i]; // bytes in memory: R, G, B, then an opaque A
-        rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+        picture.rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     }
-    std::string top = screenRows(GFX_TOP), bottom = screenRows(GFX_BOTTOM);
-    std::string status = statusWords(STATUS_TEXT_WIDTH); // in words, not cut to the canvas
-    if (rgba == picture.rgba && top == picture.top && bottom == picture.bottom &&
-        status == picture.status)
-        return;
-    picture.rgba.swap(rgba);
-    picture.top.swap(top);
-    picture.bottom.swap(bottom);
-    picture.status.swap(status);
     pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
              picture.bottom.c_str(), picture.status.c_str(), (double)++picture.shown);
 }
