@@ -26,6 +26,18 @@ EM_JS(void, pageShow,
        const char* status, double shown),
       { Module.pageShow(rgba, width, height, top, bottom, status, shown); });
 
+// Lets the page take its events and paint, and comes back at once: a message to itself, where a
+// timer of 0 ms would wait 4 ms or more.
+EM_ASYNC_JS(void, pageYield, (), {
+    await new Promise(function(done) {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = function() {
+            done();
+        };
+        channel.port2.postMessage(0);
+    });
+});
+
 namespace {
 
 const double FRAME_MS = 1000.0 / 60;
@@ -169,7 +181,7 @@ void endFrame(void) {
         if (now - lastPoll < FRAME_MS) return;
         lastPoll = nextFrame = now;
         show();
-        return sleepMs(0);
+        return pageYield();
     }
     show();
     waitForNextFrame();
@@ -199,7 +211,7 @@ RunCheck checkRun(void) {
     if (due || timeHoldsFrames(timeControl)) {
         waitWhileHidden();
         show();
-        emscripten_sleep(0); // the page takes its events and paints
+        pageYield();
         lastPoll = emscripten_get_now();
     }
     if (webInputTakeStop()) {
@@ -216,7 +228,7 @@ void resumeProgress(uint64_t done, uint64_t total) {
     resumeDone = done;
     resumeTotal = done < total ? total : 0;
     show();
-    emscripten_sleep(0);
+    pageYield();
 }
 
 const SessionDevice webDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end, resumeProgress};

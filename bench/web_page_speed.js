@@ -1,0 +1,91 @@
+// The page's run speed against the native program's: each program pasted into the page's split
+// editor and run with R in headless Chromium, timed from the key to the status line's "ended",
+// against `pocketbf --run` of the same program (the start of the process taken off). The page
+// shows its output on the console as it comes, --run writes it out: programs that print much
+// measure the console too. Each figure is the median of RUNS.
+//   node bench/web_page_speed.js PAGE_FOLDER NATIVE_POCKETBF RUNS PROGRAM...
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('../tests/web/node_modules/puppeteer-core');
+const { serve } = require('../scripts/web-server.js');
+
+const [folder, native, runsText, ...programs] = process.argv.slice(2);
+const runs = Number(runsText);
+
+const median = (values) => values.sort((a, b) => a - b)[(values.length - 1) >> 1];
+
+function nativeMs(file) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const start = process.hrtime.bigint();
+    execFileSync(native, ['--run', file], { stdio: ['ignore', 'ignore', 'inherit'] });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+  }
+  return median(times);
+}
+
+async function pageMs(browser, url, code) {
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => Number(document.getElementById('screens').dataset.shown) > 0);
+    await page.keyboard.press('KeyA'); // Edit Code
+    await page.waitForFunction(() => document.getElementById('top-text').textContent
+      .includes('Brainf*ck Editor :'));
+    await page.evaluate((text) => call.paste(text), code);
+    await page.waitForFunction(() => !/paste/.test(document.getElementById('status-text')
+      .textContent) && /\d+\/999/.test(document.getElementById('status-text').textContent));
+    const took = await page.evaluate(() => new Promise((done) => {
+      const status = document.getElementById('status-text');
+      const start = performance.now();
+      const watch = new MutationObserver(() => {
+        if (/^ended|· ended|ended early/.test(status.textContent)) {
+          watch.disconnect();
+          done(performance.now() - start);
+        }
+      });
+      watch.observe(status, { childList: true, characterData: true, subtree: true });
+      document.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyW', key: 'w' }));
+      setTimeout(() => document.dispatchEvent(new KeyboardEvent('keyup', { code: 'KeyW' })), 30);
+    }));
+    times.push(took);
+    await page.close();
+  }
+  return median(times);
+}
+
+async function main() {
+  if (!folder || !native || !(runs > 0) || programs.length === 0) {
+    console.error('usage: node web_page_speed.js PAGE_FOLDER NATIVE_POCKETBF RUNS PROGRAM...');
+    process.exit(2);
+  }
+  const empty = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-')), 'empty.b');
+  fs.writeFileSync(empty, '');
+  const start = nativeMs(empty);
+  const server = await serve(folder);
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-sync',
+                '--disable-background-networking', '--disable-component-update'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', args });
+  console.log('program           native-ms   page-ms   ratio');
+  try {
+    for (const program of programs) {
+      const n = Math.max(1, nativeMs(program) - start);
+      const p = await pageMs(browser, server.url, fs.readFileSync(program, 'utf8'));
+      console.log(`${path.basename(program).padEnd(16)} ${n.toFixed(0).padStart(10)} ` +
+                  `${p.toFixed(0).padStart(9)} ${(p / n).toFixed(2).padStart(6)}x`);
+    }
+  } finally {
+    await browser.close();
+    await server.close();
+  }
+}
+
+main().catch((error) => {
+  console.error('pocketbf page bench: ' + error.message);
+  process.exit(1);
+});
