@@ -14,7 +14,13 @@ const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; ch
 function serve(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((request, response) => {
-    const wanted = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    let wanted;
+    try {
+      wanted = decodeURIComponent(new URL(request.url, 'http://host').pathname);
+    } catch (error) { // an address that does not decode
+      response.writeHead(400).end();
+      return;
+    }
     const file = path.join(root, wanted.endsWith('/') ? wanted + 'index.html' : wanted);
     // Nothing outside the folder is served, whatever the address says.
     if (file !== root && !file.startsWith(root + path.sep)) {
