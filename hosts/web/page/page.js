@@ -55,7 +55,9 @@ function show(rgba, width, height, top, bottom, status, shown) {
   const words = program.UTF8ToString(status);
   if ($('status-text').textContent !== words) $('status-text').textContent = words;
   canvas.dataset.shown = shown;
-  $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[call.layout()];
+  const layout = call.layout();
+  $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[layout];
+  $('swap').disabled = layout !== 2; // the other screen, where one shows at a time
 }
 
 function download(blob, name) {
