@@ -9,7 +9,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('../tests/web/node_modules/puppeteer-core');
+const { launchChromium } = require('../tests/web/chromium.js');
 const { serve } = require('../scripts/web-server.js');
 
 const [folder, native, runsText, ...programs] = process.argv.slice(2);
@@ -67,10 +67,7 @@ async function main() {
   fs.writeFileSync(empty, '');
   const start = nativeMs(empty);
   const server = await serve(folder);
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-sync',
-                '--disable-background-networking', '--disable-component-update'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: '/usr/bin/chromium', args });
+  const browser = await launchChromium();
   console.log('program           native-ms   page-ms   ratio');
   try {
     for (const program of programs) {

@@ -9,27 +9,11 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 const { serve } = require('../../scripts/web-server.js');
 
 const [pageFolder, nativePocketbf, artifacts] = process.argv.slice(2);
 const WAIT = { timeout: 10000 };
-
-function chromium() {
-  const found = process.env.POCKETBF_CHROMIUM || ['/usr/bin/chromium', '/usr/bin/chromium-browser']
-    .find((file) => fs.existsSync(file));
-  if (!found) throw new Error('no chromium: install it (scripts/install-deps web-tests)');
-  return found;
-}
-
-function launch() {
-  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  // Chromium will not start as root with its sandbox; users are not root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: chromium(), args, headless: true,
-                            userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-')) });
-}
 
 // The native headless program's dump of a script, as rows, and its PNG of the same frame.
 function nativeDump(script) {
@@ -313,7 +297,7 @@ async function main() {
     process.exit(2);
   }
   fs.mkdirSync(artifacts, { recursive: true });
-  const browser = await launch();
+  const browser = await launchChromium();
   let passed = 0, failed = 0;
   try {
     // POCKETBF_WEB_TESTS=WORDS runs only the tests whose names hold them.
