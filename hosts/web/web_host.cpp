@@ -20,11 +20,12 @@
 #include "system/system.h"
 
 // The page's side: the picture (RGBA, width by height), the screens' text and the status line,
-// and the count of pictures shown so far.
+// the layout (0 stacked, 1 side by side, 2 one screen at a time) and the count of pictures shown
+// so far.
 EM_JS(void, pageShow,
       (const uint8_t* rgba, int width, int height, const char* top, const char* bottom,
-       const char* status, double shown),
-      { Module.pageShow(rgba, width, height, top, bottom, status, shown); });
+       const char* status, int layout, double shown),
+      { Module.pageShow(rgba, width, height, top, bottom, status, layout, shown); });
 
 // Lets the page take its events and paint, and comes back at once: a message to itself, where a
 // timer of 0 ms would wait 4 ms or more.
@@ -129,7 +130,7 @@ void show(void) {
         picture.rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
     }
     pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
-             picture.bottom.c_str(), picture.status.c_str(), (double)++picture.shown);
+             picture.bottom.c_str(), picture.status.c_str(), (int)layout, (double)++picture.shown);
 }
 
 void sleepMs(double ms) {
@@ -297,12 +298,10 @@ extern "C" {
 // A key went down: returns the page command it gives (PageKey; 0 for none), or -1 when the key is
 // none of the program's and the browser may have it.
 EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* code, const char* key, int mods, int repeat) {
-    PageKey given = webInputKeyDown(code, key, mods, repeat != 0);
-    if (!repeat && given != PageKey::Stop) command(given);
-    WebKey held = webKeyOf(code, mods);
-    bool typesACommand = key[0] && !key[1] && systemCommandButton((unsigned char)key[0]);
-    if (given == PageKey::None && !held.buttons && !typesACommand) return -1;
-    return (int)given;
+    KeyTaken taken = webInputKeyDown(code, key, mods, repeat != 0);
+    if (!taken.taken) return -1;
+    if (!repeat) command(taken.command);
+    return (int)taken.command;
 }
 
 EMSCRIPTEN_KEEPALIVE void pageKeyUp(const char* code) {
@@ -334,18 +333,6 @@ EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
 EMSCRIPTEN_KEEPALIVE void pageSetHidden(int isHidden) {
     hidden = isHidden != 0;
     if (hidden) webInputBlur();
-}
-
-// The page's layout: 0 stacked, 1 side by side, 2 one screen at a time.
-EMSCRIPTEN_KEEPALIVE void pageSetLayout(int chosen) {
-    if (chosen < 0 || chosen > 2) return;
-    layout = (Layout)chosen;
-    singleShown = GFX_TOP;
-    show();
-}
-
-EMSCRIPTEN_KEEPALIVE int pageLayout(void) {
-    return (int)layout;
 }
 
 // The text of the top screen, for the clipboard (the page keeps the string only until its next

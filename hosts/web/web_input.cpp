@@ -34,17 +34,14 @@ void pressed(uint32_t key, uint32_t buttons) {
     inputQueuePress(queue, key, buttons);
 }
 
-// A character typed is a tap of its command's button; a key that holds a button or gives a
+// The button a character typed taps: its command's. A key that holds a button or gives a
 // command types nothing, nor does one held with Ctrl, Alt or Meta (AltGr stays free: some
-// layouts type [ and ] with it).
-void typed(const WebKey& held, const char* key, int mods) {
-    if (held.buttons || held.command != PageKey::None) return;
+// layouts type [ and ] with it); 0 for none.
+uint32_t typedButton(const WebKey& held, const char* key, int mods) {
+    if (held.buttons || held.command != PageKey::None) return 0;
     bool chord = (mods & (WEB_CTRL | WEB_ALT | WEB_META)) && !(mods & WEB_ALT_GRAPH);
-    if (chord || !key[0] || key[1]) return; // one character, of one byte: the commands' are
-    if (uint32_t button = systemCommandButton((unsigned char)key[0])) {
-        notice.clear();
-        inputQueueTap(queue, button);
-    }
+    if (chord || !key[0] || key[1]) return 0; // one character, of one byte: the commands' are
+    return systemCommandButton((unsigned char)key[0]);
 }
 
 } // namespace
@@ -58,13 +55,17 @@ void webInputReset(void) {
     notice.clear();
 }
 
-PageKey webInputKeyDown(const char* code, const char* key, int mods, bool repeat) {
+KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repeat) {
     WebKey held = webKeyOf(code, mods);
-    if (repeat) return held.command;
+    uint32_t tap = typedButton(held, key, mods);
+    KeyTaken taken = {held.command, held.buttons || tap || held.command != PageKey::None};
+    if (repeat) return taken;
     if (held.buttons) pressed(held.id, held.buttons);
-    typed(held, key, mods);
-    if (held.command == PageKey::Stop) webInputStop();
-    return held.command;
+    if (tap) {
+        notice.clear();
+        inputQueueTap(queue, tap);
+    }
+    return taken;
 }
 
 void webInputKeyUp(const char* code) {

@@ -15,9 +15,15 @@ enum { WEB_MAX_PADS = 4, WEB_TOUCH_BUTTONS = 16 };
 
 void webInputReset(void);
 
+// What a key that went down is to the program.
+struct KeyTaken {
+    PageKey command; // the command it gives (None for none)
+    bool taken;      // it holds buttons, types a command or gives a command; else the browser's
+};
+
 // A key went down: its buttons are pressed, or the character it types (key, as
-// KeyboardEvent.key has it) tapped when it is a command's; returns the command it gives.
-PageKey webInputKeyDown(const char* code, const char* key, int mods, bool repeat);
+// KeyboardEvent.key has it) tapped when it is a command's (a repeat does neither).
+KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repeat);
 void webInputKeyUp(const char* code);
 
 // The page lost the focus: every key held is let go.

@@ -211,7 +211,7 @@ const tests = {
     await until(page, (s) => s.top.includes('++;++>;'), 'the opened file\'s commands');
   },
 
-  async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V is the browser\'s'(page) {
+  async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V and the zoom are the browser\'s'(page) {
     const legendOpen = () => page.$eval('#legend', (legend) => legend.open);
     await press(page, 'F1');
     check(await legendOpen(), 'F1 opens the legend');
@@ -224,8 +224,11 @@ const tests = {
     await page.waitForFunction((w) => picture.width > w, WAIT, before); // the inspector's panel
     await press(page, 'F9');
     await page.waitForFunction(() => /side by side/.test(document.getElementById('layout').textContent), WAIT);
-    const pasteKey = await page.evaluate(() => call.keyDown('KeyV', 'v', 1, 0));
-    check(pasteKey === -1, `Ctrl+V is left to the browser (${pasteKey})`);
+    // Ctrl+V pastes, Ctrl+- and Ctrl++ zoom: the browser's (the program would take - and +).
+    for (const [code, key] of [['KeyV', 'v'], ['Minus', '-'], ['Equal', '+']]) {
+      const given = await page.evaluate((c, k) => call.keyDown(c, k, 1, 0), code, key);
+      check(given === -1, `Ctrl+${key} is left to the browser (${given})`);
+    }
   },
 
   async 'a screenshot a person can look at'(page) {

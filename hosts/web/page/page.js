@@ -8,6 +8,7 @@
 const $ = (id) => document.getElementById(id);
 const canvas = $('screens');
 const picture = document.createElement('canvas'); // the program's picture, one pixel a pixel
+// The program's page commands, numbered as PageKey (hosts/web/web_keys.h) numbers them.
 const PAGE_KEY = { stop: 1, inspector: 6, keepCode: 7, copy: 8, keys: 9, swap: 10, layout: 11,
                    fullscreen: 12, screenshot: 13 };
 const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
@@ -42,7 +43,7 @@ function fitCanvas() {
 }
 
 // The program shows a picture: RGBA bytes in its memory, and its screens as text.
-function show(rgba, width, height, top, bottom, status, shown) {
+function show(rgba, width, height, top, bottom, status, layout, shown) {
   if (picture.width !== width || picture.height !== height) {
     picture.width = width;
     picture.height = height;
@@ -55,7 +56,6 @@ function show(rgba, width, height, top, bottom, status, shown) {
   const words = program.UTF8ToString(status);
   if ($('status-text').textContent !== words) $('status-text').textContent = words;
   canvas.dataset.shown = shown;
-  const layout = call.layout();
   $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[layout];
   $('swap').disabled = layout !== 2; // the other screen, where one shows at a time
 }
@@ -171,23 +171,22 @@ function touchButtons() {
   }
 }
 
-// Gamepads are read once a frame while the page shows; a pad's change goes to the program.
-const padsSent = [];
+// Gamepads are read once a frame while the page shows and handed to the program as they are (it
+// takes the changes); a pad that went away once more, with nothing held.
+const padsSeen = [];
 function readPads() {
   const pads = navigator.getGamepads ? navigator.getGamepads() : [];
   for (let index = 0; index < 4; index++) {
     const pad = pads[index];
-    let pressed = 0, x = 0, y = 0;
-    if (pad && pad.connected !== false) {
+    const present = Boolean(pad && pad.connected !== false);
+    if (present) {
+      let pressed = 0;
       pad.buttons.slice(0, 16).forEach((b, bit) => { if (b.pressed) pressed |= 1 << bit; });
-      x = pad.axes[0] || 0;
-      y = pad.axes[1] || 0;
+      call.pad(index, pressed, pad.axes[0] || 0, pad.axes[1] || 0);
+    } else if (padsSeen[index]) {
+      call.pad(index, 0, 0, 0);
     }
-    const now = `${pressed} ${x > 0.5 ? 1 : x < -0.5 ? -1 : 0} ${y > 0.5 ? 1 : y < -0.5 ? -1 : 0}`;
-    if (padsSent[index] !== now && (pad || padsSent[index] !== undefined)) {
-      padsSent[index] = now;
-      call.pad(index, pressed >>> 0, x, y);
-    }
+    padsSeen[index] = present;
   }
   requestAnimationFrame(readPads);
 }
@@ -195,7 +194,7 @@ function readPads() {
 async function readFileText(input) {
   const file = input.files[0];
   input.value = '';
-  return file ? { name: file.name, text: await file.text() } : null;
+  return file ? file.text() : null;
 }
 
 function commandButtons() {
@@ -210,13 +209,13 @@ function commandButtons() {
   $('save-recording').addEventListener('click', saveRecording);
   $('again').addEventListener('click', () => location.reload());
   $('open-code').addEventListener('change', async (event) => {
-    const file = await readFileText(event.target);
-    if (file) call.paste(file.text);
+    const text = await readFileText(event.target);
+    if (text !== null) call.paste(text);
   });
   $('open-recording').addEventListener('change', async (event) => {
-    const file = await readFileText(event.target);
-    if (!file) return;
-    program.FS.writeFile('/replay.script', file.text);
+    const text = await readFileText(event.target);
+    if (text === null) return;
+    program.FS.writeFile('/replay.script', text);
     call.replay('/replay.script');
   });
   // A button clicked keeps no focus: Enter and Space stay the program's keys.
@@ -254,8 +253,6 @@ function wrap(module) {
     paste: call('pagePaste'),
     command: call('pageCommand'),
     setHidden: call('pageSetHidden'),
-    setLayout: call('pageSetLayout'),
-    layout: call('pageLayout'),
     topText: call('pageTopText', true),
     newFileName: call('pageNewFileName', true),
     setNotice: call('pageSetNotice'),
