@@ -12,6 +12,7 @@
 #include "hosts/window/input.h"
 #include "platform/console.h"
 #include "system/system.h"
+#include "tests/window/default_keys.h"
 
 namespace {
 
@@ -79,32 +80,7 @@ class Input : public ::testing::Test {
 };
 
 TEST_F(Input, KeysHoldTheirButtonsUntilReleased) {
-    struct Case {
-        SDL_Scancode key;
-        u32 button;
-    } cases[] = {
-        {SDL_SCANCODE_A, KEY_A},
-        {SDL_SCANCODE_S, KEY_B},
-        {SDL_SCANCODE_Z, KEY_X},
-        {SDL_SCANCODE_X, KEY_Y},
-        {SDL_SCANCODE_Q, KEY_L},
-        {SDL_SCANCODE_BACKSPACE, KEY_L},
-        {SDL_SCANCODE_W, KEY_R},
-        {SDL_SCANCODE_M, KEY_START},
-        {SDL_SCANCODE_RETURN, KEY_START},
-        {SDL_SCANCODE_N, KEY_SELECT},
-        {SDL_SCANCODE_T, KEY_DUP},
-        {SDL_SCANCODE_F, KEY_DLEFT},
-        {SDL_SCANCODE_G, KEY_DDOWN},
-        {SDL_SCANCODE_H, KEY_DRIGHT},
-        {SDL_SCANCODE_UP, KEY_CPAD_UP},
-        {SDL_SCANCODE_DOWN, KEY_CPAD_DOWN},
-        {SDL_SCANCODE_LEFT, KEY_CPAD_LEFT},
-        {SDL_SCANCODE_RIGHT, KEY_CPAD_RIGHT},
-        {SDL_SCANCODE_E, 0},
-        {SDL_SCANCODE_ESCAPE, 0},
-    };
-    for (const Case& c : cases) {
+    for (const DefaultKey& c : defaultKeys) {
         pushKey(c.key, true);
         pump();
         EXPECT_EQ(frames(3), std::vector<u32>(3, c.button)) << SDL_GetScancodeName(c.key);
