@@ -1,5 +1,5 @@
 // Standard output of the system goes to the current console. What the host itself prints (dumps,
-// errors) goes to the process's real standard output, hostOut().
+// errors) goes to the process's real standard output, through hostWrite.
 //
 // The routed stream is fully buffered, so that a run's output reaches the console model in large
 // blocks rather than one call per byte. Nothing can see the difference: the buffer is emptied into
@@ -13,6 +13,7 @@
 void stdoutRouteToConsole(void);
 // Standard output of the system goes to stream instead (a run without a screen).
 void stdoutRouteToStream(FILE* stream);
+// The process's real standard output as a stream (the native build's only: the bench's report).
 FILE* hostOut(void);
 // Writes bytes to the process's real standard output, as write(2) does.
 ssize_t hostWrite(const void* bytes, size_t count);

@@ -20,11 +20,6 @@ bool routed = false;
 FILE* routedStream = nullptr; // where the writes go instead of the console
 bool flushing = false;
 char buffer[1 << 16]; // static: the stream allocates nothing of its own
-FILE* hostStream = nullptr;
-
-ssize_t writeThrough(void*, const char* bytes, size_t count) {
-    return hostWrite(bytes, count);
-}
 
 } // namespace
 
@@ -63,13 +58,6 @@ ssize_t hostWrite(const void* bytes, size_t count) {
     if (error == __WASI_ERRNO_SUCCESS) return (ssize_t)written;
     errno = error;
     return -1;
-}
-
-FILE* hostOut(void) {
-    if (hostStream) return hostStream;
-    cookie_io_functions_t io = {nullptr, writeThrough, nullptr, nullptr};
-    hostStream = fopencookie(nullptr, "w", io);
-    return hostStream ? hostStream : stderr;
 }
 
 void stdoutRouteFlush(void) {
