@@ -74,13 +74,16 @@ TEST(Words, ReadsCountsInTheirRangeWhateverTheirLength) {
 TEST(Words, QuotesAWordEscapedAndCut) {
     EXPECT_EQ(quotedWord("A\rB\t\x01\x7f\n"), "'A\\rB\\t\\x01\\x7f\\n'");
     EXPECT_EQ(quotedWord("\xe2\x96\xba\xff\xe2"), "'\xe2\x96\xba\\xff\\xe2'");
-    EXPECT_EQ(quotedWord(std::string(60, 'x')), "'" + std::string(60, 'x') + "'");
-    EXPECT_EQ(quotedWord(std::string(61, 'x')), "'" + std::string(60, 'x') + "...'");
+    const std::string sixty(60, 'x');
+    EXPECT_EQ(quotedWord(sixty), "'" + sixty + "'");
+    EXPECT_EQ(quotedWord(sixty + "x"), "'" + sixty + "...'");
     std::string arrows;
     for (int i = 0; i < 61; i++)
         arrows += "\xe2\x96\xba";
-    EXPECT_EQ(quotedWord(arrows), "'" + arrows.substr(0, 180) + "...'"); // characters, not bytes
-    EXPECT_EQ(quotedName(std::string(100, 'x') + "\r"), "'" + std::string(100, 'x') + "\\r'");
+    const std::string sixtyArrows = arrows.substr(0, 180); // characters, not bytes
+    EXPECT_EQ(quotedWord(arrows), "'" + sixtyArrows + "...'");
+    const std::string hundred(100, 'x');
+    EXPECT_EQ(quotedName(hundred + "\r"), "'" + hundred + "\\r'");
 }
 
 } // namespace

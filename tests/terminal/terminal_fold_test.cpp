@@ -24,7 +24,7 @@ std::string describe(const Fold& fold) {
         if (!text.empty()) text += ' ';
         switch (item.kind) {
         case FoldKind::Row: text += std::to_string(item.row); break;
-        case FoldKind::Blank: text += "_" + std::to_string(item.row) + "+"; break;
+        case FoldKind::Blank: text.append("_").append(std::to_string(item.row)).append("+"); break;
         case FoldKind::Above: text += "^"; break;
         case FoldKind::Below: text += "v"; break;
         }
@@ -36,7 +36,7 @@ std::string describe(const Fold& fold) {
 std::string rowsFrom(int first, int end) {
     std::string text;
     for (int row = first; row < end; row++)
-        text += (text.empty() ? "" : " ") + std::to_string(row);
+        text.append(text.empty() ? "" : " ").append(std::to_string(row));
     return text;
 }
 

@@ -207,7 +207,10 @@ void Session::keys(const std::string& keys) {
 }
 
 void Session::text(std::string text) {
-    if (text.back() == ';') text.insert(text.size() - 1, "\\"); // else tmux's separator
+    if (text.back() == ';') { // else tmux's separator
+        text.pop_back();
+        text += "\\;";
+    }
     run("send-keys -l -- " + quote(text));
 }
 
