@@ -5,13 +5,15 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cli/options.h"
+#include "cli/sessions.h"
 #include "hosts/batch/batch.h"
 #include "hosts/headless/headless.h"
 #include "hosts/shared/outcome.h"
+#include "hosts/shared/session_files.h"
 #include "hosts/shared/text_file.h"
-#include "hosts/shared/user_files.h"
 #include "hosts/shared/words.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
@@ -39,15 +41,18 @@ void holdClosedStandardDescriptors(void) {
     }
 }
 
-// Reads and checks the script of a file (its text is let go: a replay holds only the frames);
-// false, with the one line to print, when it cannot.
-bool readScript(const char* path, Script& script, std::string& message) {
+// Reads and checks the script of a file, and keeps its text where asked; false, with the one
+// line to print, when it cannot.
+bool readScript(const char* path, Script& script, std::string& message,
+                std::string* kept = nullptr) {
     std::string text, reason;
     if (!readTextFile(path, SCRIPT_FILE_LIMIT, text, reason)) {
         message = "cannot read script " + quotedName(path) + ": " + reason;
         return false;
     }
-    return scriptParse(text.data(), text.size(), script, message);
+    if (!scriptParse(text.data(), text.size(), script, message)) return false;
+    if (kept) *kept = std::move(text);
+    return true;
 }
 
 int runHeadless(const Options& options) {
@@ -73,8 +78,26 @@ SessionSettings sessionSettings(const Options& options) {
     settings.recordFile = options.recordFile;
     settings.layout = layoutNamed(options.layout);
     settings.scale = options.scale;
-    settings.keepLastSession = !options.noAutosave;
+    settings.keepSession = !options.noAutosave;
     return settings;
+}
+
+// The recording --resume replays: its FILE, else the newest session kept.
+bool resumePath(const Options& options, std::string& path, std::string& message) {
+    if (options.resumeFile) {
+        path = options.resumeFile;
+        return true;
+    }
+    std::vector<std::string> sessions = sessionFilesList();
+    if (!sessions.empty()) {
+        path = sessions.front();
+        return true;
+    }
+    std::string folder = sessionFilesFolder();
+    message = folder.empty()
+                  ? "no session to resume: HOME is not set"
+                  : "no session to resume (sessions are kept in " + quotedName(folder) + ")";
+    return false;
 }
 
 // The window when a display is available, else the terminal, unless the command line chose.
@@ -88,10 +111,10 @@ int runInteractive(const Options& options) {
                         false);
     }
     if (options.resume) {
-        std::string path = options.resumeFile ? options.resumeFile : userLastSessionPath();
-        if (path.empty()) return fail("no last session to resume: HOME is not set", false);
         std::string message;
-        if (!readScript(path.c_str(), resumed, message)) return fail(message, false);
+        if (!resumePath(options, settings.resumePath, message)) return fail(message, false);
+        if (!readScript(settings.resumePath.c_str(), resumed, message, &settings.resumeText))
+            return fail(message, false);
         settings.resume = &resumed;
     }
     if (options.host == HostChoice::Window) return windowRun(settings);
@@ -106,6 +129,7 @@ int run(int argc, char** argv) {
     if (parsed != OptionsResult::Ok) return fail(message, parsed == OptionsResult::ErrorWithUsage);
     if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp);
     if (options.keys) return print(windowKeysText());
+    if (options.sessions) return sessionsList();
     if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);

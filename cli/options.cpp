@@ -13,7 +13,7 @@ const char optionsUsage[] =
     "                [--step-limit N]\n"
     "       pocketbf --script FILE [--dump-exit] [--step-limit N] [--png DIR]\n"
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
-    "       pocketbf --help | --version | --keys\n";
+    "       pocketbf --help | --version | --keys | --sessions\n";
 
 const char optionsHelp[] =
     "pocketbf: a Brainf*ck editor and interpreter for a two-screen handheld.\n"
@@ -35,11 +35,12 @@ const char optionsHelp[] =
     "                    to use when it fits (default: side, else stacked, else single)\n"
     "  --scale N         window: pixels per screen pixel (default 2)\n"
     "  --record FILE     write the session's buttons as a script that --script replays\n"
-    "  --resume [FILE]   replay the recorded session FILE (default: the last session)\n"
+    "  --resume [FILE]   replay the recorded session FILE (default: the newest session)\n"
     "                    without drawing, then carry on from where it ended\n"
+    "  --sessions        list the sessions kept for --resume, newest first\n"
     "  --code FILE       paste FILE's commands into the first editor that opens\n"
-    "  --no-autosave     do not keep the session for --resume (it is kept in\n"
-    "                    $XDG_STATE_HOME/pocketbf/last-session.script by default)\n"
+    "  --no-autosave     do not keep the session for --resume (the last 20 are kept in\n"
+    "                    $XDG_STATE_HOME/pocketbf/sessions by default)\n"
     "\n"
     "Buttons (window; the terminal takes the same keys where it can send them):\n"
     "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
@@ -117,6 +118,11 @@ const OptionRule optionRules[] = {
          o.keys = true;
          return true;
      }},
+    {"--sessions", NO_VALUE,
+     [](Options& o, const char*, std::string&) {
+         o.sessions = true;
+         return true;
+     }},
     {"--dump-exit", NO_VALUE,
      [](Options& o, const char*, std::string&) {
          o.dumpExit = true;
@@ -173,6 +179,7 @@ const OptionRule optionRules[] = {
              m = "bad executor " + quotedWord(v) + " (plain or fast)";
              return false;
          }
+         o.executorGiven = true;
          o.plainExecutor = !strcmp(v, "plain");
          return true;
      }},
@@ -246,7 +253,7 @@ bool checkCombination(const Options& o, std::string& message) {
         message = "--dump-exit goes with --script";
     else if (o.pngFolder && !headless)
         message = "--png goes with --script";
-    else if (o.plainExecutor && !batch)
+    else if (o.executorGiven && !batch)
         message = "--executor goes with --run";
     else if ((o.layout || o.scale) && !interactive)
         message = "--layout and --scale go with the window or the terminal";
@@ -276,6 +283,7 @@ OptionsResult optionsParse(int argc, char** argv, Options& options, std::string&
         OptionsResult result = parseOne(argc, argv, index, options, message);
         if (result != OptionsResult::Ok) return result;
     }
-    if (options.help || options.version || options.keys) return OptionsResult::Ok;
+    if (options.help || options.version || options.keys || options.sessions)
+        return OptionsResult::Ok;
     return checkCombination(options, message) ? OptionsResult::Ok : OptionsResult::Error;
 }

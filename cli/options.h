@@ -21,10 +21,12 @@ struct Options {
     const char* codeFile = nullptr;   // --code FILE
     const char* layout = nullptr;     // stacked, side or single
     int scale = 0;                    // 0: the host's default
+    bool executorGiven = false;       // --executor, plain or fast
     bool plainExecutor = false;       // --executor plain
     bool help = false;
     bool version = false;
-    bool keys = false; // --keys: print the window's key map
+    bool keys = false;     // --keys: print the window's key map
+    bool sessions = false; // --sessions: list the sessions kept for --resume
 };
 
 enum class OptionsResult { Ok, Error, ErrorWithUsage };

@@ -81,8 +81,8 @@ expect bad-executor 2 "" "pocketbf: bad executor 'quick' (plain or fast)" -- --r
 expect resume-headless 2 "" "pocketbf: --resume goes with the window or the terminal" -- --script x --resume
 expect resume-missing 2 "" "pocketbf: cannot read script '$work/none': No such file or directory" -- --terminal --resume "$work/none"
 expect resume-bad-script 2 "" "pocketbf: script line 2: unknown button 'Q'" -- --terminal --resume="$work/bad.script"
-HOME=/nowhere XDG_STATE_HOME=$work/state expect resume-last-session 2 "" "pocketbf: cannot read script '$work/state/pocketbf/last-session.script': No such file or directory" -- --terminal --resume
-HOME= XDG_STATE_HOME= expect resume-no-home 2 "" "pocketbf: no last session to resume: HOME is not set" -- --terminal --resume
+HOME=/nowhere XDG_STATE_HOME=$work/state expect resume-no-session 2 "" "pocketbf: no session to resume (sessions are kept in '$work/state/pocketbf/sessions')" -- --terminal --resume
+HOME= XDG_STATE_HOME= expect resume-no-home 2 "" "pocketbf: no session to resume: HOME is not set" -- --terminal --resume
 expect code-headless 2 "" "pocketbf: --code goes with the window or the terminal" -- --script x --code "$work/hi.bf"
 expect code-missing 2 "" "pocketbf: cannot read program '$work/none': No such file or directory" -- --terminal --code "$work/none"
 expect code-binary 2 "" "pocketbf: cannot read program '$work/binary': not a text file" -- --terminal --code "$work/binary"

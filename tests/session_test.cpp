@@ -46,14 +46,16 @@ void end(void) {}
 
 const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
-// Runs a fresh session: the resumed script first, if any, then `live` frames.
-void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr) {
+// Runs a fresh session: the resumed script (of resumeText) first, if any, then `live` frames.
+void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr,
+                const std::string& resumeText = "") {
     programReset();
     lastRun = LastRun{};
     fake = FakeDevice{};
     fake.frames = std::move(live);
     SessionSettings settings;
     settings.resume = resume;
+    settings.resumeText = resumeText;
     settings.recordFile = record;
     std::string message;
     ASSERT_TRUE(sessionPrepare(settings, message)) << message;
@@ -88,14 +90,16 @@ TEST(SessionResume, StartsWhereTheRecordingEnded) {
     EXPECT_EQ(lastRun.result.commands, 1001u);
 }
 
-// The new recording holds the replayed frames, their stops, and the frames that follow.
+// The new recording begins with the resumed one's lines, its close left out, and the frames that
+// follow come after them.
 TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
-    Script script = parseScript("A\n-\ntype +[]\nR\nstop 500\n- *2\nclose\n");
+    const std::string resumed = "A\n-\ntype +[]\nR\nstop 500\n- *2\n";
+    Script script = parseScript(resumed + "close\nB\n");
     char path[] = "/tmp/pocketbf-session-XXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
-    runSession({KEY_B, 0, KEY_B}, &script, path);
+    runSession({KEY_B, 0, KEY_B}, &script, path, resumed + "close\nB\n");
     FILE* file = fopen(path, "r");
     ASSERT_TRUE(file);
     std::string text;
@@ -104,6 +108,7 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
         text.append(buffer, n);
     fclose(file);
     unlink(path);
+    EXPECT_EQ(text.find(resumed), text.find('\n') + 1) << text; // after the header
     Script recorded = parseScript(text);
     std::vector<u32> expected = framesOf(script);
     expected.resize(script.closeFrom);

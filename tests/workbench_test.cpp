@@ -66,7 +66,7 @@ TEST(StatusText, SaysWhatTheRunDidAndFitsTheWidth) {
          30,
          "ended early after 1 command: …"},
         {"a paste and a resume going on",
-         {state.view, false, false, 0, false, 1200, 30, 120},
+         {state.view, false, false, 0, false, 1200, 25},
          100,
          "resuming 25% · ended after 16 commands · 10/999 · pasting, 1,200 left · F1 keys"},
     };

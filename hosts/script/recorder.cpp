@@ -28,7 +28,7 @@ std::chrono::steady_clock::time_point lastWrite;
 const char HEADER[] = "# pocketbf session: replay it with pocketbf --script FILE";
 
 bool anyOpen(void) {
-    return outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_LAST_SESSION].fd >= 0;
+    return outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_SESSION].fd >= 0;
 }
 
 // Writes one line whole. On a failure the file is cut back to the lines before it, so a replay
@@ -92,19 +92,25 @@ bool recorderOpen(const char* path, std::string& reason) {
     return opened(RECORD_FILE, open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666), reason);
 }
 
-bool recorderOpenLastSession(const char* path, std::string& reason) {
-    // A file of its own, which takes the name at once: a session started later takes it over,
-    // and two sessions never write into one file.
-    std::string temporary = std::string(path) + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd >= 0 && rename(temporary.c_str(), path) != 0) {
-        int error = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        errno = error;
-        fd = -1;
+void recorderOpenSession(int fd) {
+    std::string reason;
+    opened(RECORD_SESSION, fd, reason);
+}
+
+void recorderContinue(const std::string& lines, uint64_t frames) {
+    if (!anyOpen()) return;
+    // A recording's own header is the one the files begin with already.
+    std::string header = std::string(HEADER) + "\n";
+    size_t from = lines.compare(0, header.size(), header) == 0 ? header.size() : 0;
+    if (from < lines.size()) {
+        std::string whole = lines.substr(from);
+        if (whole.back() != '\n') whole += '\n';
+        for (Output& output : outputs)
+            writeLineTo(output, whole);
     }
-    return opened(RECORD_LAST_SESSION, fd, reason);
+    frame = frames;
+    pendingCount = 0;
+    currentWritten = false;
 }
 
 bool recorderActive(void) {

@@ -1,9 +1,9 @@
 // Recordings: the held buttons of every frame of a session, written as a script that the headless
-// host replays, to the file of --record and to the last session's file. Hosts that record sample
-// the buttons once per frame, as a replay does. The lines go out as the session goes: frames in a
-// row that hold the same buttons within a second, the frame of a run when the run first polls. A
-// file holds whole lines only: a write that fails (a full disk) leaves the lines before it, and
-// that file's recording stops there.
+// host replays, to the file of --record and to the session's own file (kept for --resume). Hosts
+// that record sample the buttons once per frame, as a replay does. The lines go out as the session
+// goes: frames in a row that hold the same buttons within a second, the frame of a run when the run
+// first polls. A file holds whole lines only: a write that fails (a full disk) leaves the lines
+// before it, and that file's recording stops there.
 #pragma once
 
 #include <stdint.h>
@@ -11,15 +11,19 @@
 #include <string>
 
 enum RecordFile {
-    RECORD_FILE,         // --record FILE
-    RECORD_LAST_SESSION, // the last session, kept for --resume
+    RECORD_FILE,    // --record FILE
+    RECORD_SESSION, // the session's own file, kept for --resume
 };
 
 bool recorderOpen(const char* path, std::string& reason);
-bool recorderOpenLastSession(const char* path, std::string& reason);
+// The session's own file, open for writing at fd (the recorder closes it).
+void recorderOpenSession(int fd);
 bool recorderActive(void);
 // Why that file's recording stopped early (the failed write's reason); empty while none has.
 const std::string& recorderFailure(RecordFile which = RECORD_FILE);
+// A resumed session carries on from a recording: its lines (whole lines, the `close` left out),
+// which hold `frames` frames, go first into every file, and the new frames follow them.
+void recorderContinue(const std::string& lines, uint64_t frames);
 // The buttons held during the frame that has just ended.
 void recorderEndFrame(uint32_t buttons);
 // Writes the line of the frame in progress now, which holds `buttons` (a run is going on in it);

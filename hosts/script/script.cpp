@@ -200,12 +200,15 @@ bool scriptParse(const char* text, size_t length, Script& script, std::string& e
         size_t end = all.find('\n', start);
         if (end == std::string_view::npos) end = length;
         std::string_view line = cleanLine(all.substr(start, end - start));
+        size_t lineAt = start;
         start = end + 1;
         if (line.empty()) continue;
+        bool closed = script.closeFrom != UINT64_MAX;
         if (!parseLine(line, script, error)) {
             error.insert(0, "script line " + std::to_string(lineNumber) + ": ");
             return false;
         }
+        if (!closed && script.closeFrom != UINT64_MAX) script.closeAt = lineAt;
     }
     return true;
 }

@@ -43,6 +43,8 @@ struct Script {
     std::vector<ScriptReport> reports; // in script order, so by frame
     std::vector<ScriptStop> stops;     // by frame, at most one a frame (the smallest count)
     uint64_t closeFrom = UINT64_MAX;   // first frame whose aptMainLoop says no (when close comes)
+    size_t closeAt = SIZE_MAX;         // where the first `close` line begins in the text; SIZE_MAX:
+                               // none (a resumed session carries on from the text before it)
 };
 
 // Parses text into script. On a bad line, returns false and sets error to

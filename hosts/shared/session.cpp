@@ -2,12 +2,13 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
 #include "hosts/shared/run_system.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/shared/session_files.h"
 #include "hosts/shared/words.h"
 #include "platform/apt.h"
 #include "platform/host.h"
@@ -18,17 +19,23 @@ namespace {
 const SessionDevice* device = nullptr;
 const SessionSettings* session = nullptr; // the settings of the session that runs
 
-// A recording being replayed before the host takes over.
+// A recording being replayed before the host takes over. Its text is in the new recordings
+// already, so the replay records nothing; the frame after it is the recordings' next.
 struct Resume {
     bool active;
     ScriptPlayer player;
-    uint64_t end; // the frame where the recorded session ended (its close), or its frame count
+    uint64_t end;  // the frame where the recorded session ended (its close), or its frame count
+    uint64_t stop; // the current frame's recorded stop; 0: none
+    uint64_t commandsDone; // commands of the recorded stops of the frames replayed
+    uint64_t commandsAll;  // and of all of them (up to the session's step limit)
+    bool closeAsked;       // the user closed the program during the replay
     std::chrono::steady_clock::time_point shown; // when its progress was last shown
 };
 
 Resume resume;
-std::string recordFile;        // the recording's file, for the notice of its failure
-std::string lastSessionNotice; // why the last session's file could not be opened
+std::string recordFile;     // the recording's file, for the notice of its failure
+std::string sessionNotice_; // why the session's own file could not be made
+bool stoppedByUser = false; // the last run was stopped with the stop key
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -42,10 +49,23 @@ struct Frame {
 
 Frame frame;
 
+// The commands a recorded stop stops its run at, where the session's step limit does not end it
+// first; 0 where it does.
+uint64_t replayedStop(uint64_t stop) {
+    return stop && (session->stepLimit == 0 || stop < session->stepLimit) ? stop : 0;
+}
+
+// A replayed frame with a recorded stop asks its run to poll after exactly that many commands
+// and stops it there, as the user's stop key did: the run ends as it ended then.
+void startResumedFrame(void) {
+    resume.stop = replayedStop(playerStop(resume.player));
+    if (resume.stop) aptRequestRunPoll(resume.stop);
+}
+
 u32 heldButtons(void) {
     if (!frame.sampled) {
         if (resume.active) {
-            aptSetRunStepLimit(playerStepLimit(resume.player, session->stepLimit));
+            startResumedFrame();
             frame.buttons = playerButtons(resume.player);
         } else {
             frame.buttons = device->sampleButtons();
@@ -57,45 +77,87 @@ u32 heldButtons(void) {
 
 bool mainLoop(void) {
     if (!frame.asked) {
-        frame.goOn = device->mayGoOn();
+        frame.goOn = resume.active ? !resume.closeAsked : device->mayGoOn();
         frame.asked = true;
         if (!frame.goOn) recorderClose();
     }
     return frame.goOn;
 }
 
-void showResumeProgress(void) {
-    auto now = std::chrono::steady_clock::now();
-    if (!device->resumeProgress || now - resume.shown < std::chrono::milliseconds(100)) return;
-    resume.shown = now;
-    device->resumeProgress(resume.player.frame, resume.end);
+// How far the replay is: its frames and the commands of its stopped runs, out of 99 percent.
+int resumePercent(uint64_t runCommands) {
+    long double done = (long double)resume.player.frame + resume.commandsDone + runCommands;
+    long double all = (long double)resume.end + resume.commandsAll;
+    int percent = all > 0 ? (int)(done * 100 / all) : 0;
+    return percent < 99 ? percent : 99;
 }
 
-// A replayed frame has ended: its `stop` goes into the new recording as it stood (or the commands
-// of a run the user stopped); once the last frame is replayed, the host shows the screens and
-// takes over.
-void endResumedFrame(bool stoppedByUser) {
-    uint64_t stop = stoppedByUser ? systemView().runCommands : playerStop(resume.player);
-    if (stop) recorderStop(stop);
+// A few times a second: the host shows the progress and takes in what happened.
+RunCheck checkResume(uint64_t runCommands) {
+    auto now = std::chrono::steady_clock::now();
+    if (!device->resumeProgress || now - resume.shown < std::chrono::milliseconds(100))
+        return RunCheck::GoOn;
+    resume.shown = now;
+    RunCheck check = device->resumeProgress(resumePercent(runCommands));
+    if (check == RunCheck::Close) resume.closeAsked = true;
+    return check;
+}
+
+// A replayed frame has ended; once the last one is replayed, the host shows the screens and
+// takes over. A run that the recording never saw end (it was killed during the run) and that
+// the user stopped gets its `stop` in the new recording.
+void endResumedFrame(bool stopped) {
+    if (stopped && !resume.stop && resume.player.frame + 1 == resume.end)
+        recorderStop(systemView().runCommands);
+    if (resume.stop) aptTakeRunPollRequest(); // the frame had no run to take it
+    resume.commandsDone += resume.stop;
     playerEndFrame(resume.player);
-    if (resume.player.frame < resume.end) return showResumeProgress();
+    if (resume.player.frame < resume.end) {
+        checkResume(0);
+        return;
+    }
     resume.active = false;
-    aptSetRunStepLimit(session->stepLimit);
     device->endFrame();
 }
 
 void waitForVBlank(void) {
-    recorderEndFrame(frame.sampled ? frame.buttons : 0);
     bool stopped = frame.stopped;
+    if (resume.active) {
+        frame = Frame{};
+        return endResumedFrame(stopped);
+    }
+    recorderEndFrame(frame.sampled ? frame.buttons : 0);
     frame = Frame{};
-    if (resume.active) return endResumedFrame(stopped);
     if (stopped) recorderStop(systemView().runCommands);
     device->endFrame();
+}
+
+// A run being replayed: it stops at its recorded stop; else it goes on at full speed, the host
+// asked only a few times a second.
+bool replayPoll(void) {
+    if (resume.stop && aptRunCommands() >= resume.stop) {
+        // A run in the frame before the recording's close was stopped by the close.
+        stoppedByUser = resume.player.frame + 1 != resume.player.script->closeFrom;
+        return false;
+    }
+    RunCheck check = checkResume(aptRunCommands());
+    bool lastFrame = resume.player.frame + 1 == resume.end;
+    if (check == RunCheck::Close || (check == RunCheck::Stop && lastFrame && !resume.stop)) {
+        stoppedByUser = check == RunCheck::Stop;
+        frame.stopped = true;
+        return false;
+    }
+    return true;
 }
 
 // A replay cannot know when the user stopped a run, so the recording says where it happened and,
 // after the frame, after how many commands (`stop N`).
 bool runPoll(void) {
+    if (!frame.polled) stoppedByUser = false;
+    if (resume.active) {
+        frame.polled = true;
+        return replayPoll();
+    }
     // A run may never end: its frame goes into the recording before it goes on.
     if (!frame.polled) recorderWriteFrame(frame.buttons);
     frame.polled = true;
@@ -103,7 +165,7 @@ bool runPoll(void) {
     case RunCheck::GoOn: return true;
     case RunCheck::Stop:
         recorderNote("the user stopped a run with Escape");
-        frame.stopped = true;
+        frame.stopped = stoppedByUser = true;
         return false;
     case RunCheck::Close:
         recorderNote("the program was closed during a run");
@@ -122,32 +184,49 @@ const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSys
 
 } // namespace
 
-// The last session's file, in a folder made when missing; a failure is only a notice.
-void keepLastSession(void) {
-    std::string path = userLastSessionPath(), reason;
-    if (path.empty())
-        lastSessionNotice = "the session is not kept: HOME is not set";
-    else if (!userMakeFolderFor(path, reason) || !recorderOpenLastSession(path.c_str(), reason))
-        lastSessionNotice = "the session is not kept: " + reason;
+// The session's own file, among the sessions kept; a failure is only a notice.
+void keepSession(const SessionSettings& settings) {
+    std::string path, reason;
+    int fd = sessionFileCreate(settings.resumePath, path, reason);
+    if (fd < 0)
+        sessionNotice_ = "the session is not kept: " + reason;
+    else
+        recorderOpenSession(fd);
+}
+
+// The frame where a recorded session ended: its close, or its last frame.
+uint64_t resumeEnd(const Script& script) {
+    return script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
 }
 
 bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
     recordFile = settings.recordFile ? settings.recordFile : "";
-    lastSessionNotice.clear();
+    sessionNotice_.clear();
     if (settings.recordFile && !recorderOpen(settings.recordFile, reason)) {
         message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
         return false;
     }
-    if (settings.keepLastSession) keepLastSession();
+    if (settings.keepSession) keepSession(settings);
+    // The resumed session's lines go first, before anything else can happen: whenever this
+    // session ends, its recording resumes to where the old one ended at least.
+    if (settings.resume) {
+        const std::string& text = settings.resumeText;
+        recorderContinue(text.substr(0, std::min(text.size(), settings.resume->closeAt)),
+                         resumeEnd(*settings.resume));
+    }
     return true;
+}
+
+bool sessionStoppedByUser(void) {
+    return stoppedByUser;
 }
 
 std::string sessionNotice(void) {
     if (!recorderFailure().empty()) return "recording stopped: " + recorderFailure();
-    if (!recorderFailure(RECORD_LAST_SESSION).empty())
-        return "the session is not kept: " + recorderFailure(RECORD_LAST_SESSION);
-    return lastSessionNotice;
+    if (!recorderFailure(RECORD_SESSION).empty())
+        return "the session is not kept: " + recorderFailure(RECORD_SESSION);
+    return sessionNotice_;
 }
 
 int sessionEnd(int status) {
@@ -157,15 +236,26 @@ int sessionEnd(int status) {
     return 1;
 }
 
+// The commands of the recorded stops that the replay carries out, for its progress.
+uint64_t stopCommands(const Script& script, uint64_t end) {
+    uint64_t all = 0;
+    for (const ScriptStop& stop : script.stops) {
+        uint64_t commands = stop.frame < end ? replayedStop(stop.commands) : 0;
+        all = commands > UINT64_MAX - all ? UINT64_MAX : all + commands;
+    }
+    return all;
+}
+
 int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSettings) {
     device = &chosen;
     session = &chosenSettings;
     frame = Frame{};
     resume = Resume{};
+    stoppedByUser = false;
     if (const Script* script = chosenSettings.resume) {
-        resume.end =
-            script->closeFrom < script->frameCount ? script->closeFrom : script->frameCount;
+        resume.end = resumeEnd(*script);
         resume.active = resume.end > 0;
+        resume.commandsAll = stopCommands(*script, resume.end);
         playerStart(resume.player, *script);
     }
     return runSystem(&sessionHost, chosenSettings.stepLimit);

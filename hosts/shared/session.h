@@ -1,8 +1,9 @@
 // What every interactive host (the window, the terminal) does around the system's frames: the
 // buttons taken once per frame and held for the rest of it, the main-loop answer taken once per
 // frame, every frame written to the recording (--record), and a stop or a close during a run
-// noted there. So a recording replays exactly. A session may resume a recording: its frames are
-// replayed first, at full speed and without drawing, then the host carries on from there. A host
+// noted there. So a recording replays exactly. A session may resume a recording: its text is
+// copied into the new recordings first, its frames are replayed at full speed and without
+// drawing, then the host carries on from there. A host
 // gives only what is its own: its events, its drawing and its pacing.
 #pragma once
 
@@ -20,7 +21,10 @@ struct SessionSettings {
     std::optional<Layout> layout;     // none: the host's own choice
     int scale = 0;                    // the window's pixels per screen pixel; 0: its default
     const Script* resume = nullptr;   // replayed first, without drawing, up to where it ended
-    bool keepLastSession = false;     // also record to the last session's file (for --resume)
+    std::string resumeText;           // its text: the lines before its `close` begin the new
+                                      // recordings, before anything else happens
+    std::string resumePath;           // its file, which the sessions kept never lose
+    bool keepSession = false;         // also record into a file of its own (for --resume)
     std::string code;                 // --code FILE: pasted into the first editor that opens
 };
 
@@ -42,9 +46,11 @@ struct SessionDevice {
     RunCheck (*checkRun)(void);
     // The system has ended.
     void (*end)(void);
-    // While a resumed session is replayed: how far it is (called a few times a second; may be
-    // null).
-    void (*resumeProgress)(uint64_t framesDone, uint64_t framesInAll) = nullptr;
+    // While a resumed session is replayed, a few times a second (may be null): takes in what
+    // happened, shows how far the replay is (0 to 99 percent of its frames and of the commands of
+    // its stopped runs) and says how a run being replayed is to go on: the user may stop only a
+    // run the recording never saw end, and a close ends the replay.
+    RunCheck (*resumeProgress)(int percent) = nullptr;
 };
 
 // Opens the recording that settings ask for. False, with the one line to print, when it cannot be
@@ -58,6 +64,10 @@ int sessionRun(const SessionDevice& device, const SessionSettings& settings);
 // input instead of waking each frame): the recording counts them, so a replay keeps the frames'
 // numbers.
 void sessionIdleFrames(uint64_t frames);
+
+// Whether the last run was stopped by the user (the stop key, live or in the recording replayed),
+// not by a close.
+bool sessionStoppedByUser(void);
 
 // What the user should know while the session goes on ("recording stopped: No space left on
 // device" once a write of the recording failed); empty when nothing.

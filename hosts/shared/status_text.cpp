@@ -88,8 +88,7 @@ std::string statusText(const StatusInput& input, int most) {
         std::to_string(input.view.codeLength) + "/" + std::to_string(SYSTEM_CODE_CAPACITY);
     std::string paste = input.pasteLeft ? "pasting, " + statusCount(input.pasteLeft) + " left" : "";
     std::string resume;
-    if (input.resumeTotal)
-        resume = "resuming " + std::to_string(input.resumeDone * 100 / input.resumeTotal) + "%";
+    if (input.resumePercent >= 0) resume = "resuming " + std::to_string(input.resumePercent) + "%";
     std::string keys = input.keysKey && *input.keysKey ? std::string(input.keysKey) + " keys" : "";
     // From the fullest line to the shortest: the explanation goes first, then the key hint.
     const std::vector<std::string> tries[] = {

@@ -16,8 +16,7 @@ struct StatusInput {
     uint64_t runCommands = 0;   // while running: the commands carried out so far
     bool stoppedByUser = false; // the last run ended because the user stopped it
     uint64_t pasteLeft = 0;     // commands of a paste still to be typed
-    uint64_t resumeDone = 0;    // frames of a resumed session replayed so far
-    uint64_t resumeTotal = 0;   // and in all (0: no resume going on)
+    int resumePercent = -1;     // how far the replay of a resumed session is; -1: none goes on
     const char* stopKey = "Esc";
     const char* keysKey = "F1"; // the key that lists the keys; null: none to name
 };

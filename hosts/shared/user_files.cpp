@@ -45,8 +45,15 @@ std::string userStatePath(const char* name) {
     return base.empty() ? base : base + "/pocketbf/" + name;
 }
 
-std::string userLastSessionPath(void) {
-    return userStatePath("last-session.script");
+void userSyncFolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd); // a folder's sync that fails loses nothing the file's own sync has not kept
+    close(fd);
 }
 
 bool userMakeFolderFor(const std::string& path, std::string& reason) {
@@ -86,7 +93,10 @@ bool userWriteFileWith(const std::string& path, const UserFileContent& content, 
     if ((fflush(file) != 0 || fsync(fileno(file)) != 0) && !error) error = errno;
     if (fclose(file) != 0 && !error) error = errno;
     if (written && !error && rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-    if (written && !error) return true;
+    if (written && !error) {
+        userSyncFolderOf(path);
+        return true;
+    }
     unlink(temporary.c_str());
     reason = error ? strerror(error) : own.empty() ? strerror(EIO) : own;
     return false;

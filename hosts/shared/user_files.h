@@ -1,4 +1,4 @@
-// The user's own files: the last session, kept by the XDG base directory rules in
+// The user's own files: the sessions, kept by the XDG base directory rules in
 // $XDG_STATE_HOME/pocketbf (default ~/.local/state/pocketbf), and the files the user asks for in
 // the current folder (the code kept, screenshots).
 #pragma once
@@ -14,8 +14,8 @@
 // to an absolute path.
 std::string userStatePath(const char* name);
 
-// The path of the last session's recording.
-std::string userLastSessionPath(void);
+// Syncs the folder that path lies in, so that a file made or renamed there stays after a crash.
+void userSyncFolderOf(const std::string& path);
 
 // Makes the folder that path lies in, and the folders above it, where missing.
 bool userMakeFolderFor(const std::string& path, std::string& reason);
@@ -29,9 +29,10 @@ std::string userNewFileName(const char* extension);
 using UserFileContent = std::function<bool(FILE* file, std::string& reason)>;
 
 // Writes path whole: the content goes into a new temporary file beside it, which is synced and
-// takes path's name only when complete, so that no half-written file is left and a file that was
-// there stays as it was until then. The file gets `mode` less the umask. False, with the reason
-// (the stream's error, else the content's own), when it cannot; the temporary file is removed.
+// takes path's name only when complete (the folder synced after), so that no half-written file is
+// left and a file that was there stays as it was until then. The file gets `mode` less the umask.
+// False, with the reason (the stream's error, else the content's own), when it cannot; the
+// temporary file is removed.
 bool userWriteFileWith(const std::string& path, const UserFileContent& content, std::string& reason,
                        mode_t mode = 0666);
 

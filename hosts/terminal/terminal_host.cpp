@@ -65,16 +65,15 @@ struct Terminal {
     bool suspendPending; // Ctrl+Z
     long long nextFrame;
     long long lastRunPoll;
-    long long lastFastPresent;        // when a fast-forwarded frame was last shown
-    uint64_t runPolls;                // polls of the run going on (0: no run)
-    bool stoppedByUser;               // the last run was stopped with Escape
-    PasteDropped pasteDropped;        // pasted commands that did not fit in the code buffer
-    std::string notice;               // a word about the last paste, until the next key
-    bool legend;                      // the key legend shows (any key closes it)
-    bool inspector;                   // the inspector shows
-    TimeControl time;                 // paused, stepped or slowed down (F5 to F8)
-    std::string code;                 // --code: pasted into the first editor that opens
-    uint64_t resumeDone, resumeTotal; // the replay of a resumed session, while it goes
+    long long lastFastPresent; // when a fast-forwarded frame was last shown
+    uint64_t runPolls;         // polls of the run going on (0: no run)
+    PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
+    std::string notice;        // a word about the last paste, until the next key
+    bool legend;               // the key legend shows (any key closes it)
+    bool inspector;            // the inspector shows
+    TimeControl time;          // paused, stepped or slowed down (F5 to F8)
+    std::string code;          // --code: pasted into the first editor that opens
+    int resumePercent = -1;    // the replay of a resumed session, while it goes; else -1
 };
 
 // The key legend: every key of the terminal, and the help text's button names on this keyboard.
@@ -139,10 +138,9 @@ std::u32string statusWords(int width) {
     status.running = term.runPolls > 0;
     status.paused = term.time.paused;
     status.runCommands = aptRunCommands();
-    status.stoppedByUser = term.stoppedByUser;
+    status.stoppedByUser = sessionStoppedByUser();
     status.pasteLeft = inputQueuePasting(term.keys);
-    status.resumeDone = term.resumeDone;
-    status.resumeTotal = term.resumeTotal;
+    status.resumePercent = term.resumePercent;
     status.keysKey = nullptr; // the keys follow on the line itself
     return utf8Widen(statusLine(statusText(status, width), timeWords(term.time, "F5", "F6"),
                                 term.notice, sessionNotice()));
@@ -447,7 +445,7 @@ void pasteCodeIntoAnEditor(void) {
 }
 
 void endFrame(void) {
-    term.resumeTotal = 0; // a replay shows no frame: this one is live
+    term.resumePercent = -1; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
     term.escape = false;
     term.runPolls = 0;
@@ -488,10 +486,7 @@ void controlRun(void) {
 }
 
 RunCheck checkRun(void) {
-    if (term.runPolls++ == 0) {
-        term.stoppedByUser = false;
-        timeRunPolls(term.time);
-    }
+    if (term.runPolls++ == 0) timeRunPolls(term.time);
     if (ttyCloseRequested()) return RunCheck::Close;
     long long t = now();
     bool due = t - term.lastRunPoll >= RUN_POLL_NS; // the screens and keys, 30 times a second
@@ -504,18 +499,21 @@ RunCheck checkRun(void) {
     }
     if (term.escape) {
         term.escape = false;
-        term.stoppedByUser = true;
         return RunCheck::Stop;
     }
     return ttyCloseRequested() ? RunCheck::Close : RunCheck::GoOn;
 }
 
-// While a resumed session is replayed: its progress on the status line, the screens as they are.
-void resumeProgress(uint64_t done, uint64_t total) {
-    term.resumeDone = done;
-    term.resumeTotal = done < total ? total : 0;
+// While a resumed session is replayed: its progress on the status line, the keys and signals
+// taken in.
+RunCheck resumeProgress(int percent) {
+    term.resumePercent = percent;
     takeInputDuringRun();
     present();
+    if (ttyCloseRequested()) return RunCheck::Close;
+    bool escape = term.escape;
+    term.escape = false;
+    return escape ? RunCheck::Stop : RunCheck::GoOn;
 }
 
 const SessionDevice terminalDevice = {sampleButtons, mayGoOn,      endFrame,
@@ -547,6 +545,7 @@ int terminalRun(const SessionSettings& settings) {
     }
     term.preferred = settings.layout;
     term.code = settings.code;
+    term.resumePercent = -1;
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();
@@ -557,7 +556,7 @@ int terminalRun(const SessionSettings& settings) {
     queryTerminal();
     int status = sessionRun(terminalDevice, settings);
     ttyLeave();
-    status = exitStatus(sessionEnd(status));
+    status = sessionEnd(exitStatus(status)); // a failed recording is 1, whatever closed it
     ttyFinish();
     return status;
 }

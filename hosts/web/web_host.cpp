@@ -48,15 +48,15 @@ bool closeAsked = false;
 bool hidden = false;
 bool replayAsked = false;
 Script replay;
+std::string replayText; // its text
 Layout layout = Layout::Stacked;
 gfxScreen_t singleShown = GFX_TOP;
 bool inspectorShown = false;
-double nextFrame = 0;       // when the next frame begins (ms of emscripten_get_now)
-double lastPoll = 0;        // when a long run last showed its screens
-uint64_t runPolls = 0;      // polls of the run going on (0: no run)
-bool stoppedByUser = false; // the last run was stopped with the stop key
+double nextFrame = 0;  // when the next frame begins (ms of emscripten_get_now)
+double lastPoll = 0;   // when a long run last showed its screens
+uint64_t runPolls = 0; // polls of the run going on (0: no run)
 TimeControl timeControl;
-uint64_t resumeDone = 0, resumeTotal = 0;
+int resumePercent = -1; // the replay of a loaded recording, while it goes; else -1
 
 // What the page shows, and all that it is drawn from: the picture is drawn again only when that
 // changed, so that a page that shows the same screens costs next to nothing.
@@ -76,10 +76,9 @@ std::string statusWords(int width) {
     status.running = runPolls > 0;
     status.paused = timeControl.paused;
     status.runCommands = aptRunCommands();
-    status.stoppedByUser = stoppedByUser;
+    status.stoppedByUser = sessionStoppedByUser();
     status.pasteLeft = webInputPasting();
-    status.resumeDone = resumeDone;
-    status.resumeTotal = resumeTotal;
+    status.resumePercent = resumePercent;
     return statusLine(statusText(status, width), timeWords(timeControl, "F5", "F6"),
                       webInputNotice(), sessionNotice());
 }
@@ -171,7 +170,7 @@ void waitForNextFrame(void) {
 }
 
 void endFrame(void) {
-    resumeTotal = 0; // a replay shows no frame: this one is live
+    resumePercent = -1; // a replay shows no frame: this one is live
     runPolls = 0;
     bool paused = timeControl.paused;
     if (paused) waitWhilePaused();
@@ -202,10 +201,7 @@ void controlRun(void) {
 }
 
 RunCheck checkRun(void) {
-    if (runPolls++ == 0) {
-        stoppedByUser = false;
-        timeRunPolls(timeControl);
-    }
+    if (runPolls++ == 0) timeRunPolls(timeControl);
     bool due = emscripten_get_now() - lastPoll >= FRAME_MS;
     if (!due && !timeControlled(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
     if (!closeAsked) controlRun();
@@ -215,21 +211,19 @@ RunCheck checkRun(void) {
         pageYield();
         lastPoll = emscripten_get_now();
     }
-    if (webInputTakeStop()) {
-        stoppedByUser = true;
-        return RunCheck::Stop;
-    }
+    if (webInputTakeStop()) return RunCheck::Stop;
     return closeAsked ? RunCheck::Close : RunCheck::GoOn;
 }
 
 void end(void) {}
 
 // While a loaded recording is replayed: its progress on the status line, a few times a second.
-void resumeProgress(uint64_t done, uint64_t total) {
-    resumeDone = done;
-    resumeTotal = done < total ? total : 0;
+RunCheck resumeProgress(int percent) {
+    resumePercent = percent;
     show();
     pageYield();
+    if (closeAsked) return RunCheck::Close;
+    return webInputTakeStop() ? RunCheck::Stop : RunCheck::GoOn;
 }
 
 const SessionDevice webDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end, resumeProgress};
@@ -276,8 +270,9 @@ void command(PageKey key) {
 } // namespace
 
 int webRun(const SessionSettings& settings) {
-    closeAsked = replayAsked = stoppedByUser = false;
-    runPolls = resumeDone = resumeTotal = 0;
+    closeAsked = replayAsked = false;
+    runPolls = 0;
+    resumePercent = -1;
     timeControl = TimeControl();
     webInputReset();
     lastPoll = nextFrame = emscripten_get_now();
@@ -285,10 +280,12 @@ int webRun(const SessionSettings& settings) {
     return replayAsked ? -1 : status;
 }
 
-bool webTakeReplay(Script& script) {
+bool webTakeReplay(Script& script, std::string& text) {
     if (!replayAsked) return false;
     script = std::move(replay);
+    text = std::move(replayText);
     replay = Script();
+    replayText.clear();
     return true;
 }
 
@@ -367,6 +364,7 @@ EMSCRIPTEN_KEEPALIVE int pageReplay(const char* path) {
         return 0;
     }
     replay = std::move(script);
+    replayText = std::move(text);
     replayAsked = closeAsked = true;
     return 1;
 }

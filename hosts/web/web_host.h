@@ -14,5 +14,5 @@
 // place (webTakeReplay has it).
 int webRun(const SessionSettings& settings);
 
-// The recording the page loaded to replay, once: false when there is none.
-bool webTakeReplay(Script& script);
+// The recording the page loaded to replay, and its text, once: false when there is none.
+bool webTakeReplay(Script& script, std::string& text);

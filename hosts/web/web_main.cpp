@@ -16,12 +16,16 @@ int main(void) {
     // writes (the kept code) unreadable, to the page too; a shell's usual mask instead.
     umask(022);
     Script replay;
+    std::string replayText;
     bool replaying = false;
     int status = 0;
     for (;;) {
         SessionSettings settings;
         settings.recordFile = WEB_RECORDING;
-        if (replaying) settings.resume = &replay;
+        if (replaying) {
+            settings.resume = &replay;
+            settings.resumeText = replayText;
+        }
         std::string reason;
         if (!sessionPrepare(settings, reason)) { // a session goes on unrecorded
             fprintf(stderr, "pocketbf: %s\n", reason.c_str());
@@ -30,7 +34,7 @@ int main(void) {
         }
         status = webRun(settings);
         if (status >= 0) break;
-        replaying = webTakeReplay(replay);
+        replaying = webTakeReplay(replay, replayText);
     }
     pageEnded(sessionEnd(status));
     return 0;

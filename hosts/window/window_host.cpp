@@ -41,14 +41,13 @@ SDL_Thread* watcher = nullptr;
 
 bool closeAsked = false; // the window's close button, SIGINT or SIGTERM
 bool minimised = false;
-int64_t lastPoll = 0;                     // when the last long-run poll pumped events
-int64_t lastFastPresent = 0;              // when a fast-forwarded frame was last shown
-uint64_t runPolls = 0;                    // polls of the run going on (0: no run)
-bool stoppedByUser = false;               // the last run was stopped with the stop key
-bool legendShown = false;                 // the key legend shows (any key closes it)
-TimeControl timeControl;                  // paused, stepped or slowed down
-std::string codeToPaste;                  // --code: pasted into the first editor that shows
-uint64_t resumeDone = 0, resumeTotal = 0; // the replay of a resumed session, while it goes
+int64_t lastPoll = 0;        // when the last long-run poll pumped events
+int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
+uint64_t runPolls = 0;       // polls of the run going on (0: no run)
+bool legendShown = false;    // the key legend shows (any key closes it)
+TimeControl timeControl;     // paused, stepped or slowed down
+std::string codeToPaste;     // --code: pasted into the first editor that shows
+int resumePercent = -1;      // the replay of a resumed session, while it goes; else -1
 
 void onSignal(int) {
     signalled = 1;
@@ -201,10 +200,9 @@ std::string statusWords(int width) {
     status.running = runPolls > 0;
     status.paused = timeControl.paused;
     status.runCommands = aptRunCommands();
-    status.stoppedByUser = stoppedByUser;
+    status.stoppedByUser = sessionStoppedByUser();
     status.pasteLeft = inputPasting();
-    status.resumeDone = resumeDone;
-    status.resumeTotal = resumeTotal;
+    status.resumePercent = resumePercent;
     status.stopKey = stopKeyName();
     std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
     status.keysKey = keys.empty() ? nullptr : keys.c_str();
@@ -273,7 +271,7 @@ void waitWhilePaused(void) {
 }
 
 void endFrame(void) {
-    resumeTotal = 0; // a replay shows no frame: this one is live
+    resumePercent = -1; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
     showDoing(Doing::Waiting);
     runPolls = 0;
@@ -307,10 +305,7 @@ void controlRun(void) {
 }
 
 RunCheck checkRun(void) {
-    if (runPolls++ == 0) {
-        stoppedByUser = false;
-        timeRunPolls(timeControl);
-    }
+    if (runPolls++ == 0) timeRunPolls(timeControl);
     int64_t now = pacerNow();
     bool due = now - lastPoll >= FRAME;
     if (!due && !timeControlled(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
@@ -322,21 +317,19 @@ RunCheck checkRun(void) {
     show();
     lastPoll = pacerNow();
     keeperUpdate(lastPoll, false);
-    if (inputTakeEscape()) {
-        stoppedByUser = true;
-        return RunCheck::Stop;
-    }
+    if (inputTakeEscape()) return RunCheck::Stop;
     return closeAsked ? RunCheck::Close : RunCheck::GoOn;
 }
 
 void end(void) {}
 
-// While a resumed session is replayed: its progress on the status line, the screens as they are.
-void resumeProgress(uint64_t done, uint64_t total) {
-    resumeDone = done;
-    resumeTotal = done < total ? total : 0;
+// While a resumed session is replayed: its progress on the status line, the events taken in.
+RunCheck resumeProgress(int percent) {
+    resumePercent = percent;
     pumpEvents();
     show();
+    if (closeAsked) return RunCheck::Close;
+    return inputTakeEscape() ? RunCheck::Stop : RunCheck::GoOn;
 }
 
 const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame,
@@ -369,8 +362,9 @@ void stopWatchingSignals(void) {
 }
 
 int runSession(const SessionSettings& settings) {
-    closeAsked = minimised = legendShown = stoppedByUser = false;
-    runPolls = resumeDone = resumeTotal = 0;
+    closeAsked = minimised = legendShown = false;
+    runPolls = 0;
+    resumePercent = -1;
     codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
     inputReset();

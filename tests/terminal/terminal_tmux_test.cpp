@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "hosts/script/script.h"
 #include "tests/terminal/tmux_session.h"
@@ -156,6 +157,100 @@ TEST(TerminalTmux, TheLastSessionSurvivesAKillAndResumes) {
     // What the kill left ends on whole lines, and replays to the same editor.
     EXPECT_EQ(kept.back(), '\n');
     EXPECT_NE(kept.find("\nstop "), std::string::npos);
+}
+
+// The files of a state folder's sessions, oldest first.
+std::vector<std::string> sessionFiles(const std::string& state) {
+    std::string list = runOutput("ls " + state + "/pocketbf/sessions");
+    std::vector<std::string> files;
+    for (size_t start = 0, end; (end = list.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        files.push_back(state + "/pocketbf/sessions/" + list.substr(start, end - start));
+    return files;
+}
+
+// A resumed session killed at any moment (while the replay carries out a stopped run, right after
+// the replay, after new frames) leaves the session it resumed byte for byte as it was, and a
+// file of its own that begins with all of it and resumes to the same screens, new frames and all.
+TEST(TerminalTmux, AResumedSessionKilledAtAnyMomentLosesNothing) {
+    Session home("home", 100, 40);
+    std::string state = home.dir + "/state", sessions = state + "/pocketbf/sessions";
+    // A session killed after a long run that the user stopped (a loop that is not done in closed
+    // form, so its replay takes seconds) and more commands typed.
+    const std::string old =
+        "# pocketbf session: replay it with pocketbf --script FILE\n"
+        "A\n-\ntype +[>+<-+]\nR\n# frame 18: the user stopped a run with Escape\n"
+        "stop 4000000000\n- *20\ntype >>\n- *30\n";
+    runOutput("mkdir -p " + sessions);
+    std::string oldPath = sessions + "/20000101-000000-000000-1.script";
+    std::ofstream(oldPath) << old;
+    Screens expected = headless(old, home.dir);
+    struct Moment {
+        const char* name;
+        std::u32string shows; // what the terminal shows at the moment of the kill
+        const char* typed;    // typed first
+        const char* code;     // the code the new file resumes to
+    };
+    const Moment moments[] = {
+        {"during the replay", U"resuming", "", "code 10 +[>+<-+]>>"},
+        {"right after the replay", U"stopped by Esc", "", "code 10 +[>+<-+]>>"},
+        {"after new frames", U"11/999", "<", "code 11 +[>+<-+]>><"},
+    };
+    for (const Moment& moment : moments) {
+        std::vector<std::string> before = sessionFiles(state);
+        Session resumed("resumed", 100, 40, "--resume " + oldPath, false,
+                        "XDG_STATE_HOME=" + state);
+        if (*moment.typed) {
+            ASSERT_TRUE(resumed.waitForText(U"stopped by Esc")) << moment.name;
+            resumed.text(moment.typed);
+        }
+        ASSERT_TRUE(resumed.waitForText(moment.shows)) << moment.name;
+        // Frames that hold the same buttons are written within a second.
+        if (*moment.typed) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(resumed.programPid(), SIGKILL);
+        EXPECT_EQ(resumed.status(), 128 + SIGKILL) << moment.name;
+        EXPECT_EQ(readFile(oldPath), old) << moment.name;
+        std::vector<std::string> after = sessionFiles(state);
+        ASSERT_EQ(after.size(), before.size() + 1) << moment.name;
+        std::string made = readFile(after.back());
+        EXPECT_EQ(made.compare(0, old.size(), old), 0) << moment.name << ":\n" << made;
+        Screens screens = headless(made, home.dir);
+        EXPECT_NE(screens.state.find(moment.code), std::string::npos) << moment.name << ":\n"
+                                                                      << screens.state;
+        if (!*moment.typed) {
+            EXPECT_EQ(screens.top, expected.top) << moment.name;
+            EXPECT_EQ(screens.state, expected.state) << moment.name;
+        }
+    }
+}
+
+// Two sessions side by side record into files of their own: each resumes to its own work.
+TEST(TerminalTmux, TwoSessionsSideBySideEachResumeTheirOwnWork) {
+    Session first("first", 100, 40);
+    std::string state = first.dir + "/state";
+    Session second("second", 100, 40, "", false, "XDG_STATE_HOME=" + state);
+    ASSERT_TRUE(first.waitForText(U"> Edit Code"));
+    ASSERT_TRUE(second.waitForText(U"> Edit Code"));
+    first.keys("a");
+    second.keys("a");
+    first.text("+++");
+    second.text("<<");
+    ASSERT_TRUE(first.waitForText(U"3/999"));
+    ASSERT_TRUE(second.waitForText(U"2/999"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the recordings' lines written
+    kill(first.programPid(), SIGKILL);
+    second.keys("C-c");
+    EXPECT_EQ(second.status(), 130);
+    std::vector<std::string> files = sessionFiles(state);
+    ASSERT_EQ(files.size(), 2u);
+    std::string codes;
+    for (const std::string& file : files) {
+        Screens screens = headless(readFile(file), first.dir);
+        codes += screens.state.substr(0, screens.state.find('\n') + 1);
+        Session resumed("resumed", 100, 40, "--resume " + file, false, "XDG_STATE_HOME=" + state);
+        expectScreens(resumed, readFile(file));
+    }
+    EXPECT_EQ(codes, "code 3 +++\ncode 2 <<\n");
 }
 
 // Time under control: paused, a run is held after its first command and F6 lets one command go at
