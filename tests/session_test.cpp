@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "hosts/headless/headless.h"
 #include "hosts/script/script.h"
 #include "hosts/shared/session.h"
+#include "hosts/shared/session_files.h"
+#include "hosts/shared/user_files.h"
 #include "platform/console.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
@@ -118,6 +124,65 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
     EXPECT_EQ(got, expected) << text;
     ASSERT_EQ(recorded.stops.size(), 1u) << text;
     EXPECT_EQ(recorded.stops[0], script.stops[0]);
+}
+
+} // namespace
+
+namespace {
+
+// The sessions' folder in a state folder of its own.
+struct StateFolder {
+    std::string path;
+    StateFolder() {
+        char folder[] = "/tmp/pocketbf-state-XXXXXX";
+        path = mkdtemp(folder);
+        setenv("XDG_STATE_HOME", path.c_str(), 1);
+    }
+    ~StateFolder() {
+        std::string command = "rm -rf " + path;
+        EXPECT_EQ(system(command.c_str()), 0);
+        unsetenv("XDG_STATE_HOME");
+    }
+};
+
+void makeFile(const std::string& path) {
+    FILE* file = fopen(path.c_str(), "w");
+    ASSERT_TRUE(file) << path;
+    fclose(file);
+}
+
+// A new session's file is the newest, the last session's link leads to it, and of the older files
+// beyond the newest twenty only those that no session uses and that none resumes are removed.
+TEST(SessionFiles, KeepTheNewestAndThoseInUse) {
+    StateFolder state;
+    std::string folder = state.path + "/pocketbf/sessions", path, reason;
+    ASSERT_TRUE(userMakeFolderFor(folder + "/", reason)) << reason;
+    std::vector<std::string> old; // older than any new session
+    for (int i = 0; i < 24; i++) {
+        old.push_back(folder + "/20000101-0000" + std::to_string(10 + i) + "-000000-1.script");
+        makeFile(old.back());
+    }
+    std::string resumed = old[0], inUse = old[1]; // the oldest two
+    int held = open(inUse.c_str(), O_RDONLY);
+    ASSERT_EQ(flock(held, LOCK_EX), 0); // as the session that records into it holds it
+    EXPECT_TRUE(sessionFileInUse(inUse));
+    EXPECT_FALSE(sessionFileInUse(resumed));
+    int fd = sessionFileCreate(resumed, path, reason);
+    ASSERT_GE(fd, 0) << reason;
+    EXPECT_TRUE(sessionFileInUse(path));
+    std::vector<std::string> kept = sessionFilesList();
+    std::vector<std::string> expected = {path};
+    expected.insert(expected.end(), old.rbegin(), old.rbegin() + 19); // the newest 20 in all
+    expected.insert(expected.end(), {inUse, resumed});
+    EXPECT_EQ(kept, expected);
+    char link[4096];
+    ssize_t length =
+        readlink((state.path + "/pocketbf/last-session.script").c_str(), link, sizeof link - 1);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::string(link, (size_t)length), "sessions/" + path.substr(folder.size() + 1));
+    close(fd);
+    close(held);
+    EXPECT_FALSE(sessionFileInUse(path));
 }
 
 } // namespace

@@ -224,6 +224,25 @@ TEST(TerminalTmux, AResumedSessionKilledAtAnyMomentLosesNothing) {
     }
 }
 
+// The replay of a run the user stopped after a trillion commands of a loop that never ends is
+// carried out at full speed, as the headless replay does it: the editor shows at once. (The time
+// goes into the log; a slow machine fails no test.)
+TEST(TerminalTmux, AResumedEndlessRunStoppedLateReplaysAtFullSpeed) {
+    Session home("home", 100, 40);
+    std::string path = home.dir + "/endless.script";
+    std::ofstream(path) << "A\n-\ntype +[]\nR\nstop 1305971654656\n- *3\n";
+    auto start = std::chrono::steady_clock::now();
+    Session resumed("resumed", 100, 40, "--resume " + path);
+    ASSERT_TRUE(
+        resumed.waitForText(U"ended early after 1,305,971,654,656 commands: stopped by Esc"))
+        << shownText(resumed.capture());
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    printf("the resumed session reached the editor in %lld ms\n", (long long)took.count());
+    resumed.keys("C-c");
+    EXPECT_EQ(resumed.status(), 130);
+}
+
 // Two sessions side by side record into files of their own: each resumes to its own work.
 TEST(TerminalTmux, TwoSessionsSideBySideEachResumeTheirOwnWork) {
     Session first("first", 100, 40);
