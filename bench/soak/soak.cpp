@@ -1,6 +1,8 @@
 // The soak: millions of random frames through the whole system, runs capped by a step limit,
 // restarting the system whenever it ends. Prints frames per second and the peak resident memory
-// after start-up and at the end, which must be equal: nothing is allocated while running.
+// after a warm-up and at the end, which must be equal: nothing is allocated while running. The
+// warm-up (a run whose output fills every output block, then the first tenth of the frames)
+// touches the static buffers that only a rare session reaches, which would look like growth.
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -66,11 +68,20 @@ double seconds(void) {
     return (double)now.tv_sec + (double)now.tv_nsec / 1e9;
 }
 
+// A run that prints more than the output's blocks hold, so that all of them are touched.
+void fillTheOutput(void) {
+    platformStart(&soakHost, 1000000);
+    systemLoadCode("+[;]", 4);
+    systemRunCode(SYSTEM_EXECUTOR_FAST);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) framesWanted = strtoull(argv[1], nullptr, 10);
     stdoutRouteToConsole();
+    fillTheOutput();
+    uint64_t warmUp = framesWanted / 10;
     long startMemory = 0;
     double start = seconds();
     while (frames < framesWanted) {
@@ -78,14 +89,15 @@ int main(int argc, char** argv) {
         platformStart(&soakHost, 20000);
         systemMain();
         sessions++;
-        if (!startMemory) startMemory = peakResidentKilobytes();
+        if (!startMemory && frames >= warmUp) startMemory = peakResidentKilobytes();
     }
     double elapsed = seconds() - start;
     long endMemory = peakResidentKilobytes();
     fprintf(stderr, "soak: %llu frames in %llu sessions, %.0f frames/s\n",
             (unsigned long long)frames, (unsigned long long)sessions, (double)frames / elapsed);
     fprintf(stderr,
-            "soak: peak resident memory %ld KiB after the first session, %ld KiB at the end\n",
-            startMemory, endMemory);
+            "soak: peak resident memory %ld KiB after the warm-up (%llu frames), %ld KiB at the "
+            "end\n",
+            startMemory, (unsigned long long)warmUp, endMemory);
     return endMemory == startMemory ? 0 : 1;
 }
