@@ -86,6 +86,11 @@ TEST(TerminalManners, TheExitStatusSaysWhatClosedTheProgram) {
         EXPECT_EQ(session.status(), c.status) << c.name;
         EXPECT_TRUE(modesRestored(session.modes())) << c.name;
     }
+    // A recording that could not be written is status 1, whatever closed the program.
+    Session full("full", 80, 24, "--record /dev/full");
+    ASSERT_TRUE(full.waitForText(U"recording stopped"));
+    full.keys("C-c");
+    EXPECT_EQ(full.status(), 1);
 }
 
 // Signals whose default ends the process (SIGQUIT, SIGUSR1, a real-time one) still end it, and
