@@ -17,6 +17,7 @@
 #include "platform/console.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
+#include "system/system.h"
 #include "tests/script_support.h"
 
 namespace {
@@ -94,6 +95,14 @@ TEST(SessionResume, StartsWhereTheRecordingEnded) {
     EXPECT_TRUE(sameScreens(replayed, fake.firstShown));
     EXPECT_EQ(memcmp(&afterReplay, &program, sizeof program), 0);
     EXPECT_EQ(lastRun.result.commands, 1001u);
+    // Stopped at its poll, as the stop key stopped it, and by the user: not by the close.
+    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
+    EXPECT_TRUE(sessionStoppedByUser());
+    Script closedInTheRun = parseScript("A\n-\ntype +[]\nR\nstop 500\nclose\n");
+    runSession({}, &closedInTheRun);
+    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
+    EXPECT_EQ(systemView().runCommands, 500u);
+    EXPECT_FALSE(sessionStoppedByUser());
 }
 
 // The new recording begins with the resumed one's lines, its close left out, and the frames that

@@ -1,6 +1,7 @@
 #include "hosts/shared/session.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <chrono>
@@ -55,11 +56,21 @@ uint64_t replayedStop(uint64_t stop) {
     return stop && (session->stepLimit == 0 || stop < session->stepLimit) ? stop : 0;
 }
 
-// A replayed frame with a recorded stop asks its run to poll after exactly that many commands
-// and stops it there, as the user's stop key did: the run ends as it ended then.
+// A run with a recorded stop polls at least this often, so that the replay can show its progress
+// and a close can end it.
+const uint64_t REPLAY_POLL_COMMANDS = 1 << 24;
+
+// Asks the run of a replayed frame with a recorded stop for its next poll: within
+// REPLAY_POLL_COMMANDS, and exactly at the stop, where it is stopped as the user's stop key did,
+// so that it ends as it ended then.
+void requestReplayPoll(uint64_t commandsDone) {
+    uint64_t left = resume.stop - commandsDone;
+    aptRequestRunPoll(left < REPLAY_POLL_COMMANDS ? left : REPLAY_POLL_COMMANDS);
+}
+
 void startResumedFrame(void) {
     resume.stop = replayedStop(playerStop(resume.player));
-    if (resume.stop) aptRequestRunPoll(resume.stop);
+    if (resume.stop) requestReplayPoll(0);
 }
 
 u32 heldButtons(void) {
@@ -140,6 +151,7 @@ bool replayPoll(void) {
         stoppedByUser = resume.player.frame + 1 != resume.player.script->closeFrom;
         return false;
     }
+    if (resume.stop) requestReplayPoll(aptRunCommands());
     RunCheck check = checkResume(aptRunCommands());
     bool lastFrame = resume.player.frame + 1 == resume.end;
     if (check == RunCheck::Close || (check == RunCheck::Stop && lastFrame && !resume.stop)) {
@@ -216,6 +228,14 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
                          resumeEnd(*settings.resume));
     }
     return true;
+}
+
+const Screen& sessionScreen(gfxScreen_t which) {
+    if (!resume.active) return consoleScreen(which);
+    static Screen blank[2];
+    blank[which].columns = consoleScreenColumns(which);
+    memset(blank[which].cells, CELL_BLANK, sizeof blank[which].cells);
+    return blank[which];
 }
 
 bool sessionStoppedByUser(void) {

@@ -12,6 +12,7 @@
 
 #include "hosts/script/script.h"
 #include "hosts/shared/layout.h"
+#include "platform/console.h"
 #include "platform/handheld.h"
 
 // What the user chose for an interactive session.
@@ -64,6 +65,10 @@ int sessionRun(const SessionDevice& device, const SessionSettings& settings);
 // input instead of waking each frame): the recording counts them, so a replay keeps the frames'
 // numbers.
 void sessionIdleFrames(uint64_t frames);
+
+// The screen a host shows: the console's, or a blank one while a resumed session is replayed
+// (nothing of it is shown until the replay reaches its end).
+const Screen& sessionScreen(gfxScreen_t which);
 
 // Whether the last run was stopped by the user (the stop key, live or in the recording replayed),
 // not by a close.

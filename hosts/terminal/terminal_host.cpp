@@ -111,7 +111,7 @@ long long now(void) {
 
 // The screens' cells and the row where the current console writes.
 ScreenView screenView(void) {
-    ScreenView view{{&consoleScreen(GFX_TOP), &consoleScreen(GFX_BOTTOM)}};
+    ScreenView view{{&sessionScreen(GFX_TOP), &sessionScreen(GFX_BOTTOM)}};
     if (const PrintConsole* console = consoleCurrent())
         view.cursorRows[console->screen] = console->windowY + console->cursorY;
     return view;

@@ -121,7 +121,7 @@ void show(void) {
     if (!takeChange(text)) return;
     size_t size = (size_t)canvas.width * (size_t)canvas.height;
     picture.pixels.resize(size);
-    renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), text,
+    renderWindow(canvas, sessionScreen(GFX_TOP), sessionScreen(GFX_BOTTOM), text,
                  picture.pixels.data());
     picture.rgba.resize(size);
     for (size_t i = 0; i < size; i++) {

@@ -7,6 +7,7 @@
 #include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
 #include "hosts/render/window_canvas.h"
+#include "hosts/shared/session.h"
 #include "hosts/window/x11_fixes.h"
 
 namespace {
@@ -44,7 +45,7 @@ bool textChanged(const WindowText& text) {
 bool cellsChanged(void) {
     bool changed = false;
     for (int which = 0; which < 2; which++) {
-        const Screen& screen = consoleScreen((gfxScreen_t)which);
+        const Screen& screen = sessionScreen((gfxScreen_t)which);
         if (memcmp(shownCells[which], screen.cells, sizeof shownCells[which]) == 0) continue;
         memcpy(shownCells[which], screen.cells, sizeof shownCells[which]);
         changed = true;
@@ -69,7 +70,7 @@ SDL_Rect picturePlace(void) {
 }
 
 void drawPicture(void) {
-    renderWindow(canvas, consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM), shownText,
+    renderWindow(canvas, sessionScreen(GFX_TOP), sessionScreen(GFX_BOTTOM), shownText,
                  pixels.data());
     SDL_UpdateTexture(texture, nullptr, pixels.data(), canvas.width * 4);
     // Around the canvas, the canvas's own margin colour: one colour outside both screens.
