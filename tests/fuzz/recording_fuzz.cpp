@@ -1,10 +1,13 @@
 // A session's round trip: random frames go through the interactive session, which records them,
 // and the recording replayed headless must show the same screens and the same Program state at
-// the same frames. An odd input's last byte plans the long runs, as the system target's does:
-// which polls stop the run (as Escape does) and whether a stop closes the program.
+// the same frames. Then the recording is resumed by a session that closes as soon as its replay
+// ends: it must show the screens and the state of the recording's end, and its own recording must
+// begin with the recording's lines. An odd input's last byte plans the long runs, as the system
+// target's does: which polls stop the run (as Escape does) and whether a stop closes the program.
 #include <stdlib.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <string>
 
 #include "hosts/headless/dump.h"
@@ -99,6 +102,63 @@ std::string replay(Script& script) {
     return dumps;
 }
 
+// The resuming session: nothing live, the screens and state kept when its replay has ended,
+// labelled as the headless replay labels the recording's last frame.
+std::string resumedEnd, resumedLabel;
+bool resumedMayGoOn(void) {
+    return false;
+}
+u32 noButtons(void) {
+    return 0;
+}
+void resumedEndFrame(void) {
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&bytes, &length);
+    dumpScreens(out, resumedLabel.c_str());
+    fprintf(out, "=== %s state\n%s", resumedLabel.c_str(), stateText(systemView()).c_str());
+    fclose(out);
+    resumedEnd.assign(bytes, length);
+    free(bytes);
+}
+RunCheck goOn(void) {
+    return RunCheck::GoOn;
+}
+
+const SessionDevice resumingDevice = {noButtons, resumedMayGoOn, resumedEndFrame, goOn, end};
+
+// The file a resumed session records into, in memory.
+const std::string& resumedRecordingPath(void) {
+    static std::string path = "/proc/self/fd/" + std::to_string(memfd_create("resumed", 0));
+    return path;
+}
+
+void checkResume(const std::string& text, Script& script) {
+    uint64_t end = script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+    if (end == 0) return; // nothing to replay
+    // The headless replay's screens and state at the end of the recording's last frame.
+    dumpedFrames = {end - 1};
+    std::string expected = replay(script);
+    resumedLabel = "frame " + std::to_string(end - 1);
+    SessionSettings settings;
+    settings.stepLimit = input.stepLimit;
+    settings.recordFile = resumedRecordingPath().c_str();
+    settings.resume = &script;
+    settings.resumeText = text;
+    std::string message, reason, resumedText;
+    check(sessionPrepare(settings, message), "the resumed session's recording opens");
+    programReset();
+    resumedEnd.clear();
+    check(sessionRun(resumingDevice, settings) == 0, "the resumed session ends well");
+    check(sessionEnd(0) == 0, "the resumed session's recording is written");
+    check(resumedEnd == expected, "the resumed session starts where the recording ended");
+    check(readTextFile(resumedRecordingPath().c_str(), SCRIPT_FILE_LIMIT, resumedText, reason),
+          "the resumed session's recording reads");
+    std::string lines = text.substr(0, std::min(text.size(), script.closeAt));
+    check(resumedText.compare(0, lines.size(), lines) == 0,
+          "the resumed session's recording begins with the recording's lines");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -121,5 +181,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       scriptFramesButtons(script, frames, offset) == frameInputButtons(input, at),
                   "its frames hold the buttons of the session");
     check(replay(script) == recorded, "the replay shows the same screens");
+    checkResume(text, script);
     return 0;
 }
