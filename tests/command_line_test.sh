@@ -82,6 +82,17 @@ expect resume-headless 2 "" "pocketbf: --resume goes with the window or the term
 expect resume-missing 2 "" "pocketbf: cannot read script '$work/none': No such file or directory" -- --terminal --resume "$work/none"
 expect resume-bad-script 2 "" "pocketbf: script line 2: unknown button 'Q'" -- --terminal --resume="$work/bad.script"
 HOME=/nowhere XDG_STATE_HOME=$work/state expect resume-no-session 2 "" "pocketbf: no session to resume (sessions are kept in '$work/state/pocketbf/sessions')" -- --terminal --resume
+# --sessions: newest first, each with its start, frames, ending and code.
+sessions=$work/listed/pocketbf/sessions
+mkdir -p "$sessions"
+printf 'A\n-\ntype +[]\nR\nstop 7\n- *3\n' >"$sessions/20260101-120000-000001-1.script"
+printf 'A\n-\ntype ++>\nclose\n' >"$sessions/20260102-120000-000001-1.script"
+printf 'A\nQ\n' >"$sessions/20260103-120000-000001-1.script"
+TZ=UTC XDG_STATE_HOME=$work/listed expect sessions 0 "sessions in '$sessions', newest first (pocketbf --resume FILE resumes one):
+20260103-120000-000001-1.script  2026-01-03 12:00:00  cannot be read: script line 2: unknown button 'Q'
+20260102-120000-000001-1.script  2026-01-02 12:00:00  8 frames  closed  ++>
+20260101-120000-000001-1.script  2026-01-01 12:00:00  12 frames  not closed  +[]" "" -- --sessions
+XDG_STATE_HOME=$work/state expect sessions-none 0 "no sessions kept yet (they are kept in '$work/state/pocketbf/sessions')" "" -- --sessions
 HOME= XDG_STATE_HOME= expect resume-no-home 2 "" "pocketbf: no session to resume: HOME is not set" -- --terminal --resume
 expect code-headless 2 "" "pocketbf: --code goes with the window or the terminal" -- --script x --code "$work/hi.bf"
 expect code-missing 2 "" "pocketbf: cannot read program '$work/none': No such file or directory" -- --terminal --code "$work/none"
