@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "hosts/shared/user_files.h"
+#include "hosts/shared/words.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool windowEntry(WindowSettings& s, const std::string& name, const char* value,
         std::optional<Layout> layout = layoutNamed(value);
         if (layout) w.layout = *layout;
         ok = s.hasLayout = layout.has_value();
-        if (!ok) error = std::string("bad layout '") + value + "' (stacked, side or single)";
+        if (!ok) error = "bad layout " + quotedWord(value) + " (stacked, side or single)";
         return ok;
     }
     if (name == "scale")
@@ -64,10 +65,10 @@ bool windowEntry(WindowSettings& s, const std::string& name, const char* value,
     else if (name == "fullscreen")
         ok = s.hasFullscreen = readYesNo(value, w.fullscreen);
     else {
-        error = "unknown setting '" + name + "' in [window]";
+        error = "unknown setting " + quotedWord(name) + " in [window]";
         return false;
     }
-    if (!ok) error = "bad " + name + " '" + value + "'";
+    if (!ok) error = "bad " + name + " " + quotedWord(value);
     w.placed = s.hasPlace;
     return ok;
 }
@@ -75,7 +76,7 @@ bool windowEntry(WindowSettings& s, const std::string& name, const char* value,
 bool keysEntry(Reading& r, const char* name, const char* value, std::string& error) {
     int entry = keymapEntry(name);
     if (entry < 0) {
-        error = std::string("unknown button or command '") + name + "' in [keys]";
+        error = "unknown button or command " + quotedWord(name) + " in [keys]";
         return false;
     }
     if (!keymapParseKeys(entry, value, r.settings.keys.entries[entry], error)) {
@@ -96,8 +97,8 @@ int handle(void* user, const char* section, const char* name, const char* value)
     else if (!strcmp(section, "keys"))
         ok = keysEntry(r, name, value, error);
     else {
-        error = *section ? std::string("unknown section [") + section + "]"
-                         : std::string("'") + name + "' outside [window] and [keys]";
+        error = *section ? "unknown section " + quotedWord(section)
+                         : quotedWord(name) + " outside [window] and [keys]";
         ok = false;
     }
     if (!ok && !r.errorLine) {

@@ -192,7 +192,7 @@ TEST_F(Settings, AFileWithOnlySomeEntries) {
 
 TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error; // after the path
     } cases[] = {
         {"[window]\nlayout = sideways\n",
@@ -203,7 +203,7 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
         {"[window]\nfullscreen = maybe\n", " line 2: bad fullscreen 'maybe'"},
         {"[window]\nzoom = 2\n", " line 2: unknown setting 'zoom' in [window]"},
         {"scale = 2\n", " line 1: 'scale' outside [window] and [keys]"},
-        {"[colours]\nink = red\n", " line 2: unknown section [colours]"},
+        {"[colours]\nink = red\n", " line 2: unknown section 'colours'"},
         {"[window]\nscale 2\n", " line 2: not a 'name = value' or '[section]' line"},
         {"[window\n", " line 1: not a 'name = value' or '[section]' line"},
         {"[keys]\nJUMP = J\n", " line 2: unknown button or command 'JUMP' in [keys]"},
@@ -216,6 +216,16 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
          " line 5: key 'Shift+V' is both X and copy"},
         {"[window]\nlayout = side\nbad\nscale = 0\n",
          " line 3: not a 'name = value' or '[section]' line"},
+        // The file's words are quoted as every message quotes them: escaped, and cut.
+        {"[window]\nlayout = \x1b]0;PWNED\a\x1b[2J\n",
+         " line 2: bad layout '\\x1b]0;PWNED\\x07\\x1b[2J' (stacked, side or single)"},
+        {"[window]\nscale = " + std::string(70, '9') + "\n",
+         " line 2: bad scale '999999999999999999999999999999999999999999999999999999999999...'"},
+        {"[keys]\nA = J, \x9b"
+         "2J\n",
+         " line 2: A: unknown key '\\x9b2J'"},
+        {"[window]\n\x1b[2J = 1\n", " line 2: unknown setting '\\x1b[2J' in [window]"},
+        {"[\r]\nA = J\n", " line 2: unknown section '\\r'"},
     };
     for (const Case& c : cases) {
         writeFile(c.text);
