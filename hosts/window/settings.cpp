@@ -1,23 +1,30 @@
 #include "hosts/window/settings.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <ini.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "hosts/shared/user_files.h"
 #include "hosts/shared/words.h"
 
 namespace {
 
-// One reading of the file: inih's reader and handler both see it.
+// The longest line inih takes whole, without its newline: its buffer holds the line, the newline
+// and a NUL. A longer one would reach the handler in pieces, so it is refused.
+enum : size_t { LINE_MAX_BYTES = INI_MAX_LINE - 2 };
+
+// One reading of a text: inih's reader and handler both see it.
 struct Reading {
-    FILE* file;
+    const std::string* text;
+    size_t next = 0;  // where the next line starts
     int line = 0;     // the line inih has last read
-    int nextLine = 1; // the line the next read starts
+    int stopLine = 0; // a line inih cannot take, where reading stops
+    std::string stop; // why it cannot
     WindowSettings settings;
     int keyLines[KEYMAP_ENTRIES] = {}; // where the file gave each entry's keys
     int errorLine = 0;                 // the first line a handler found bad
@@ -108,13 +115,29 @@ int handle(void* user, const char* section, const char* name, const char* value)
     return ok;
 }
 
-char* readLine(char* text, int size, void* stream) {
+// Hands inih the text's next line whole; a line it could not take whole stops the reading.
+char* readLine(char* copy, int size, void* stream) {
     Reading& r = *(Reading*)stream;
-    char* got = fgets(text, size, r.file);
-    if (!got) return nullptr;
-    r.line = r.nextLine;
-    if (strchr(got, '\n')) r.nextLine++;
-    return got;
+    const std::string& text = *r.text;
+    if (r.next >= text.size() || r.stopLine) return nullptr;
+    size_t newline = text.find('\n', r.next);
+    size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    size_t length = end - r.next, bytes = newline == std::string::npos ? length : length - 1;
+    r.line++;
+    if (bytes > LINE_MAX_BYTES || length + 1 > (size_t)size) {
+        r.stopLine = r.line;
+        r.stop = "longer than " + std::to_string(LINE_MAX_BYTES) + " bytes";
+        return nullptr;
+    }
+    if (memchr(text.data() + r.next, '\0', length)) {
+        r.stopLine = r.line;
+        r.stop = "not text (a NUL byte)";
+        return nullptr;
+    }
+    memcpy(copy, text.data() + r.next, length);
+    copy[length] = '\0';
+    r.next = end;
+    return copy;
 }
 
 // Checks that no key is given twice; the later line of the two is the bad one.
@@ -126,6 +149,64 @@ bool checkKeys(Reading& r, std::string& error) {
     error = "line " + std::to_string(line) + ": key '" + key + "' is both " +
             keymapEntryName(first) + " and " + keymapEntryName(second);
     return false;
+}
+
+// Why a file of this mode is no settings file.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return strerror(EISDIR);
+    if (S_ISFIFO(mode)) return "not a settings file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a settings file (a device)";
+    return "not a settings file (not a regular file)";
+}
+
+// Reads path whole when it is a regular file of at most SETTINGS_FILE_LIMIT bytes, so that nothing
+// waits on a FIFO's writer or reads a device's endless stream.
+SettingsRead readBounded(const std::string& path, std::string& text, std::string& why) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        int error = errno;
+        if (error == ENOENT && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            why = "a dangling symbolic link";
+            return SettingsRead::Bad;
+        }
+        if (error == ENOENT) return SettingsRead::Missing;
+        why = strerror(error);
+        return SettingsRead::Bad;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = notRegular(info.st_mode);
+        return SettingsRead::Bad;
+    }
+    // Non-blocking, should a FIFO have taken the file's place since.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = strerror(errno);
+        return SettingsRead::Bad;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        why = notRegular(info.st_mode);
+        return SettingsRead::Bad;
+    }
+    text.resize(SETTINGS_FILE_LIMIT + 1); // one byte more tells a file too large
+    size_t got = 0;
+    int error = 0;
+    while (got < text.size()) {
+        ssize_t read = ::read(fd, &text[got], text.size() - got);
+        if (read < 0 && errno == EINTR) continue; // a signal caught: its flag waits for the loop
+        if (read < 0) error = errno;
+        if (read <= 0) break;
+        got += (size_t)read;
+    }
+    close(fd);
+    text.resize(got);
+    if (error) why = strerror(error);
+    if (got > SETTINGS_FILE_LIMIT)
+        why = "not a settings file (larger than " + std::to_string(SETTINGS_FILE_LIMIT >> 10) +
+              " KiB)";
+    if (why.empty()) return SettingsRead::Read;
+    std::string().swap(text);
+    return SettingsRead::Bad;
 }
 
 bool makeFolders(const std::string& path, std::string& reason) {
@@ -152,33 +233,28 @@ std::string settingsPath(void) {
 
 SettingsRead settingsRead(const std::string& path, WindowSettings& settings, std::string& error) {
     settings = WindowSettings();
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file && errno == ENOENT) return SettingsRead::Missing;
-    if (!file) {
-        error = path + ": " + strerror(errno);
-        return SettingsRead::Bad;
-    }
+    std::string text, why;
+    SettingsRead read = readBounded(path, text, why);
+    if (read == SettingsRead::Bad) error = path + ": " + why;
+    if (read != SettingsRead::Read) return read;
     Reading reading;
-    reading.file = file;
+    reading.text = &text;
     int bad = ini_parse_stream(readLine, &reading, handle, &reading);
-    bool failed = ferror(file);
-    int readError = errno;
-    fclose(file);
     std::string problem;
-    if (failed)
-        problem = std::string(": ") + strerror(readError);
-    else if (bad > 0)
+    if (bad > 0 && (!reading.stopLine || bad < reading.stopLine))
         problem =
-            " line " + std::to_string(bad) + ": " +
+            "line " + std::to_string(bad) + ": " +
             (bad == reading.errorLine ? reading.error : "not a 'name = value' or '[section]' line");
-    else if (!checkKeys(reading, problem))
-        problem = " " + problem;
-    if (!problem.empty()) {
-        error = path + problem;
-        return SettingsRead::Bad;
+    else if (reading.stopLine)
+        problem = "line " + std::to_string(reading.stopLine) + ": " + reading.stop;
+    else if (bad < 0)
+        problem = "out of memory";
+    else if (checkKeys(reading, problem)) {
+        settings = reading.settings;
+        return SettingsRead::Read;
     }
-    settings = reading.settings;
-    return SettingsRead::Read;
+    error = path + " " + problem;
+    return SettingsRead::Bad;
 }
 
 std::string settingsText(const WindowSettings& s) {

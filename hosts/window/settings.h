@@ -13,13 +13,18 @@
 //   A = A                     ; any button or command: its keys, as pocketbf --keys prints them
 //   START = M, Return
 //
-// Every entry may be left out. The file is read with inih.
+// Every entry may be left out. The file is read with inih, from at most SETTINGS_FILE_LIMIT bytes
+// of a regular file.
 #pragma once
+
+#include <stddef.h>
 
 #include <string>
 
 #include "hosts/window/keymap.h"
 #include "hosts/window/presenter.h"
+
+enum : size_t { SETTINGS_FILE_LIMIT = (size_t)16 << 10 };
 
 struct WindowSettings {
     bool hasLayout = false, hasScale = false, hasSize = false, hasPlace = false;
@@ -34,7 +39,9 @@ std::string settingsPath(void);
 
 enum class SettingsRead { Read, Missing, Bad };
 
-// Reads path into settings. Bad: error holds "PATH line L: WHAT" and settings are the defaults.
+// Reads path into settings. A FIFO, a device or a file larger than SETTINGS_FILE_LIMIT is refused
+// before anything of it is parsed (a FIFO or a device before it is opened). Bad: error holds
+// "PATH line L: WHAT" or "PATH: WHAT", and settings are the defaults.
 SettingsRead settingsRead(const std::string& path, WindowSettings& settings, std::string& error);
 
 // The file's text for settings: what they hold, in the order above.

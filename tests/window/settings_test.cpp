@@ -40,7 +40,7 @@ class Settings : public ::testing::Test {
         ASSERT_EQ(system(folders.c_str()), 0);
         FILE* file = fopen(path.c_str(), "w");
         ASSERT_NE(file, nullptr);
-        fputs(text.c_str(), file);
+        ASSERT_EQ(fwrite(text.data(), 1, text.size(), file), text.size());
         fclose(file);
     }
     std::string dir, path;
@@ -191,6 +191,7 @@ TEST_F(Settings, AFileWithOnlySomeEntries) {
 }
 
 TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
+    std::string longLine(199, 'x');
     struct Case {
         std::string text;
         const char* error; // after the path
@@ -226,6 +227,12 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
          " line 2: A: unknown key '\\x9b2J'"},
         {"[window]\n\x1b[2J = 1\n", " line 2: unknown setting '\\x1b[2J' in [window]"},
         {"[\r]\nA = J\n", " line 2: unknown section '\\r'"},
+        // What inih could not take whole.
+        {std::string("[window]\nscale = 2\0"
+                     "3\n",
+                     21),
+         " line 2: not text (a NUL byte)"},
+        {"[window]\n;" + longLine + "\nscale = 99\n", " line 2: longer than 198 bytes"},
     };
     for (const Case& c : cases) {
         writeFile(c.text);
@@ -236,6 +243,47 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
         EXPECT_EQ(error, path + c.error) << c.text;
         EXPECT_EQ(settingsText(read), settingsText(WindowSettings())) << c.text;
     }
+}
+
+// What is no settings file is refused at once, before a byte of it is parsed: nothing blocks on a
+// FIFO or reads a device without end.
+TEST_F(Settings, WhatIsNoSettingsFileIsRefusedAtOnce) {
+    std::string folder = dir + "/deeper/pocketbf";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::string large = "[window]\n" + std::string(SETTINGS_FILE_LIMIT, ';') + "\n";
+    struct Case {
+        std::string make; // the shell's commands that put it in path's place
+        std::string error;
+    } cases[] = {
+        {"mkfifo '" + path + "'", ": not a settings file (a FIFO)"},
+        {"ln -s /dev/zero '" + path + "'", ": not a settings file (a device)"},
+        {"ln -s /dev/urandom '" + path + "'", ": not a settings file (a device)"},
+        {"head -c " + std::to_string(SETTINGS_FILE_LIMIT + 1) + " /dev/zero >'" + path + "'",
+         ": not a settings file (larger than 16 KiB)"},
+        {"mkdir '" + path + "'", ": Is a directory"},
+        {"ln -s nowhere '" + path + "'", ": a dangling symbolic link"},
+        {"touch '" + path + "'; chmod 0 '" + path + "'", ": Permission denied"},
+    };
+    alarm(10); // a read that blocks ends the test
+    for (const Case& c : cases) {
+        ASSERT_EQ(system(("rm -rf '" + path + "'; " + c.make).c_str()), 0) << c.make;
+        if (c.error == ": Permission denied" && geteuid() == 0) continue; // root reads it
+        WindowSettings read;
+        std::string error;
+        EXPECT_EQ(settingsRead(path, read, error), SettingsRead::Bad) << c.make;
+        EXPECT_EQ(error, path + c.error) << c.make;
+    }
+    alarm(0);
+    // The largest file taken.
+    ASSERT_EQ(system(("rm -rf '" + path + "'").c_str()), 0);
+    std::string largest = "[window]\nscale = 3\n";
+    while (largest.size() < SETTINGS_FILE_LIMIT)
+        largest += std::string(SDL_min(SETTINGS_FILE_LIMIT - largest.size() - 1, 99), ';') + "\n";
+    writeFile(largest);
+    WindowSettings read;
+    std::string error;
+    ASSERT_EQ(settingsRead(path, read, error), SettingsRead::Read) << error;
+    EXPECT_TRUE(read.hasScale);
 }
 
 TEST_F(Settings, MissingUnreadableAndUnwritable) {
