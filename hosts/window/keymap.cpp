@@ -6,6 +6,7 @@
 
 #include "hosts/script/script.h"
 #include "hosts/shared/time_control.h"
+#include "hosts/shared/words.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool parseChord(int entry, std::string text, KeyChord& chord, std::string& error
     }
     chord.code = scancodeNamed(text);
     if (chord.code == SDL_SCANCODE_UNKNOWN) {
-        error = "unknown key '" + text + "'";
+        error = "unknown key " + quotedWord(text);
         return false;
     }
     if (chord.mods && entries[entry].command == HostKey::None) {

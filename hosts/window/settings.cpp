@@ -1,23 +1,55 @@
 #include "hosts/window/settings.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <ini.h>
-#include <stdio.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "hosts/shared/user_files.h"
+#include "hosts/shared/words.h"
 
 namespace {
 
-// One reading of the file: inih's reader and handler both see it.
+enum { WINDOW_SECTION, KEYS_SECTION };
+
+// The longest line inih takes whole, without its newline: its buffer holds the line, the newline
+// and a NUL. A longer one would reach the handler in pieces, so it is refused, and a line written
+// is never longer.
+enum : size_t { LINE_MAX_BYTES = INI_MAX_LINE - 2 };
+
+const char* const windowNames[SETTINGS_WINDOW_ENTRIES] = {"layout", "scale", "width",     "height",
+                                                          "x",      "y",     "fullscreen"};
+const char* const layoutNames[] = {"stacked", "side", "single"};
+
+struct Range {
+    long low, high;
+};
+// scale, width, height, x, y
+const Range ranges[] = {{1, 16}, {1, 32767}, {1, 32767}, {-32768, 32767}, {-32768, 32767}};
+
+bool inRange(int entry, int value) {
+    const Range& range = ranges[entry - SETTINGS_SCALE];
+    return value >= range.low && value <= range.high;
+}
+
+// One reading of a text: inih's reader and handler both see it.
 struct Reading {
-    FILE* file;
-    int line = 0;     // the line inih has last read
-    int nextLine = 1; // the line the next read starts
-    WindowSettings settings;
+    const std::string* text;
+    size_t next = 0;           // where the next line starts
+    size_t lineStart = 0;      // where the line inih has last read starts
+    const char* lineCopy = ""; // inih's copy of that line, which the handler's words point into
+    int line = 0;              // the line inih has last read
+    int stopLine = 0;          // a line inih cannot take, where reading stops
+    std::string stop;          // why it cannot
+    SettingsFile file;
     int keyLines[KEYMAP_ENTRIES] = {}; // where the file gave each entry's keys
     int errorLine = 0;                 // the first line a handler found bad
     std::string error;
@@ -40,65 +72,87 @@ bool readYesNo(const char* text, bool& value) {
     return false;
 }
 
-bool windowEntry(WindowSettings& s, const std::string& name, const char* value,
-                 std::string& error) {
+int windowEntryNamed(const char* name) {
+    for (int entry = 0; entry < SETTINGS_WINDOW_ENTRIES; entry++)
+        if (!strcmp(name, windowNames[entry])) return entry;
+    return -1;
+}
+
+int* windowNumber(WindowState& w, int entry) {
+    int* numbers[] = {&w.scale, &w.width, &w.height, &w.x, &w.y};
+    return numbers[entry - SETTINGS_SCALE];
+}
+
+int windowNumber(const WindowState& w, int entry) {
+    const int numbers[] = {w.scale, w.width, w.height, w.x, w.y};
+    return numbers[entry - SETTINGS_SCALE];
+}
+
+// Reads one [window] entry; the size and the place count once both their halves are read.
+bool windowEntry(Reading& r, int entry, const char* value, std::string& error) {
+    WindowSettings& s = r.file.settings;
     WindowState& w = s.window;
     bool ok;
-    if (name == "layout") {
+    if (entry == SETTINGS_LAYOUT) {
         std::optional<Layout> layout = layoutNamed(value);
         if (layout) w.layout = *layout;
         ok = s.hasLayout = layout.has_value();
-        if (!ok) error = std::string("bad layout '") + value + "' (stacked, side or single)";
+        if (!ok) error = "bad layout " + quotedWord(value) + " (stacked, side or single)";
         return ok;
     }
-    if (name == "scale")
-        ok = s.hasScale = readNumber(value, 1, 16, w.scale);
-    else if (name == "width")
-        ok = s.hasSize = readNumber(value, 1, 32767, w.width);
-    else if (name == "height")
-        ok = s.hasSize = readNumber(value, 1, 32767, w.height);
-    else if (name == "x")
-        ok = s.hasPlace = readNumber(value, -32768, 32767, w.x);
-    else if (name == "y")
-        ok = s.hasPlace = readNumber(value, -32768, 32767, w.y);
-    else if (name == "fullscreen")
+    if (entry == SETTINGS_FULLSCREEN)
         ok = s.hasFullscreen = readYesNo(value, w.fullscreen);
-    else {
-        error = "unknown setting '" + name + "' in [window]";
-        return false;
-    }
-    if (!ok) error = "bad " + name + " '" + value + "'";
-    w.placed = s.hasPlace;
+    else
+        ok = readNumber(value, ranges[entry - SETTINGS_SCALE].low,
+                        ranges[entry - SETTINGS_SCALE].high, *windowNumber(w, entry));
+    if (!ok) error = std::string("bad ") + windowNames[entry] + " " + quotedWord(value);
     return ok;
 }
 
-bool keysEntry(Reading& r, const char* name, const char* value, std::string& error) {
-    int entry = keymapEntry(name);
-    if (entry < 0) {
-        error = std::string("unknown button or command '") + name + "' in [keys]";
+bool keysEntry(Reading& r, int entry, const char* value, std::string& error) {
+    if (!keymapParseKeys(entry, value, r.file.settings.keys.entries[entry], error)) {
+        error = std::string(keymapEntryName(entry)) + ": " + error;
         return false;
     }
-    if (!keymapParseKeys(entry, value, r.settings.keys.entries[entry], error)) {
-        error = std::string(name) + ": " + error;
-        return false;
-    }
-    r.settings.keysSet[entry] = true;
+    r.file.settings.keysSet[entry] = true;
     r.keyLines[entry] = r.line;
     return true;
+}
+
+// Notes where the line inih has last read gives entry's value.
+void noteValue(Reading& r, int entry, int section, const char* value) {
+    SettingsValue& place = r.file.values[entry];
+    place.lineStart = r.lineStart;
+    place.lineEnd = r.next;
+    r.file.sectionEnd[section] = r.next;
+    // value lies in inih's copy of the line, which it cut up in place.
+    uintptr_t start = (uintptr_t)r.lineCopy, at = (uintptr_t)value;
+    size_t length = strlen(value), lineLength = r.next - r.lineStart;
+    place.given = at >= start && at - start + length <= lineLength;
+    if (!place.given) return; // then a change goes in a line of its own after this one
+    place.at = r.lineStart + (at - start);
+    place.length = length;
 }
 
 int handle(void* user, const char* section, const char* name, const char* value) {
     Reading& r = *(Reading*)user;
     std::string error;
-    bool ok;
-    if (!strcmp(section, "window"))
-        ok = windowEntry(r.settings, name, value, error);
-    else if (!strcmp(section, "keys"))
-        ok = keysEntry(r, name, value, error);
-    else {
-        error = *section ? std::string("unknown section [") + section + "]"
-                         : std::string("'") + name + "' outside [window] and [keys]";
-        ok = false;
+    bool ok = false;
+    if (!strcmp(section, "window")) {
+        int entry = windowEntryNamed(name);
+        if (entry < 0)
+            error = "unknown setting " + quotedWord(name) + " in [window]";
+        else if ((ok = windowEntry(r, entry, value, error)))
+            noteValue(r, entry, WINDOW_SECTION, value);
+    } else if (!strcmp(section, "keys")) {
+        int entry = keymapEntry(name);
+        if (entry < 0)
+            error = "unknown button or command " + quotedWord(name) + " in [keys]";
+        else if ((ok = keysEntry(r, entry, value, error)))
+            noteValue(r, SETTINGS_WINDOW_ENTRIES + entry, KEYS_SECTION, value);
+    } else {
+        error = *section ? "unknown section " + quotedWord(section)
+                         : quotedWord(name) + " outside [window] and [keys]";
     }
     if (!ok && !r.errorLine) {
         r.errorLine = r.line;
@@ -107,24 +161,114 @@ int handle(void* user, const char* section, const char* name, const char* value)
     return ok;
 }
 
-char* readLine(char* text, int size, void* stream) {
+// Hands inih the text's next line whole; a line it could not take whole stops the reading.
+char* readLine(char* copy, int size, void* stream) {
     Reading& r = *(Reading*)stream;
-    char* got = fgets(text, size, r.file);
-    if (!got) return nullptr;
-    r.line = r.nextLine;
-    if (strchr(got, '\n')) r.nextLine++;
-    return got;
+    const std::string& text = *r.text;
+    if (r.next >= text.size() || r.stopLine) return nullptr;
+    size_t newline = text.find('\n', r.next);
+    size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    size_t length = end - r.next, bytes = newline == std::string::npos ? length : length - 1;
+    r.line++;
+    if (bytes > LINE_MAX_BYTES || length + 1 > (size_t)size) {
+        r.stopLine = r.line;
+        r.stop = "longer than " + std::to_string(LINE_MAX_BYTES) + " bytes";
+        return nullptr;
+    }
+    if (memchr(text.data() + r.next, '\0', length)) {
+        r.stopLine = r.line;
+        r.stop = "not text (a NUL byte)";
+        return nullptr;
+    }
+    memcpy(copy, text.data() + r.next, length);
+    copy[length] = '\0';
+    r.lineCopy = copy;
+    r.lineStart = r.next;
+    r.next = end;
+    return copy;
 }
 
 // Checks that no key is given twice; the later line of the two is the bad one.
 bool checkKeys(Reading& r, std::string& error) {
     int first, second;
     std::string key;
-    if (!keymapConflict(r.settings.keys, first, second, key)) return true;
+    if (!keymapConflict(r.file.settings.keys, first, second, key)) return true;
     int line = SDL_max(r.keyLines[first], r.keyLines[second]);
     error = "line " + std::to_string(line) + ": key '" + key + "' is both " +
             keymapEntryName(first) + " and " + keymapEntryName(second);
     return false;
+}
+
+// A size or a place is one with both its halves; one alone is kept in the text but not used.
+void completePairs(Reading& r) {
+    WindowSettings& s = r.file.settings;
+    auto given = [&](int entry) { return r.file.values[entry].lineEnd > 0; };
+    s.hasScale = given(SETTINGS_SCALE);
+    s.hasSize = given(SETTINGS_WIDTH) && given(SETTINGS_HEIGHT);
+    s.hasPlace = given(SETTINGS_X) && given(SETTINGS_Y);
+    WindowState defaults;
+    if (!s.hasScale) s.window.scale = defaults.scale;
+    if (!s.hasSize) s.window.width = s.window.height = 0;
+    if (!s.hasPlace) s.window.x = s.window.y = 0;
+    s.window.placed = s.hasPlace;
+}
+
+// Why a file of this mode is no settings file.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return strerror(EISDIR);
+    if (S_ISFIFO(mode)) return "not a settings file (a FIFO)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a settings file (a device)";
+    return "not a settings file (not a regular file)";
+}
+
+// Reads path whole when it is a regular file of at most SETTINGS_FILE_LIMIT bytes, so that nothing
+// waits on a FIFO's writer or reads a device's endless stream.
+SettingsRead readBounded(const std::string& path, std::string& text, std::string& why) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        int error = errno;
+        if (error == ENOENT && lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+            why = "a dangling symbolic link";
+            return SettingsRead::Bad;
+        }
+        if (error == ENOENT) return SettingsRead::Missing;
+        why = strerror(error);
+        return SettingsRead::Bad;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = notRegular(info.st_mode);
+        return SettingsRead::Bad;
+    }
+    // Non-blocking, should a FIFO have taken the file's place since.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = strerror(errno);
+        return SettingsRead::Bad;
+    }
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        why = notRegular(info.st_mode);
+        return SettingsRead::Bad;
+    }
+    text.resize(SETTINGS_FILE_LIMIT + 1); // one byte more tells a file too large
+    size_t got = 0;
+    int error = 0;
+    while (got < text.size()) {
+        ssize_t read = ::read(fd, &text[got], text.size() - got);
+        if (read < 0 && errno == EINTR) continue; // a signal caught: its flag waits for the loop
+        if (read < 0) error = errno;
+        if (read <= 0) break;
+        got += (size_t)read;
+    }
+    close(fd);
+    text.resize(got);
+    if (error) why = strerror(error);
+    if (got > SETTINGS_FILE_LIMIT)
+        why = "not a settings file (larger than " + std::to_string(SETTINGS_FILE_LIMIT >> 10) +
+              " KiB)";
+    if (why.empty()) return SettingsRead::Read;
+    std::string().swap(text);
+    return SettingsRead::Bad;
 }
 
 bool makeFolders(const std::string& path, std::string& reason) {
@@ -132,14 +276,61 @@ bool makeFolders(const std::string& path, std::string& reason) {
          slash = path.find('/', slash + 1)) {
         std::string folder = path.substr(0, slash);
         if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            reason = "cannot make '" + folder + "': " + strerror(errno);
+            reason = "cannot make " + quotedName(folder) + ": " + strerror(errno);
             return false;
         }
     }
     return true;
 }
 
+std::string valueText(const WindowState& w, int entry) {
+    if (entry == SETTINGS_LAYOUT) return layoutNames[(int)w.layout];
+    if (entry == SETTINGS_FULLSCREEN) return w.fullscreen ? "yes" : "no";
+    return std::to_string(windowNumber(w, entry));
+}
+
+// The [window] entries of next that differ from what the file says and that the reader takes.
+std::vector<int> changedEntries(const WindowSettings& file, const WindowSettings& next) {
+    const WindowState &f = file.window, &n = next.window;
+    std::vector<int> changed;
+    if (next.hasLayout && (!file.hasLayout || n.layout != f.layout))
+        changed.push_back(SETTINGS_LAYOUT);
+    if (next.hasScale && inRange(SETTINGS_SCALE, n.scale) && (!file.hasScale || n.scale != f.scale))
+        changed.push_back(SETTINGS_SCALE);
+    if (next.hasSize && inRange(SETTINGS_WIDTH, n.width) && inRange(SETTINGS_HEIGHT, n.height) &&
+        (!file.hasSize || n.width != f.width || n.height != f.height)) {
+        changed.push_back(SETTINGS_WIDTH);
+        changed.push_back(SETTINGS_HEIGHT);
+    }
+    if (next.hasPlace && inRange(SETTINGS_X, n.x) && inRange(SETTINGS_Y, n.y) &&
+        (!file.hasPlace || n.x != f.x || n.y != f.y)) {
+        changed.push_back(SETTINGS_X);
+        changed.push_back(SETTINGS_Y);
+    }
+    if (next.hasFullscreen && (!file.hasFullscreen || n.fullscreen != f.fullscreen))
+        changed.push_back(SETTINGS_FULLSCREEN);
+    return changed;
+}
+
+// A piece of the text replaced: [at, at + length) gives way to text.
+struct Edit {
+    size_t at, length;
+    std::string text;
+};
+
 } // namespace
+
+bool WindowSettings::operator==(const WindowSettings& other) const {
+    if (hasLayout != other.hasLayout || hasScale != other.hasScale || hasSize != other.hasSize ||
+        hasPlace != other.hasPlace || hasFullscreen != other.hasFullscreen ||
+        !(window == other.window))
+        return false;
+    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
+        if (keysSet[entry] != other.keysSet[entry] ||
+            keymapKeysText(keys.entries[entry]) != keymapKeysText(other.keys.entries[entry]))
+            return false;
+    return true;
+}
 
 std::string settingsPath(void) {
     const char* config = getenv("XDG_CONFIG_HOME");
@@ -149,61 +340,107 @@ std::string settingsPath(void) {
     return "";
 }
 
-SettingsRead settingsRead(const std::string& path, WindowSettings& settings, std::string& error) {
-    settings = WindowSettings();
-    FILE* file = fopen(path.c_str(), "r");
-    if (!file && errno == ENOENT) return SettingsRead::Missing;
-    if (!file) {
-        error = path + ": " + strerror(errno);
-        return SettingsRead::Bad;
-    }
+bool settingsParse(const std::string& text, SettingsFile& file, std::string& error) {
+    file = SettingsFile();
     Reading reading;
-    reading.file = file;
+    reading.text = &text;
     int bad = ini_parse_stream(readLine, &reading, handle, &reading);
-    bool failed = ferror(file);
-    int readError = errno;
-    fclose(file);
-    std::string problem;
-    if (failed)
-        problem = std::string(": ") + strerror(readError);
-    else if (bad > 0)
-        problem =
-            " line " + std::to_string(bad) + ": " +
+    if (bad > 0 && (!reading.stopLine || bad < reading.stopLine))
+        error =
+            "line " + std::to_string(bad) + ": " +
             (bad == reading.errorLine ? reading.error : "not a 'name = value' or '[section]' line");
-    else if (!checkKeys(reading, problem))
-        problem = " " + problem;
-    if (!problem.empty()) {
-        error = path + problem;
-        return SettingsRead::Bad;
+    else if (reading.stopLine)
+        error = "line " + std::to_string(reading.stopLine) + ": " + reading.stop;
+    else if (bad < 0)
+        error = "out of memory";
+    else if (checkKeys(reading, error)) {
+        completePairs(reading);
+        file = reading.file;
+        file.text = text;
+        return true;
     }
-    settings = reading.settings;
-    return SettingsRead::Read;
+    return false;
 }
 
-std::string settingsText(const WindowSettings& s) {
-    const char* layouts[] = {"stacked", "side", "single"};
-    const WindowState& w = s.window;
-    std::string text = "# pocketbf's window, kept between sessions (pocketbf --keys prints the "
-                       "keys in force)\n[window]\n";
-    if (s.hasLayout) text += std::string("layout = ") + layouts[(int)w.layout] + "\n";
-    if (s.hasScale) text += "scale = " + std::to_string(w.scale) + "\n";
-    if (s.hasSize)
-        text +=
-            "width = " + std::to_string(w.width) + "\nheight = " + std::to_string(w.height) + "\n";
-    if (s.hasPlace) text += "x = " + std::to_string(w.x) + "\ny = " + std::to_string(w.y) + "\n";
-    if (s.hasFullscreen)
-        text += std::string("fullscreen = ") + (w.fullscreen ? "yes" : "no") + "\n";
-    std::string keys;
-    for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
-        if (s.keysSet[entry])
-            keys += std::string(keymapEntryName(entry)) + " = " +
-                    keymapKeysText(s.keys.entries[entry]) + "\n";
-    if (!keys.empty()) text += "[keys]\n" + keys;
-    return text;
+SettingsRead settingsRead(const std::string& path, SettingsFile& file, std::string& error) {
+    file = SettingsFile();
+    std::string text, why;
+    SettingsRead read = readBounded(path, text, why);
+    if (read == SettingsRead::Bad) error = path + ": " + why;
+    if (read != SettingsRead::Read) return read;
+    if (settingsParse(text, file, why)) return SettingsRead::Read;
+    error = path + " " + why;
+    return SettingsRead::Bad;
 }
 
-bool settingsWrite(const std::string& path, const WindowSettings& settings, std::string& reason) {
-    if (!makeFolders(path, reason)) return false;
-    std::string text = settingsText(settings);
-    return userWriteFile(path, text.data(), text.size(), reason, 0600); // the user's alone
+std::string settingsText(const SettingsFile& file, const WindowSettings& next) {
+    const std::string& text = file.text;
+    std::vector<int> changed = changedEntries(file.settings, next);
+    if (changed.empty()) return text;
+    size_t firstNewline = text.find('\n');
+    std::string newline =
+        firstNewline != std::string::npos && firstNewline > 0 && text[firstNewline - 1] == '\r'
+            ? "\r\n"
+            : "\n";
+    // Lines put after a line that may be the last, with no newline.
+    auto after = [&](size_t at, const std::string& lines) {
+        return Edit{at, 0, (at > 0 && text[at - 1] != '\n' ? newline : "") + lines};
+    };
+    std::vector<Edit> edits;
+    std::string added; // the entries that go at the end of the [window] section
+    for (int entry : changed) {
+        std::string value = valueText(next.window, entry);
+        const SettingsValue& was = file.values[entry];
+        size_t lineBytes = was.lineEnd - was.lineStart;
+        if (lineBytes > 0 && text[was.lineEnd - 1] == '\n') lineBytes--;
+        if (was.given && lineBytes - was.length + value.size() <= LINE_MAX_BYTES) {
+            edits.push_back({was.at, was.length, value});
+            continue;
+        }
+        std::string line = windowNames[entry];
+        line += " = " + value;
+        line += newline;
+        if (was.lineEnd > 0)
+            edits.push_back(after(was.lineEnd, line)); // its line stays whole: the later one counts
+        else
+            added += line;
+    }
+    if (!added.empty() && file.sectionEnd[WINDOW_SECTION] > 0)
+        edits.push_back(after(file.sectionEnd[WINDOW_SECTION], added));
+    else if (!added.empty() && text.empty())
+        edits.push_back({0, 0,
+                         "# pocketbf's window, kept between sessions (pocketbf --keys prints the "
+                         "keys in force)" +
+                             newline + "[window]" + newline + added});
+    else if (!added.empty())
+        edits.push_back(after(text.size(), "[window]" + newline + added));
+    std::stable_sort(edits.begin(), edits.end(),
+                     [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    std::string out;
+    size_t copied = 0;
+    for (const Edit& edit : edits) {
+        out.append(text, copied, edit.at - copied);
+        out += edit.text;
+        copied = edit.at + edit.length;
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
+}
+
+bool settingsWrite(const std::string& path, const std::string& text, std::string& reason) {
+    std::string target = path;
+    struct stat info;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char* resolved = realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            reason = errno == ENOENT ? "a dangling symbolic link" : strerror(errno);
+            return false;
+        }
+        target = resolved;
+        free(resolved);
+    }
+    if (!makeFolders(target, reason)) return false;
+    mode_t mode = 0600; // the user's alone
+    if (stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) mode = info.st_mode & 07777;
+    return userWriteFile(target, text.data(), text.size(), reason, mode);
 }

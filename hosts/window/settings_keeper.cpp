@@ -2,34 +2,56 @@
 
 #include <stdio.h>
 
+#include "hosts/shared/words.h"
 #include "hosts/window/pacer.h"
-#include "hosts/window/settings.h"
 
 namespace {
 
 std::string path;
-WindowSettings fromFile; // as read (the defaults when the file is missing or bad)
-WindowSettings written;  // what the file holds now
-bool mayWrite = false;   // false without a path, after a bad file or a failed write
-WindowState opened, lastSeen;
+SettingsFile fromFile;        // as read (an empty text and the defaults when missing or bad)
+std::string written;          // the file's text now
+bool mayWrite = false;        // false without a path, after a bad file or a failed write
+WindowState atOpen, lastSeen; // the window as it opened, as it was last seen
 int64_t changedAt = 0;
 
-// The file's settings with what the user changed in this session put over them.
-WindowSettings merged(const WindowState& now) {
-    WindowSettings kept = fromFile;
+// Reads the file into fromFile; a bad one is reported and leaves the defaults.
+void readFile(void) {
+    fromFile = SettingsFile();
+    path = settingsPath();
+    mayWrite = !path.empty();
+    if (path.empty()) return;
+    std::string error;
+    if (settingsRead(path, fromFile, error) != SettingsRead::Bad) return;
+    fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
+    mayWrite = false;
+}
+
+// What the file would hold now.
+std::string textNow(const WindowState& now) {
+    return settingsText(fromFile, keeperChanges(fromFile.settings, atOpen, now));
+}
+
+} // namespace
+
+WindowSettings keeperChanges(const WindowSettings& file, const WindowState& opened,
+                             const WindowState& now) {
+    WindowSettings kept = file;
     WindowState& w = kept.window;
     if (now.layout != opened.layout) {
         kept.hasLayout = true;
         w.layout = now.layout;
     }
-    if (now.scale != opened.scale || now.width != opened.width || now.height != opened.height) {
-        kept.hasScale = kept.hasSize = true;
+    if (now.scale != opened.scale) {
+        kept.hasScale = true;
         w.scale = now.scale;
+    }
+    if (now.width != opened.width || now.height != opened.height) {
+        kept.hasSize = true;
         w.width = now.width;
         w.height = now.height;
     }
     if (now.x != opened.x || now.y != opened.y) {
-        kept.hasPlace = true;
+        kept.hasPlace = w.placed = true;
         w.x = now.x;
         w.y = now.y;
     }
@@ -40,42 +62,29 @@ WindowSettings merged(const WindowState& now) {
     return kept;
 }
 
-// Reads the file into fromFile; a bad one is reported and leaves the defaults.
-void readFile(void) {
-    fromFile = WindowSettings();
-    path = settingsPath();
-    mayWrite = !path.empty();
-    if (path.empty()) return;
-    std::string error;
-    if (settingsRead(path, fromFile, error) != SettingsRead::Bad) return;
-    fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
-    mayWrite = false;
-}
-
-} // namespace
-
 WindowState keeperStart(const SessionSettings& session) {
     readFile();
-    written = fromFile;
-    keymapUse(fromFile.keys);
-    const WindowState& file = fromFile.window;
+    written = fromFile.text;
+    keymapUse(fromFile.settings.keys);
+    const WindowSettings& settings = fromFile.settings;
+    const WindowState& file = settings.window;
     WindowState wanted;
     wanted.layout = session.layout.value_or(file.layout);
-    wanted.scale = session.scale ? session.scale : fromFile.hasScale ? file.scale : 2;
+    wanted.scale = session.scale ? session.scale : settings.hasScale ? file.scale : 2;
     // A kept size belongs to the layout it was kept with, and a scale asked for sets the size.
-    if (fromFile.hasSize && !session.scale && wanted.layout == file.layout) {
+    if (settings.hasSize && !session.scale && wanted.layout == file.layout) {
         wanted.width = file.width;
         wanted.height = file.height;
     }
-    wanted.placed = fromFile.hasPlace;
+    wanted.placed = settings.hasPlace;
     wanted.x = file.x;
     wanted.y = file.y;
-    wanted.fullscreen = fromFile.hasFullscreen && file.fullscreen;
+    wanted.fullscreen = settings.hasFullscreen && file.fullscreen;
     return wanted;
 }
 
 void keeperOpened(const WindowState& state) {
-    opened = lastSeen = state;
+    atOpen = lastSeen = state;
 }
 
 void keeperUpdate(int64_t time, bool now) {
@@ -86,22 +95,23 @@ void keeperUpdate(int64_t time, bool now) {
         changedAt = time;
     }
     if (!now && time - changedAt < PACER_SECOND / 2) return;
-    WindowSettings next = merged(state);
-    if (settingsText(next) == settingsText(written)) return;
+    std::string text = textNow(state);
+    if (text == written) return;
     std::string reason;
-    if (!settingsWrite(path, next, reason)) {
-        fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    if (!settingsWrite(path, text, reason)) {
+        fprintf(stderr, "pocketbf: cannot write %s: %s\n", quotedName(path).c_str(),
+                reason.c_str());
         mayWrite = false;
         return;
     }
-    written = next;
+    written = text;
 }
 
 int64_t keeperNextWrite(void) {
     if (!mayWrite) return -1;
     WindowState state = presenterState();
     if (!(state == lastSeen)) return pacerNow() + PACER_SECOND / 2;
-    if (settingsText(merged(state)) == settingsText(written)) return -1;
+    if (textNow(state) == written) return -1;
     return changedAt + PACER_SECOND / 2;
 }
 
@@ -109,5 +119,5 @@ std::string keeperKeysText(void) {
     readFile();
     std::string from = path.empty() ? "the defaults" : "the defaults and " + path;
     return "# The window's keys (" + from + "); a [keys] section there changes them.\n" +
-           keymapText(fromFile.keys);
+           keymapText(fromFile.settings.keys);
 }
