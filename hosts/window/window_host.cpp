@@ -7,14 +7,22 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <string>
 
+#include "hosts/script/recorder.h"
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
 #include "hosts/shared/screens_shown.h"
@@ -29,17 +37,32 @@
 #include "hosts/window/pacer.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
+#include "hosts/window/x11_fixes.h"
 #include "platform/apt.h"
 
 namespace {
 
 const int64_t FRAME = PACER_SECOND / 60;
 
-volatile sig_atomic_t signalled = 0;
-int signalPipe[2] = {-1, -1}; // the handler's byte wakes the watcher, which wakes SDL's wait
+volatile sig_atomic_t signalled = 0; // the signal that asked for the close first (0: none)
+int signalPipe[2] = {-1, -1};        // the handler's byte wakes the watcher, which wakes SDL's wait
 SDL_Thread* watcher = nullptr;
+std::mutex wakeLock;
+bool wakeWithEvents = false; // SDL is up: a signal wakes its wait with an event
+pthread_t mainThread;
 
-bool closeAsked = false; // the window's close button, SIGINT or SIGTERM
+// A close asked by a signal is finished by the main thread as the close button's is, unless the
+// display holds it up (a frozen X server answers no request): then, within a second of the
+// signal, the watcher finishes it in its place. The recording is not to be shared between
+// threads, so the main thread says where it is: in the session's code (which writes the
+// recording), or away in the window's (a device call, or opening and closing the window), where
+// it may wait on the display without end and writes nothing of the recording. Whoever finishes
+// the session in its place takes it while it is away, and the main thread never comes back.
+enum class Where { Session, Away, AwayInRun, Finishing };
+std::atomic<Where> mainThreadIs{Where::Away};
+const auto FINISH_IN_PLACE_AFTER = std::chrono::milliseconds(900); // the close within a second
+
+bool closeAsked = false; // the window's close button or a signal
 bool minimised = false;
 int64_t lastPoll = 0;        // when the last long-run poll pumped events
 int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
@@ -49,22 +72,129 @@ TimeControl timeControl;     // paused, stepped or slowed down
 std::string codeToPaste;     // --code: pasted into the first editor that shows
 int resumePercent = -1;      // the replay of a resumed session, while it goes; else -1
 
-void onSignal(int) {
-    signalled = 1;
+void onSignal(int number) {
+    if (!signalled) signalled = number;
     char byte = 1;
     ssize_t written = write(signalPipe[1], &byte, 1);
     (void)written; // a full pipe has a wake-up in it already
 }
 
-// SDL's wait is woken by an event pushed from another thread, never from a signal handler.
-int watchSignals(void*) {
-    char byte = 0;
-    while (read(signalPipe[0], &byte, 1) == 1 && byte == 1) {
-        SDL_Event wake = {};
-        wake.type = SDL_USEREVENT;
-        SDL_PushEvent(&wake);
+[[noreturn]] void waitForTheEnd(void) {
+    for (;;)
+        pause();
+}
+
+// The main thread leaves the session's code for the window's.
+void goAway(Where where) {
+    mainThreadIs.store(where);
+}
+
+// The main thread comes back to the session's code; never once another thread is finishing.
+void comeBack(void) {
+    Where was = mainThreadIs.load();
+    while (was != Where::Finishing && !mainThreadIs.compare_exchange_weak(was, Where::Session)) {
     }
-    return 0;
+    if (was == Where::Finishing) waitForTheEnd();
+}
+
+// Each device call is the window's code: the main thread is away from the session's meanwhile.
+template <auto call, Where where = Where::Away> auto awayFromSession(auto... arguments) {
+    goAway(where);
+    struct Back {
+        ~Back() { comeBack(); }
+    } back;
+    return call(arguments...);
+}
+
+// Takes the session from the main thread, which must be away from the session's code (false while
+// it is not); `was` says where it was. A thread that comes second waits for the end.
+bool takeTheSession(Where& was) {
+    was = mainThreadIs.load();
+    if (was == Where::Finishing) waitForTheEnd();
+    if (was == Where::Session) return false;
+    if (mainThreadIs.compare_exchange_strong(was, Where::Finishing)) return true;
+    if (was == Where::Finishing) waitForTheEnd();
+    return false;
+}
+
+// Finishes the session in the main thread's place, which it has taken: the recording ends as a
+// close ends it (a run going on was polled and its frame written: it is stopped where it is,
+// noted as the session notes a close during a run), and the process with status (1 for a
+// recording that failed).
+[[noreturn]] void finishInPlace(Where was, int status) {
+    if (was == Where::AwayInRun) {
+        recorderNote("the program was closed during a run");
+        recorderEndFrame(0); // the run's frame has its line already: this only ends it
+        recorderStop(aptRunCommands());
+    }
+    recorderClose();
+    status = sessionEnd(status);
+    fflush(stdout);
+    _exit(status);
+}
+
+// The X server is gone or the window was destroyed: nothing of SDL's can go on, so the session is
+// finished here (with the status of a signal that asked for the close before, if one did).
+void displayWentAway(void) {
+    Where was = Where::Session;
+    if (pthread_equal(pthread_self(), mainThread)) {
+        // The main thread is in the window's code, inside Xlib, not in the recording.
+        was = mainThreadIs.exchange(Where::Finishing);
+        if (was == Where::Finishing) waitForTheEnd();
+    } else {
+        while (!takeTheSession(was))
+            SDL_Delay(1);
+    }
+    fprintf(stderr, "pocketbf: the display went away\n");
+    finishInPlace(was, signalled ? 128 + signalled : 129);
+}
+
+// What the watcher reads: a signal came (1), the main thread has finished (0), or nothing came
+// within `milliseconds` (-1; -1 milliseconds is no end).
+int nextByte(int milliseconds) {
+    pollfd ready = {signalPipe[0], POLLIN, 0};
+    char byte = 0;
+    if (poll(&ready, 1, milliseconds) <= 0 || read(signalPipe[0], &byte, 1) != 1) return -1;
+    return byte;
+}
+
+void wakeTheMainThread(void) {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    if (!wakeWithEvents) return;
+    SDL_Event wake = {};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+// SDL's wait is woken by an event pushed from another thread, never from a signal handler. The
+// main thread has FINISH_IN_PLACE_AFTER to finish a close asked by a signal; then this thread
+// finishes it, as soon as the main thread is away from the session's code.
+int watchSignals(void*) {
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> deadline;
+    for (;;) {
+        int wait = -1;
+        if (deadline) {
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+            wait = (int)std::max<int64_t>(0, left.count());
+        }
+        int byte = nextByte(wait);
+        if (byte == 0) return 0;
+        if (byte == 1) {
+            wakeTheMainThread();
+            if (!deadline) deadline = Clock::now() + FINISH_IN_PLACE_AFTER;
+            continue;
+        }
+        if (!deadline || Clock::now() < *deadline) continue;
+        Where was = Where::Session;
+        if (takeTheSession(was)) finishInPlace(was, 128 + signalled);
+        deadline = Clock::now() + std::chrono::milliseconds(10); // it is about to go away
+    }
+}
+
+void wakeSdlOnSignals(bool on) {
+    std::lock_guard<std::mutex> lock(wakeLock);
+    wakeWithEvents = on;
 }
 
 void takeScreenshot(void) {
@@ -236,7 +366,11 @@ void sleepUntilEvent(void) {
     int wait = write < 0 ? -1 : (int)SDL_max(1, (write - start) / 1000000 + 1); // ms; -1: no end
     if (SDL_WaitEventTimeout(&event, wait)) handleEvent(event);
     int64_t slept = (pacerNow() - start) / FRAME;
-    if (slept > 0) sessionIdleFrames((uint64_t)slept);
+    if (slept > 0) {
+        comeBack(); // the recording counts them
+        sessionIdleFrames((uint64_t)slept);
+        goAway(Where::Away);
+    }
     keeperUpdate(pacerNow(), false);
 }
 
@@ -332,8 +466,12 @@ RunCheck resumeProgress(int percent) {
     return inputTakeEscape() ? RunCheck::Stop : RunCheck::GoOn;
 }
 
-const SessionDevice windowDevice = {sampleButtons, mayGoOn, endFrame,
-                                    checkRun,      end,     resumeProgress};
+const SessionDevice windowDevice = {awayFromSession<sampleButtons>,
+                                    awayFromSession<mayGoOn>,
+                                    awayFromSession<endFrame>,
+                                    awayFromSession<checkRun, Where::AwayInRun>,
+                                    end,
+                                    awayFromSession<resumeProgress>};
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
@@ -350,9 +488,13 @@ void catchSignals(void) {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }
 
+// The main thread is done with the display and the session: back for good, unless another thread
+// is finishing in its place.
 void stopWatchingSignals(void) {
+    comeBack();
     if (!watcher) return;
     char byte = 0; // the watcher's last byte
     while (write(signalPipe[1], &byte, 1) < 0 && errno == EAGAIN)
@@ -399,11 +541,20 @@ bool windowDisplayAvailable(void) {
     return displayFind().found;
 }
 
+void closeWindow(void) {
+    wakeSdlOnSignals(false);
+    inputClose();
+    presenterClose();
+    SDL_Quit();
+}
+
 int windowRun(const SessionSettings& settings) {
     const DisplayFound& display = displayFind();
     if (!display.found)
         return fail("no window: " + display.reason + "; use --terminal or --script FILE");
     // Caught before the window shows: a close asked while it opens still ends the session cleanly.
+    mainThread = pthread_self();
+    goAway(Where::Away);
     signalled = 0;
     catchSignals();
     Opening opening;
@@ -415,22 +566,28 @@ int windowRun(const SessionSettings& settings) {
         return fail("cannot open the window: " + opening.reason +
                     (detail.empty() ? "" : " (" + detail + ")"));
     }
+    wakeSdlOnSignals(true);
+    windowWatchDisplay(presenterWindow(), displayWentAway);
     if (!opening.notice.empty()) fprintf(stderr, "pocketbf: %s\n", opening.notice.c_str());
     keeperOpened(presenterState());
     std::string reason;
-    if (!sessionPrepare(settings, reason)) {
+    comeBack();
+    bool prepared = sessionPrepare(settings, reason);
+    goAway(Where::Away);
+    if (!prepared) {
+        closeWindow();
         stopWatchingSignals();
-        presenterClose();
-        SDL_Quit();
         return fail(reason);
     }
+    comeBack();
     int status = runSession(settings);
-    stopWatchingSignals();
+    goAway(Where::Away);
     keeperUpdate(pacerNow(), true);
-    inputClose();
-    presenterClose();
-    SDL_Quit();
-    return sessionEnd(status);
+    closeWindow();
+    stopWatchingSignals();
+    // A signal's close ends with 128 and its number, as in the terminal; a recording that failed
+    // with 1 all the same.
+    return sessionEnd(signalled ? 128 + signalled : status);
 }
 
 std::string windowKeysText(void) {

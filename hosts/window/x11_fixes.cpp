@@ -19,6 +19,38 @@ std::string asciiTitle(const char* title) {
     return ascii;
 }
 
+#ifdef SDL_VIDEO_DRIVER_X11
+Window watchedWindow = None;
+void (*whenGone)(void) = nullptr;
+XErrorHandler otherErrors = nullptr; // SDL's, for errors that are not about the window
+
+int connectionBroken(Display*) {
+    whenGone();
+    return 0;
+}
+
+// A request about the window once it is gone fails with BadWindow or BadDrawable, or an
+// extension's error of its own (GLX's drawable), naming the window.
+int protocolError(Display* display, XErrorEvent* error) {
+    bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                        error->error_code >= 128;
+    if (aboutAWindow && error->resourceid == watchedWindow) whenGone();
+    return otherErrors ? otherErrors(display, error) : 0;
+}
+
+// SDL passes the X server's events on (SDL_SYSWMEVENT) before it takes them itself: a destroyed
+// window says so even while nothing is asked of it (hidden, the program suspended). The events
+// go no further.
+int destroyedWindow(void*, SDL_Event* event) {
+    if (event->type != SDL_SYSWMEVENT) return 1;
+    const SDL_SysWMmsg& message = *event->syswm.msg;
+    if (message.subsystem == SDL_SYSWM_X11 && message.msg.x11.event.type == DestroyNotify &&
+        message.msg.x11.event.xdestroywindow.window == watchedWindow)
+        whenGone();
+    return 0;
+}
+#endif
+
 } // namespace
 
 void windowSetTitle(SDL_Window* window, const char* title) {
@@ -46,5 +78,23 @@ void windowPlace(SDL_Window* window, int& x, int& y) {
     Window child;
     XTranslateCoordinates(display, info.info.x11.window, DefaultRootWindow(display), 0, 0, &x, &y,
                           &child);
+#endif
+}
+
+void windowWatchDisplay(SDL_Window* window, void (*gone)(void)) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    watchedWindow = info.info.x11.window;
+    whenGone = gone;
+    XSetIOErrorHandler(connectionBroken);
+    XErrorHandler previous = XSetErrorHandler(protocolError);
+    if (previous != protocolError) otherErrors = previous;
+    SDL_SetEventFilter(destroyedWindow, nullptr);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#else
+    (void)window;
+    (void)gone;
 #endif
 }

@@ -30,7 +30,7 @@ t1=$(ticks)
 c1=$(switches)
 w1=$(date +%s.%N)
 kill -TERM "$pid"
-wait "$pid"
+wait "$pid" || [[ $? -eq 143 ]] # SIGTERM's status
 end=$(date +%s.%N)
 
 frames=$(awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 } END { print n }' \

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window host in a real X window under Xvfb, driven with xdotool: a session's screenshot
 # against the renderer's picture of the same session's replayed dump (with the status line and
-# the inspector), fast typing, pastes in the menu and in an editor, closing in every state,
-# Escape during a run, suspending while the window is hidden, layouts and errors.
+# the inspector), fast typing, pastes in the menu and in an editor, Escape during a run,
+# suspending while the window is hidden, layouts and errors. How the window closes is
+# window_close_test.sh's.
 set -euo pipefail
 pocketbf=$(realpath "$1")
 png_check=$(realpath "$2")
@@ -45,11 +46,16 @@ start() {
   sleep 0.3
 }
 
-# finish NAME: waits for pocketbf to end, which must be with status 0.
+# finish NAME [STATUS]: waits for pocketbf to end, which must be with STATUS (0 by default).
 finish() {
   local status=0
   wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || fail "$1: status $status"
+  [[ $status -eq ${2:-0} ]] || fail "$1: status $status"
+}
+# terminate NAME: closes pocketbf with SIGTERM, which ends it with 143.
+terminate() {
+  kill -TERM "$pid"
+  finish "$1" 143
 }
 
 keys() { xdotool key --window "$win" --delay 60 "$@"; sleep 0.3; }
@@ -115,8 +121,7 @@ keys ctrl+v
 sleep 0.5
 keys Return ctrl+v
 sleep 1
-kill -TERM "$pid"
-finish paste
+terminate paste
 pressed=$(awk '!/^#/ && $1 != "-" && $1 != "close" { print $1 }' paste.script | head -n 6 | xargs)
 [[ $pressed == "START A A A START START" ]] || fail "paste: the paste in the menu pressed: $pressed"
 "$pocketbf" --script paste.script --dump-exit >paste.dumps
@@ -128,33 +133,9 @@ start code --code program.bf
 keys Return
 sleep 0.3
 keys w
-kill -TERM "$pid"
-finish code
+terminate code
 "$pocketbf" --script code.script --dump-exit >code.dumps
 grep -q '^ 321 *$' code.dumps || fail "--code: the program did not run: $(cat code.dumps)"
-
-# Closing in the menu (SIGTERM), in an editor (SIGINT) and during a run that never ends (the
-# close button) ends the program with status 0.
-start menu
-kill -TERM "$pid"
-finish menu
-start editor
-keys Return
-typed '++'
-kill -INT "$pid"
-finish editor
-grep -q '^A$' editor.script || fail "editor: the taps are not in the recording"
-start endless
-keys Return
-typed '+[]'
-keys w
-sleep 1
-kill -0 "$pid" 2>/dev/null || fail "endless: the run ended by itself"
-"$x_close" "$win"
-finish endless
-grep -q 'closed during a run' endless.script || fail "endless: no note of the closed run"
-grep -q '^stop [0-9]' endless.script || fail "endless: no stop line after the closed run"
-timeout 20 "$pocketbf" --script endless.script >/dev/null || fail "endless: the replay runs on"
 
 # Escape stops a run, which ends early; the program goes on: Start leads back to the menu.
 start escape --scale 1
@@ -169,8 +150,7 @@ keys F12
 printf 'START\n- *3\ntype +[]\nSTART\n-\ndump\n' | "$pocketbf" --script - >menu.dumps
 "$png_check" menu.dumps "frame 11" pocketbf-*.png 1 - || fail "escape: the menu is not back"
 rm -f pocketbf-*.png
-kill -TERM "$pid"
-finish escape
+terminate escape
 grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
 grep -q '^stop [0-9]' escape.script || fail "escape: no stop line after the stopped run"
 
@@ -181,8 +161,7 @@ xdotool windowunmap "$win"
 sleep 2
 xdotool windowmap "$win"
 sleep 0.5
-kill -TERM "$pid"
-finish hidden
+terminate hidden
 end=$(date +%s.%N)
 count=$(frames hidden.script)
 awk -v n="$count" -v b="$begin" -v e="$end" 'BEGIN { exit !(n < 60 * (e - b - 1.5)) }' ||
@@ -193,8 +172,7 @@ for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 8
   read -r layout scale size <<<"$case"
   start layout --layout "$layout" --scale "$scale"
   got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
-  kill -TERM "$pid"
-  finish layout
+  terminate layout
   [[ $got == "$size" ]] || fail "--layout $layout --scale $scale: window $got, expected $size"
 done
 

@@ -42,11 +42,12 @@ start() {
     fail "$name: no window"
   sleep 0.5
 }
+# finish NAME: closes pocketbf with SIGTERM, which ends it with 143.
 finish() {
   kill -TERM "$pid"
   local status=0
   wait "$pid" || status=$?
-  [[ $status -eq 0 ]] || fail "$1: status $status"
+  [[ $status -eq 143 ]] || fail "$1: status $status"
 }
 keys() { xdotool key --window "$win" --delay 80 "$@"; sleep 0.3; }
 title() { xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
