@@ -16,7 +16,7 @@ struct Options {
     const char* pngFolder = nullptr;
     const char* recordFile = nullptr;
     bool resume = false;              // --resume
-    const char* resumeFile = nullptr; // its FILE; none: the last session
+    const char* resumeFile = nullptr; // its FILE; none: the newest session kept
     bool noAutosave = false;          // --no-autosave
     const char* codeFile = nullptr;   // --code FILE
     const char* layout = nullptr;     // stacked, side or single

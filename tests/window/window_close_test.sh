@@ -18,7 +18,7 @@ trap '[[ -z $pid ]] || kill -KILL $pid 2>/dev/null || true
   rm -rf "$work"' EXIT
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
+export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
 
 fail() {
   echo "FAIL: $*"

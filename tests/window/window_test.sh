@@ -25,7 +25,7 @@ for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
 export DISPLAY=:$(cat display)
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
+export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
 
 fail() {
   echo "FAIL: $*"

@@ -22,7 +22,7 @@ wm=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
 sleep 1 # openbox takes the first windows once it has started
 export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the last session is kept here, not in the user's home
+export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
 ini=$XDG_CONFIG_HOME/pocketbf/pocketbf.ini
 
 fail() {
