@@ -180,7 +180,7 @@ TEST(TerminalTmux, AResumedSessionKilledAtAnyMomentLosesNothing) {
     const std::string old =
         "# pocketbf session: replay it with pocketbf --script FILE\n"
         "A\n-\ntype +[>+<-+]\nR\n# frame 18: the user stopped a run with Escape\n"
-        "stop 4000000000\n- *20\ntype >>\n- *30\n";
+        "stop 1500000000\n- *20\ntype >>\n- *30\n";
     runOutput("mkdir -p " + sessions);
     std::string oldPath = sessions + "/20000101-000000-000000-1.script";
     std::ofstream(oldPath) << old;
