@@ -176,7 +176,10 @@ TEST(SessionFiles, KeepTheNewestAndThoseInUse) {
     ASSERT_EQ(flock(held, LOCK_EX), 0); // as the session that records into it holds it
     EXPECT_TRUE(sessionFileInUse(inUse));
     EXPECT_FALSE(sessionFileInUse(resumed));
-    int fd = sessionFileCreate(resumed, path, reason);
+    // Named as --resume may name it: by a link.
+    std::string link = state.path + "/resumed.script";
+    ASSERT_EQ(symlink(resumed.c_str(), link.c_str()), 0);
+    int fd = sessionFileCreate(link, path, reason);
     ASSERT_GE(fd, 0) << reason;
     EXPECT_TRUE(sessionFileInUse(path));
     std::vector<std::string> kept = sessionFilesList();
@@ -184,11 +187,11 @@ TEST(SessionFiles, KeepTheNewestAndThoseInUse) {
     expected.insert(expected.end(), old.rbegin(), old.rbegin() + 19); // the newest 20 in all
     expected.insert(expected.end(), {inUse, resumed});
     EXPECT_EQ(kept, expected);
-    char link[4096];
+    char target[4096];
     ssize_t length =
-        readlink((state.path + "/pocketbf/last-session.script").c_str(), link, sizeof link - 1);
+        readlink((state.path + "/pocketbf/last-session.script").c_str(), target, sizeof target - 1);
     ASSERT_GT(length, 0);
-    EXPECT_EQ(std::string(link, (size_t)length), "sessions/" + path.substr(folder.size() + 1));
+    EXPECT_EQ(std::string(target, (size_t)length), "sessions/" + path.substr(folder.size() + 1));
     close(fd);
     close(held);
     EXPECT_FALSE(sessionFileInUse(path));

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -49,11 +50,21 @@ void linkLastSession(const std::string& folder, const std::string& name) {
     userSyncFolderOf(link);
 }
 
+// Whether path is the file `kept` (however either is named: a link, a relative path).
+bool isFile(const std::string& path, const struct stat& kept) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && info.st_dev == kept.st_dev &&
+           info.st_ino == kept.st_ino;
+}
+
 // Removes the oldest sessions beyond the newest SESSION_FILES_KEPT, but for those in use and keep.
 void removeOld(const std::string& keep) {
+    struct stat kept = {};
+    bool keeping = !keep.empty() && stat(keep.c_str(), &kept) == 0;
     std::vector<std::string> sessions = sessionFilesList();
     for (size_t i = SESSION_FILES_KEPT; i < sessions.size(); i++)
-        if (sessions[i] != keep && !sessionFileInUse(sessions[i])) unlink(sessions[i].c_str());
+        if (!(keeping && isFile(sessions[i], kept)) && !sessionFileInUse(sessions[i]))
+            unlink(sessions[i].c_str());
 }
 
 } // namespace
