@@ -9,6 +9,11 @@ static_assert((int)SYSTEM_CODE_CAPACITY == (int)CODE_CAPACITY &&
                   (int)SYSTEM_TAPE_SIZE == (int)TAPE_SIZE &&
                   (int)SYSTEM_LOOP_SLOTS == (int)LOOP_STACK_SIZE,
               "the entry tells the hosts the sizes");
+static_assert((int)SYSTEM_SCREEN_MENU == (int)SCREEN_UP_MENU &&
+                  (int)SYSTEM_SCREEN_SPLIT_EDITOR == (int)SCREEN_UP_SPLIT_EDITOR &&
+                  (int)SYSTEM_SCREEN_FULLSCREEN_EDITOR == (int)SCREEN_UP_FULLSCREEN_EDITOR &&
+                  (int)SYSTEM_SCREEN_FULLSCREEN_RUN == (int)SCREEN_UP_FULLSCREEN_RUN,
+              "the entry names the screens as the system does");
 
 u32 systemCommandButton(u32 character) {
     int command = commandOf(character);
@@ -38,7 +43,7 @@ static SystemRunEnd runEndOf(const LastRun& run) {
 }
 
 SystemView systemView(void) {
-    return SystemView{program.code,      program.codeLength,     program.cellPointer,
-                      program.cells,     program.loopStack,      program.loopDepth,
-                      runEndOf(lastRun), lastRun.result.commands};
+    return SystemView{program.code,      program.codeLength,      program.cellPointer,
+                      program.cells,     program.loopStack,       program.loopDepth,
+                      runEndOf(lastRun), lastRun.result.commands, (SystemScreen)screenUp};
 }

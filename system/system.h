@@ -44,6 +44,14 @@ typedef enum {
                             // bracket while the depth stood below -1
 } SystemRunEnd;
 
+// Which of the system's screens is up.
+typedef enum {
+    SYSTEM_SCREEN_MENU,
+    SYSTEM_SCREEN_SPLIT_EDITOR,
+    SYSTEM_SCREEN_FULLSCREEN_EDITOR,
+    SYSTEM_SCREEN_FULLSCREEN_RUN, // the run and, after it, the line that says how to go back
+} SystemScreen;
+
 // What a host may see of the Program state, between frames and at a run's polls. The pointers
 // lead into the state itself: read them, never write through them.
 typedef struct {
@@ -55,6 +63,7 @@ typedef struct {
     s32 loopDepth;        // the top slot's index; -1: empty; below -1 or above 99: see runEnd
     SystemRunEnd runEnd;  // how the last run ended
     u64 runCommands;      // the commands the last run carried out
+    SystemScreen screen;  // the screen that is up
 } SystemView;
 
 SystemView systemView(void);

@@ -11,6 +11,7 @@
 
 #include "hosts/headless/headless.h"
 #include "hosts/script/script.h"
+#include "hosts/shared/paste.h"
 #include "hosts/shared/session.h"
 #include "hosts/shared/session_files.h"
 #include "hosts/shared/user_files.h"
@@ -30,6 +31,8 @@ struct FakeDevice {
     bool shown = false;
     Screen firstShown[2];
     int progressCalls = 0;
+    SystemScreen up = SYSTEM_SCREEN_MENU; // when the last frame ended
+    bool pasteTypes = false;              // and whether a paste would type then
 };
 
 FakeDevice fake;
@@ -41,6 +44,8 @@ bool mayGoOn(void) {
     return fake.next < fake.frames.size() || !fake.shown;
 }
 void endFrame(void) {
+    fake.up = systemView().screen;
+    fake.pasteTypes = pasteTargetNow().editorShows;
     if (fake.shown) return;
     fake.shown = true;
     fake.firstShown[GFX_TOP] = consoleScreen(GFX_TOP);
@@ -73,6 +78,31 @@ void runSession(std::vector<u32> live, const Script* resume, const char* record 
 
 bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
     return memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The view says which screen is up, as each screen sets it when it is entered: a paste and --code
+// go by it, never by the screens' text.
+TEST(SessionView, SaysWhichScreenIsUp) {
+    const struct {
+        const char* name;
+        std::vector<u32> frames;
+        SystemScreen up; // when the last frame has ended
+        bool pasteTypes;
+    } cases[] = {
+        {"the menu", {0}, SYSTEM_SCREEN_MENU, false},
+        {"the split editor", {KEY_A, 0}, SYSTEM_SCREEN_SPLIT_EDITOR, true},
+        {"the fullscreen editor", {KEY_DOWN, 0, KEY_A, 0}, SYSTEM_SCREEN_FULLSCREEN_EDITOR, true},
+        {"the fullscreen run",
+         {KEY_DOWN, 0, KEY_DOWN, 0, KEY_A, 0},
+         SYSTEM_SCREEN_FULLSCREEN_RUN,
+         false},
+        {"back in the menu", {KEY_A, 0, KEY_START, 0}, SYSTEM_SCREEN_MENU, false},
+    };
+    for (const auto& c : cases) {
+        runSession(c.frames, nullptr);
+        EXPECT_EQ(fake.up, c.up) << c.name;
+        EXPECT_EQ(fake.pasteTypes, c.pasteTypes) << c.name;
+    }
 }
 
 // A resumed session starts where the recorded one ended: with the code, the tape, the loop stack

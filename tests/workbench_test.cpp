@@ -8,7 +8,7 @@
 
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
-#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/screen_text.h"
 #include "hosts/shared/state_text.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/user_files.h"
@@ -24,7 +24,8 @@ struct State {
 
     State(const char* text, s32 pointer, s32 depth, SystemRunEnd end, u64 commands) {
         strcpy(code, text);
-        view = SystemView{code, (s32)strlen(text), pointer, cells, stack, depth, end, commands};
+        view = SystemView{code,     (s32)strlen(text),         pointer, cells, stack, depth, end,
+                          commands, SYSTEM_SCREEN_SPLIT_EDITOR};
     }
 };
 
@@ -132,19 +133,15 @@ TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {
         EXPECT_LE(row.size(), 20u) << row;
 }
 
-// What is copied of a screen, and which screen shows, from the cells alone.
-TEST(ScreenText, TrimsRowsAndReadsWhatShows) {
+// What is copied of a screen: each row trimmed, the blank rows at the end left out.
+TEST(ScreenText, TrimsRowsAndLeavesOutTheBlankEnd) {
     Screen screen;
     screen.columns = SCREEN_BOTTOM_COLUMNS;
     memset(screen.cells, CELL_BLANK, sizeof screen.cells);
     EXPECT_EQ(screenText(screen), "");
-    EXPECT_EQ(screensShown(screen), ScreenShown::Menu);
     memcpy(screen.cells[0], "Press A to get back to the Menu!", 32);
     screen.cells[2][1] = 1; // a smiling face in code page 437
     EXPECT_EQ(screenText(screen), "Press A to get back to the Menu!\n\n \u263a\n");
-    EXPECT_EQ(screensShown(screen), ScreenShown::Run);
-    memcpy(screen.cells[0], "pocketbf : Brainf*ck Interpreter", 32);
-    EXPECT_EQ(screensShown(screen), ScreenShown::Editor);
 }
 
 // Ctrl+S keeps the code in a new file of the current folder, never over an older one, and leaves

@@ -1,6 +1,5 @@
 #include "hosts/shared/paste.h"
 
-#include "hosts/shared/screens_shown.h"
 #include "hosts/shared/status_text.h"
 #include "system/system.h"
 
@@ -17,8 +16,10 @@ bool queueCommand(InputQueue& queue, const PasteTarget& target, uint32_t buttons
 } // namespace
 
 PasteTarget pasteTargetNow(void) {
-    return PasteTarget{screensShown(consoleScreen(GFX_BOTTOM)) == ScreenShown::Editor,
-                       (uint64_t)systemView().codeLength};
+    SystemView view = systemView();
+    bool editor =
+        view.screen == SYSTEM_SCREEN_SPLIT_EDITOR || view.screen == SYSTEM_SCREEN_FULLSCREEN_EDITOR;
+    return PasteTarget{editor, (uint64_t)view.codeLength};
 }
 
 std::string pasteText(InputQueue& queue, PasteDropped& dropped, const PasteTarget& target,

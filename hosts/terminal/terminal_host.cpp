@@ -16,7 +16,7 @@
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/input_queue.h"
 #include "hosts/shared/paste.h"
-#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/screen_text.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/time_control.h"
 #include "hosts/shared/user_files.h"
@@ -438,7 +438,7 @@ void waitWhilePaused(void) {
 
 // --code: the first editor that shows gets the file's commands, as a paste.
 void pasteCodeIntoAnEditor(void) {
-    if (term.code.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor) return;
+    if (term.code.empty() || !pasteTargetNow().editorShows) return;
     pasteNotice(pasteText(term.keys, term.pasteDropped, pasteTargetNow(), term.code.data(),
                           term.code.size()));
     term.code.clear();

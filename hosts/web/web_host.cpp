@@ -10,7 +10,7 @@
 #include "hosts/render/window_canvas.h"
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
-#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/screen_text.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/text_file.h"
 #include "hosts/shared/time_control.h"

@@ -25,7 +25,8 @@
 #include "hosts/script/recorder.h"
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/inspector.h"
-#include "hosts/shared/screens_shown.h"
+#include "hosts/shared/paste.h"
+#include "hosts/shared/screen_text.h"
 #include "hosts/shared/session.h"
 #include "hosts/shared/status_text.h"
 #include "hosts/shared/time_control.h"
@@ -387,8 +388,7 @@ void fastForward(void) {
 
 // --code: the first editor that shows gets the file's commands, as a paste.
 void pasteCodeIntoAnEditor(void) {
-    if (codeToPaste.empty() || screensShown(consoleScreen(GFX_BOTTOM)) != ScreenShown::Editor)
-        return;
+    if (codeToPaste.empty() || !pasteTargetNow().editorShows) return;
     inputPaste(codeToPaste.c_str());
     codeToPaste.clear();
 }

@@ -66,6 +66,7 @@ static void editorFrameLoop(bool runOnR) {
 }
 
 void editCode(void) {
+    screenUp = SCREEN_UP_SPLIT_EDITOR;
     setSplitWindows();
     printHelp();
     consoleSelect(&outputConsole);
@@ -78,6 +79,7 @@ void editCode(void) {
 }
 
 void editCodeFullscreen(void) {
+    screenUp = SCREEN_UP_FULLSCREEN_EDITOR;
     setWindow(&editorConsole, &fullscreenWindow);
     printHelp();
     consoleSelect(&editorConsole);

@@ -4,6 +4,7 @@
 #include "system/program/state.h"
 
 void runCodeFullscreen(void) {
+    screenUp = SCREEN_UP_FULLSCREEN_RUN;
     consoleClear();
     consoleSelect(&outputConsole);
     setWindow(&outputConsole, &fullscreenWindow);

@@ -6,10 +6,12 @@
 #include "system/program/commands.h"
 
 ProgramState program = {0, {0}, 0, 0, {0}, {0}, -1};
+ScreenUp screenUp = SCREEN_UP_MENU;
 
 void programReset(void) {
     memset(&program, 0, sizeof program);
     program.loopDepth = -1;
+    screenUp = SCREEN_UP_MENU;
     lastRun = LastRun{}; // no run yet
 }
 

@@ -24,6 +24,17 @@ typedef struct {
 
 extern ProgramState program;
 
+// Which of the system's screens is up: set where each screen is entered, so that a host knows it
+// from the view and never from the screens' text.
+typedef enum {
+    SCREEN_UP_MENU,
+    SCREEN_UP_SPLIT_EDITOR,
+    SCREEN_UP_FULLSCREEN_EDITOR,
+    SCREEN_UP_FULLSCREEN_RUN,
+} ScreenUp;
+
+extern ScreenUp screenUp;
+
 // Puts the Program state back as it is when the program starts (and forgets the last run).
 void programReset(void);
 

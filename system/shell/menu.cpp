@@ -41,6 +41,7 @@ static void printMenuPage(int highlighted) {
 }
 
 int mainMenu(void) {
+    screenUp = SCREEN_UP_MENU;
     consoleSelect(&infoConsole);
     consoleClear();
     consoleSelect(&editorConsole);

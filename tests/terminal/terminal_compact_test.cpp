@@ -34,7 +34,7 @@ Screen screenFrom(const Rows& rows, int columns) {
 // and how the last run ended (every run here reaches the end of its code).
 std::u32string statusOf(const std::string& state, int columns) {
     static const char noCode[1] = "";
-    SystemView view{noCode, 0, 0, nullptr, nullptr, -1, SYSTEM_RUN_NONE, 0};
+    SystemView view{noCode, 0, 0, nullptr, nullptr, -1, SYSTEM_RUN_NONE, 0, SYSTEM_SCREEN_MENU};
     sscanf(state.c_str(), "code %d", &view.codeLength);
     unsigned long long commands = 0;
     if (sscanf(state.c_str() + state.find("\nrun ") + 1, "run end %llu", &commands) == 1)

@@ -232,7 +232,8 @@ TEST(TerminalPicture, PanelsGoWhereThereIsRoom) {
     Screens screens;
     char code[] = "+[";
     s32 cells[SYSTEM_TAPE_SIZE] = {}, stack[SYSTEM_LOOP_SLOTS] = {1};
-    SystemView view{code, 2, 0, cells, stack, 0, SYSTEM_RUN_STOPPED, 65536};
+    SystemView view{
+        code, 2, 0, cells, stack, 0, SYSTEM_RUN_STOPPED, 65536, SYSTEM_SCREEN_SPLIT_EDITOR};
     struct Case {
         int columns, rows;
         bool showBottom;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "hosts/window/input.h"
-#include "platform/console.h"
+#include "system/program/state.h"
 #include "system/system.h"
 #include "tests/window/default_keys.h"
 
@@ -55,14 +55,9 @@ int pressedFrames(int count) {
     return pressed;
 }
 
-// The bottom screen as an editor leaves it (a paste types only there), or blank as the menu.
+// The split editor up (a paste types only in an editor), or the menu.
 void showEditor(bool editor) {
-    consoleResetScreens();
-    if (!editor) return;
-    static PrintConsole bottom;
-    consoleInit(GFX_BOTTOM, &bottom);
-    const char help[] = "pocketbf : Brainf*ck Interpreter";
-    consoleWrite(help, sizeof help - 1);
+    screenUp = editor ? SCREEN_UP_SPLIT_EDITOR : SCREEN_UP_MENU;
 }
 
 class Input : public ::testing::Test {

@@ -1,17 +1,6 @@
-#include "hosts/shared/screens_shown.h"
-
-#include <string.h>
+#include "hosts/shared/screen_text.h"
 
 #include "platform/cp437.h"
-
-namespace {
-
-bool rowStartsWith(const Screen& screen, int row, const char* text) {
-    size_t length = strlen(text);
-    return length <= (size_t)screen.columns && memcmp(screen.cells[row], text, length) == 0;
-}
-
-} // namespace
 
 std::string screenText(const Screen& screen) {
     std::string text;
@@ -29,10 +18,4 @@ std::string screenText(const Screen& screen) {
     }
     text.resize(end);
     return text;
-}
-
-ScreenShown screensShown(const Screen& bottom) {
-    if (rowStartsWith(bottom, 0, "pocketbf : Brainf*ck Interpreter")) return ScreenShown::Editor;
-    if (rowStartsWith(bottom, 0, "Press A to get back to the Menu!")) return ScreenShown::Run;
-    return ScreenShown::Menu;
 }
