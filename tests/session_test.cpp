@@ -60,7 +60,7 @@ const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
 // Runs a fresh session: the resumed script (of resumeText) first, if any, then `live` frames.
 void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr,
-                const std::string& resumeText = "") {
+                const std::string& resumeText = "", bool keepSession = false) {
     programReset();
     lastRun = LastRun{};
     fake = FakeDevice{};
@@ -69,10 +69,11 @@ void runSession(std::vector<u32> live, const Script* resume, const char* record 
     settings.resume = resume;
     settings.resumeText = resumeText;
     settings.recordFile = record;
+    settings.keepSession = keepSession;
     std::string message;
     ASSERT_TRUE(sessionPrepare(settings, message)) << message;
     FILE* realStdout = stdout; // the session routes standard output to the consoles
-    sessionRun(device, settings);
+    sessionEnd(sessionRun(device, settings));
     stdout = realStdout;
 }
 
@@ -225,6 +226,23 @@ TEST(SessionFiles, KeepTheNewestAndThoseInUse) {
     close(fd);
     close(held);
     EXPECT_FALSE(sessionFileInUse(path));
+}
+
+// A session in which no button was held leaves no file: the last session's link still leads to the
+// one before it, which --resume takes.
+TEST(SessionFiles, ASessionWithNoButtonHeldLeavesNoFile) {
+    StateFolder state;
+    runSession({KEY_A, 0, KEY_B}, nullptr, nullptr, "", true);
+    std::vector<std::string> kept = sessionFilesList();
+    ASSERT_EQ(kept.size(), 1u);
+    runSession({0, 0, 0}, nullptr, nullptr, "", true);
+    EXPECT_EQ(sessionFilesList(), kept);
+    char target[4096];
+    ssize_t length =
+        readlink((state.path + "/pocketbf/last-session.script").c_str(), target, sizeof target - 1);
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(std::string(target, (size_t)length),
+              "sessions/" + kept[0].substr(kept[0].rfind('/') + 1));
 }
 
 } // namespace

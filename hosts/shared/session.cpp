@@ -36,6 +36,8 @@ struct Resume {
 Resume resume;
 std::string recordFile;     // the recording's file, for the notice of its failure
 std::string sessionNotice_; // why the session's own file could not be made
+std::string sessionPath;    // the session's own file; empty: none
+bool buttonsHeld = false;   // a button was held in a frame of the session (or it resumed one)
 bool stoppedByUser = false; // the last run was stopped with the stop key
 
 // What the current frame has taken once and keeps for the rest of it.
@@ -80,6 +82,7 @@ u32 heldButtons(void) {
             frame.buttons = playerButtons(resume.player);
         } else {
             frame.buttons = device->sampleButtons();
+            if (frame.buttons) buttonsHeld = true;
         }
         frame.sampled = true;
     }
@@ -200,10 +203,12 @@ const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSys
 void keepSession(const SessionSettings& settings) {
     std::string path, reason;
     int fd = sessionFileCreate(settings.resumePath, path, reason);
-    if (fd < 0)
+    if (fd < 0) {
         sessionNotice_ = "the session is not kept: " + reason;
-    else
-        recorderOpenSession(fd);
+        return;
+    }
+    recorderOpenSession(fd);
+    sessionPath = path;
 }
 
 // The frame where a recorded session ended: its close, or its last frame.
@@ -215,6 +220,8 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
     recordFile = settings.recordFile ? settings.recordFile : "";
     sessionNotice_.clear();
+    sessionPath.clear();
+    buttonsHeld = settings.resume != nullptr;
     if (settings.recordFile && !recorderOpen(settings.recordFile, reason)) {
         message = "cannot write " + quotedName(settings.recordFile) + ": " + reason;
         return false;
@@ -250,6 +257,10 @@ std::string sessionNotice(void) {
 }
 
 int sessionEnd(int status) {
+    // A session in which no button was ever held has nothing to resume: it would only stand
+    // in front of the sessions that have.
+    if (!buttonsHeld && !sessionPath.empty()) sessionFileRemove(sessionPath);
+    sessionPath.clear();
     if (recorderFailure().empty()) return status;
     fprintf(stderr, "pocketbf: cannot write %s: %s\n", quotedName(recordFile).c_str(),
             recorderFailure().c_str());

@@ -94,6 +94,13 @@ int sessionFileCreate(const std::string& keep, std::string& path, std::string& r
     return fd;
 }
 
+void sessionFileRemove(const std::string& path) {
+    if (unlink(path.c_str()) != 0) return;
+    std::string folder = sessionFilesFolder();
+    std::vector<std::string> left = sessionFilesList();
+    if (!left.empty()) linkLastSession(folder, left.front().substr(folder.size() + 1));
+}
+
 std::vector<std::string> sessionFilesList(void) {
     std::vector<std::string> paths;
     std::string folder = sessionFilesFolder();

@@ -23,6 +23,10 @@ std::string sessionFilesFolder(void);
 // Returns the descriptor, with path set; -1, with the reason, when it cannot.
 int sessionFileCreate(const std::string& keep, std::string& path, std::string& reason);
 
+// Removes the file of a session that has nothing to resume, and points the last session's link at
+// the newest one left.
+void sessionFileRemove(const std::string& path);
+
 // The paths of the sessions' files, newest first.
 std::vector<std::string> sessionFilesList(void);
 

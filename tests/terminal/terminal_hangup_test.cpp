@@ -56,6 +56,9 @@ TEST(TerminalHangup, TheProgramEndsWhenItsTerminalGoesAway) {
             session.keys("a");
             session.text("+[]w");
             ASSERT_TRUE(session.waitForText(U"Running Code :")) << c.name;
+        } else { // a session with a button held, which is kept
+            session.keys("g");
+            ASSERT_TRUE(session.waitForText(U"> Edit Code in Fullscreen")) << c.name;
         }
         if (c.paused) {
             session.keys("F5");
