@@ -29,11 +29,9 @@ int connectionBroken(Display*) {
     return 0;
 }
 
-// A request about the window once it is gone fails with BadWindow or BadDrawable, or an
-// extension's error of its own (GLX's drawable), naming the window.
+// A request about the window once it is gone fails with BadWindow or BadDrawable naming it.
 int protocolError(Display* display, XErrorEvent* error) {
-    bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
-                        error->error_code >= 128;
+    bool aboutAWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
     if (aboutAWindow && error->resourceid == watchedWindow) whenGone();
     return otherErrors ? otherErrors(display, error) : 0;
 }
