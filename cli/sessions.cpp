@@ -37,7 +37,7 @@ std::string summary(const std::string& path) {
     if (!readTextFile(path.c_str(), SCRIPT_FILE_LIMIT, text, reason) ||
         !scriptParse(text.data(), text.size(), script, reason))
         return line + "cannot be read: " + reason + "\n";
-    uint64_t frames = script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+    uint64_t frames = scriptEndFrame(script);
     const char* ending = sessionFileInUse(path)           ? "in use"
                          : script.closeFrom != UINT64_MAX ? "closed"
                                                           : "not closed";

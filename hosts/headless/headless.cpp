@@ -122,15 +122,13 @@ const Host headlessHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSy
 } // namespace
 
 int headlessRun(const Script& script, const HeadlessSettings& settings) {
-    uint64_t closeFrom =
-        script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
     std::string reason;
     if (settings.pngFolder && !pngFolderReady(settings.pngFolder, reason)) {
         fprintf(stderr, "pocketbf: cannot write PNGs to %s: %s\n",
                 quotedName(settings.pngFolder).c_str(), reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, ScriptPlayer{}, 0, closeFrom};
+    replay = Replay{&script, settings, ScriptPlayer{}, 0, scriptEndFrame(script)};
     playerStart(replay.player, script);
     outcomeCatchStopSignals();
     return outcomeFinish(runSystem(&headlessHost, settings.stepLimit));

@@ -184,6 +184,10 @@ uint32_t scriptButton(std::string_view name) {
     return 0;
 }
 
+uint64_t scriptEndFrame(const Script& script) {
+    return script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+}
+
 uint32_t scriptFramesButtons(const Script& script, const ScriptFrames& frames, uint64_t offset) {
     if (frames.typed == SCRIPT_NOT_TYPED) return frames.buttons;
     if (offset % 2) return 0;

@@ -51,6 +51,9 @@ struct Script {
 // "script line L: WHAT".
 bool scriptParse(const char* text, size_t length, Script& script, std::string& error);
 
+// The frame where a replay of script ends: the one its close comes in, else its frame count.
+uint64_t scriptEndFrame(const Script& script);
+
 // The buttons held in the frame at offset (below frames.count) of frames.
 uint32_t scriptFramesButtons(const Script& script, const ScriptFrames& frames, uint64_t offset);
 

@@ -211,11 +211,6 @@ void keepSession(const SessionSettings& settings) {
     sessionPath = path;
 }
 
-// The frame where a recorded session ended: its close, or its last frame.
-uint64_t resumeEnd(const Script& script) {
-    return script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
-}
-
 bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     std::string reason;
     recordFile = settings.recordFile ? settings.recordFile : "";
@@ -232,7 +227,7 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
     if (settings.resume) {
         const std::string& text = settings.resumeText;
         recorderContinue(text.substr(0, std::min(text.size(), settings.resume->closeAt)),
-                         resumeEnd(*settings.resume));
+                         scriptEndFrame(*settings.resume));
     }
     return true;
 }
@@ -284,7 +279,7 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
     resume = Resume{};
     stoppedByUser = false;
     if (const Script* script = chosenSettings.resume) {
-        resume.end = resumeEnd(*script);
+        resume.end = scriptEndFrame(*script);
         resume.active = resume.end > 0;
         resume.commandsAll = stopCommands(*script, resume.end);
         playerStart(resume.player, *script);

@@ -134,7 +134,7 @@ const std::string& resumedRecordingPath(void) {
 }
 
 void checkResume(const std::string& text, Script& script) {
-    uint64_t end = script.closeFrom < script.frameCount ? script.closeFrom : script.frameCount;
+    uint64_t end = scriptEndFrame(script);
     if (end == 0) return; // nothing to replay
     // The headless replay's screens and state at the end of the recording's last frame.
     dumpedFrames = {end - 1};
