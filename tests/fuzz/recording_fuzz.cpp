@@ -35,6 +35,17 @@ void check(bool ok, const char* what) {
     abort();
 }
 
+// Both screens and the Program state, labelled as the headless replay labels them.
+void dumpScreensAndState(FILE* out, const std::string& label) {
+    dumpScreens(out, label.c_str());
+    fprintf(out, "=== %s state\n%s", label.c_str(), stateText(systemView()).c_str());
+}
+
+// A file of the recorder's, in memory.
+std::string memoryFile(const char* name) {
+    return "/proc/self/fd/" + std::to_string(memfd_create(name, 0));
+}
+
 u32 sampleButtons(void) {
     return frameInputButtons(input, frame);
 }
@@ -44,8 +55,7 @@ bool mayGoOn(void) {
 void endFrame(void) {
     if (frame % DUMP_EVERY == 0 || frame + 1 == input.frameCount) {
         std::string label = "frame " + std::to_string(frame);
-        dumpScreens(sessionDumps, label.c_str());
-        fprintf(sessionDumps, "=== %s state\n%s", label.c_str(), stateText(systemView()).c_str());
+        dumpScreensAndState(sessionDumps, label);
         dumpedFrames.push_back(frame);
     }
     frame++;
@@ -59,9 +69,9 @@ void end(void) {}
 
 const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
-// The file the recorder writes, in memory.
+// The file the recorder writes.
 const std::string& recordingPath(void) {
-    static std::string path = "/proc/self/fd/" + std::to_string(memfd_create("recording", 0));
+    static std::string path = memoryFile("recording");
     return path;
 }
 
@@ -115,8 +125,7 @@ void resumedEndFrame(void) {
     char* bytes = nullptr;
     size_t length = 0;
     FILE* out = open_memstream(&bytes, &length);
-    dumpScreens(out, resumedLabel.c_str());
-    fprintf(out, "=== %s state\n%s", resumedLabel.c_str(), stateText(systemView()).c_str());
+    dumpScreensAndState(out, resumedLabel);
     fclose(out);
     resumedEnd.assign(bytes, length);
     free(bytes);
@@ -127,9 +136,9 @@ RunCheck goOn(void) {
 
 const SessionDevice resumingDevice = {noButtons, resumedMayGoOn, resumedEndFrame, goOn, end};
 
-// The file a resumed session records into, in memory.
+// The file a resumed session records into.
 const std::string& resumedRecordingPath(void) {
-    static std::string path = "/proc/self/fd/" + std::to_string(memfd_create("resumed", 0));
+    static std::string path = memoryFile("resumed");
     return path;
 }
 
