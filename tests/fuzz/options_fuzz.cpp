@@ -43,7 +43,7 @@ void checkMessage(const std::string& message) {
 
 void checkOptions(const Options& o) {
     bool headless = o.host == HostChoice::Headless, batch = o.host == HostChoice::Batch;
-    if (o.help || o.version || o.keys) return;
+    if (o.help || o.version || o.keys || o.sessions) return; // these ignore the rest
     check(!headless || o.script, "the headless host has its script");
     check(!batch || o.program, "a batch run has its program");
     check(headless || (!o.dumpExit && !o.pngFolder), "headless options only headless");
