@@ -23,8 +23,8 @@
 
 #include "bench/reference.h"
 #include "bench/translate.h"
+#include "hosts/base/text_file.h"
 #include "hosts/batch/batch.h"
-#include "hosts/shared/text_file.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/stdout_route.h"

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "platform/run_control.h"
 #include "system/program/state.h"
 
 namespace {

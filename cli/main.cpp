@@ -9,12 +9,12 @@
 
 #include "cli/options.h"
 #include "cli/sessions.h"
+#include "hosts/base/outcome.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/words.h"
 #include "hosts/batch/batch.h"
 #include "hosts/headless/headless.h"
-#include "hosts/shared/outcome.h"
-#include "hosts/shared/session_files.h"
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/words.h"
+#include "hosts/session/session_files.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
 

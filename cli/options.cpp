@@ -4,8 +4,8 @@
 
 #include <initializer_list>
 
-#include "hosts/shared/layout.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/layout.h"
+#include "hosts/base/words.h"
 
 const char optionsUsage[] =
     "usage: pocketbf [--window | --terminal] [--layout stacked|side|single] [--scale N]\n"

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "hosts/base/outcome.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/words.h"
 #include "hosts/headless/headless.h"
-#include "hosts/shared/outcome.h"
-#include "hosts/shared/session_files.h"
-#include "hosts/shared/status_text.h"
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/words.h"
+#include "hosts/session/session_files.h"
+#include "hosts/session/status_text.h"
 #include "system/system.h"
 
 namespace {

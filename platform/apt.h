@@ -2,15 +2,7 @@
 #pragma once
 
 #include "platform/handheld.h"
+#include "platform/run_control.h"
 
+// A fresh start: not closing, runs limited to stepLimit commands (0: no limit), no poll asked for.
 void aptReset(u64 stepLimit);
-
-// The commands that runs starting from now may carry out (0: no limit), until it is set again.
-void aptSetRunStepLimit(u64 stepLimit);
-
-// At a poll: the commands the run going on has carried out.
-u64 aptRunCommands(void);
-
-// Asks the run going on (at one of its polls) or the next run for its next poll after exactly
-// `commands` more commands (at least 1).
-void aptRequestRunPoll(u64 commands);

@@ -66,15 +66,3 @@ void gspWaitForVBlank(void);
 // True while the program may run; blocks while the program is suspended; false from the moment
 // the program is asked to close, at every call after that too.
 bool aptMainLoop(void);
-
-// A long computation such as a program run reads no buttons. It asks these two instead:
-// how many commands one run may carry out (0: no limit), and, at a fixed interval of commands,
-// whether the run may go on (false: the user stopped it, or the program is to close), saying how
-// many commands it has carried out.
-enum { APT_RUN_POLL_INTERVAL = 65536 };
-u64 aptRunStepLimit(void);
-bool aptRunPoll(u64 commandsDone);
-// After a poll and at the start of a run: whether the host asked for the next poll after exactly
-// so many commands (to step a run, or to show it slowly), taken once; 0: it did not, and the run
-// polls at its own interval.
-u64 aptTakeRunPollRequest(void);

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
-#include "platform/apt.h"
 #include "platform/host.h"
+#include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
 
 namespace {

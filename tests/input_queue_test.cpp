@@ -3,8 +3,8 @@
 #include <functional>
 #include <vector>
 
-#include "hosts/shared/input_queue.h"
-#include "hosts/shared/paste.h"
+#include "hosts/session/input_queue.h"
+#include "hosts/session/paste.h"
 #include "platform/handheld.h"
 
 namespace {

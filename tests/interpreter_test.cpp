@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
 #include "tests/test_host.h"

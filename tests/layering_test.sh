@@ -2,9 +2,14 @@
 # The layers' include rules, read from every #include of the tracked sources:
 # - the stand-in (platform/) includes only its own headers and the C library, and for the
 #   process's real standard output the descriptor's write (unistd.h, the web's wasi/api.h);
-# - the system (system/) includes only its own headers, platform/handheld.h and the C library;
+# - the system (system/) includes only its own headers, the stand-in's interface
+#   (platform/handheld.h, platform/run_control.h) and the C library;
 # - the hosts (hosts/) and the process entry (cli/) include of the system only its entry,
 #   system/system.h, and the hosts never include the process entry;
+# - within the hosts, each part includes only the parts below it: the base (hosts/base) none,
+#   the script format (hosts/script) the base, the session (hosts/session) the script format and
+#   the base, the renderer the base, the headless host and the batch run what they use of those,
+#   and the interactive hosts (window, terminal, web) any of those but never one another;
 # - only the system's main renames itself (the process has the real main).
 set -euo pipefail
 cd "$1"
@@ -18,14 +23,35 @@ allowed() { # layer, include (a quoted path or <name>)
     platform:platform/* | system:system/* | system:platform/handheld.h) return 0 ;;
     platform:\<unistd.h\> | platform:\<wasi/api.h\>) return 0 ;;
     platform:\<* | system:\<*) [[ $c_library == *" ${target:1:-1} "* ]] ;;
-    hosts:platform/* | hosts:hosts/* | hosts:system/system.h | hosts:\<*) return 0 ;;
+    system:platform/run_control.h) return 0 ;;
+    hosts/*:platform/* | hosts/*:system/system.h | hosts/*:\<*) return 0 ;;
+    hosts/*) hostAllowed "${layer#hosts/}" "$target" ;;
     cli:platform/* | cli:hosts/* | cli:cli/* | cli:system/system.h | cli:\<*) return 0 ;;
     *) return 1 ;;
   esac
 }
 
+# The parts of the hosts a part may include, itself among them.
+hostAllowed() { # part, include
+  local part=$1 target=$2 below
+  case $part in
+    base) below="base" ;;
+    script) below="base script" ;;
+    session) below="base script session" ;;
+    render) below="base render" ;;
+    headless) below="base script render headless" ;;
+    batch) below="base batch" ;;
+    window | terminal | web) below="base script session render headless $part" ;;
+    *) return 1 ;;
+  esac
+  # The web build's process stands in for the window and the terminal with entries of its own.
+  [[ $part == web && $target =~ ^hosts/(window/window|terminal/terminal)_host\.h$ ]] && return 0
+  [[ $target == hosts/* ]] && [[ " $below " == *" $(cut -d/ -f2 <<<"$target") "* ]]
+}
+
 while IFS= read -r file; do
   layer=${file%%/*}
+  [[ $layer == hosts ]] && layer=hosts/$(cut -d/ -f2 <<<"$file")
   while IFS= read -r line; do
     if [[ $line =~ ^#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]]; then
       target=${BASH_REMATCH[1]}

@@ -9,7 +9,7 @@
 
 #include "hosts/script/recorder.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 #include "platform/handheld.h"
 
 namespace {

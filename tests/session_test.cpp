@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "hosts/base/user_files.h"
 #include "hosts/headless/headless.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/paste.h"
-#include "hosts/shared/session.h"
-#include "hosts/shared/session_files.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/session/paste.h"
+#include "hosts/session/session.h"
+#include "hosts/session/session_files.h"
 #include "platform/console.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"

@@ -2,8 +2,8 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/words.h"
 
 namespace {
 

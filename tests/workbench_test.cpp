@@ -6,12 +6,12 @@
 
 #include <fstream>
 
-#include "hosts/shared/code_file.h"
-#include "hosts/shared/inspector.h"
-#include "hosts/shared/screen_text.h"
-#include "hosts/shared/state_text.h"
-#include "hosts/shared/status_text.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/base/code_file.h"
+#include "hosts/base/inspector.h"
+#include "hosts/base/screen_text.h"
+#include "hosts/base/state_text.h"
+#include "hosts/base/user_files.h"
+#include "hosts/session/status_text.h"
 
 namespace {
 

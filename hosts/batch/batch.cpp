@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "hosts/shared/outcome.h"
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/outcome.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/words.h"
 #include "platform/host.h"
 #include "platform/stdout_route.h"
 #include "system/system.h"

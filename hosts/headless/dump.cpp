@@ -1,7 +1,7 @@
 #include "hosts/headless/dump.h"
 
+#include "hosts/base/cp437.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 
 int dumpRow(gfxScreen_t which, int row, char line[DUMP_ROW_BYTES]) {
     const Screen& screen = consoleScreen(which);

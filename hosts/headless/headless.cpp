@@ -5,16 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hosts/base/outcome.h"
+#include "hosts/base/run_system.h"
+#include "hosts/base/state_text.h"
+#include "hosts/base/words.h"
 #include "hosts/headless/dump.h"
 #include "hosts/render/png_write.h"
 #include "hosts/script/player.h"
-#include "hosts/shared/outcome.h"
-#include "hosts/shared/run_system.h"
-#include "hosts/shared/state_text.h"
-#include "hosts/shared/words.h"
-#include "platform/apt.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/run_control.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/utf8.h"
+#include "hosts/base/cp437.h"
+#include "hosts/base/utf8.h"
 
 namespace {
 

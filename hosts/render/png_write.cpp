@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "hosts/shared/user_files.h"
+#include "hosts/base/user_files.h"
 
 namespace {
 

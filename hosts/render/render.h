@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "hosts/shared/layout.h"
+#include "hosts/base/layout.h"
 #include "platform/console.h"
 
 // Pixels are 0x00RRGGBB.

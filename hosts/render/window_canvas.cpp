@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "hosts/base/cp437.h"
 #include "hosts/render/glyphs.h"
-#include "platform/cp437.h"
 
 namespace {
 

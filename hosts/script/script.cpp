@@ -1,7 +1,7 @@
 #include "hosts/script/script.h"
 
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/words.h"
 #include "platform/handheld.h"
 #include "system/system.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 const char SCREEN_COLOURS[] = "\x1b[0;37;40m";
 const char DEFAULT_COLOURS[] = "\x1b[0m";

@@ -13,20 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/code_file.h"
-#include "hosts/shared/input_queue.h"
-#include "hosts/shared/paste.h"
-#include "hosts/shared/screen_text.h"
-#include "hosts/shared/status_text.h"
-#include "hosts/shared/time_control.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/base/code_file.h"
+#include "hosts/base/screen_text.h"
+#include "hosts/base/user_files.h"
+#include "hosts/session/input_queue.h"
+#include "hosts/session/paste.h"
+#include "hosts/session/status_text.h"
+#include "hosts/session/time_control.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_tty.h"
-#include "platform/apt.h"
 #include "platform/console.h"
+#include "platform/run_control.h"
 
 namespace {
 

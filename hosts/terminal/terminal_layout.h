@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "hosts/shared/layout.h"
+#include "hosts/base/layout.h"
 
 // How the screens fit the terminal.
 enum class Fit : unsigned char {

@@ -3,10 +3,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "hosts/shared/inspector.h"
+#include "hosts/base/cp437.h"
+#include "hosts/base/inspector.h"
+#include "hosts/base/utf8.h"
 #include "hosts/terminal/terminal_fold.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
 
 namespace {
 

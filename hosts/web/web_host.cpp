@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/code_file.h"
+#include "hosts/base/inspector.h"
+#include "hosts/base/screen_text.h"
+#include "hosts/base/text_file.h"
+#include "hosts/base/user_files.h"
 #include "hosts/headless/dump.h"
 #include "hosts/render/window_canvas.h"
-#include "hosts/shared/code_file.h"
-#include "hosts/shared/inspector.h"
-#include "hosts/shared/screen_text.h"
-#include "hosts/shared/status_text.h"
-#include "hosts/shared/text_file.h"
-#include "hosts/shared/time_control.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/session/status_text.h"
+#include "hosts/session/time_control.h"
 #include "hosts/web/web_input.h"
-#include "platform/apt.h"
+#include "platform/run_control.h"
 #include "system/system.h"
 
 // The page's side: the picture (RGBA, width by height), the screens' text and the status line,

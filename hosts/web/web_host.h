@@ -5,7 +5,7 @@
 // named page* in web_host.cpp; the host calls the page's pageShow and pageEnded.
 #pragma once
 
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 
 // Where the session is recorded, for the page to download.
 #define WEB_RECORDING "/session.script"

@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "hosts/shared/input_queue.h"
-#include "hosts/shared/paste.h"
+#include "hosts/session/input_queue.h"
+#include "hosts/session/paste.h"
 #include "system/system.h"
 
 namespace {

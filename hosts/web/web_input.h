@@ -1,4 +1,4 @@
-// The page's buttons, as one ordered queue of what the user did (hosts/shared/input_queue): keys,
+// The page's buttons, as one ordered queue of what the user did (hosts/session/input_queue): keys,
 // touch buttons and gamepad buttons go down and up as presses and releases, each of its own;
 // command characters typed are taps; a paste (the browser's, or a .b file loaded) is pasted taps,
 // typed only while an editor shows and only as far as the code buffer has room.

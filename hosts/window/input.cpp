@@ -2,9 +2,9 @@
 
 #include <string.h>
 
-#include "hosts/shared/input_queue.h"
-#include "hosts/shared/paste.h"
-#include "hosts/shared/text_file.h"
+#include "hosts/base/text_file.h"
+#include "hosts/session/input_queue.h"
+#include "hosts/session/paste.h"
 #include "hosts/window/keymap.h"
 #include "system/system.h"
 

@@ -1,4 +1,4 @@
-// The window's buttons, as one ordered queue of what the user did (hosts/shared/input_queue):
+// The window's buttons, as one ordered queue of what the user did (hosts/session/input_queue):
 // keys and gamepad buttons go down and up as presses and releases, each on a key of its own;
 // command characters typed as text are taps; a paste (Ctrl+V, or a file dropped on the window)
 // is pasted taps, typed only while an editor shows and only as far as the code buffer has room.

@@ -4,9 +4,9 @@
 #include <string.h>
 #include <strings.h>
 
+#include "hosts/base/words.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/time_control.h"
-#include "hosts/shared/words.h"
+#include "hosts/session/time_control.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
 #include "hosts/render/window_canvas.h"
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 #include "hosts/window/x11_fixes.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "hosts/shared/user_files.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/user_files.h"
+#include "hosts/base/words.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "hosts/shared/words.h"
+#include "hosts/base/words.h"
 #include "hosts/window/pacer.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // into the file as it was read (settingsText).
 #pragma once
 
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings.h"
 

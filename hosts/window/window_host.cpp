@@ -22,15 +22,15 @@
 #include <optional>
 #include <string>
 
+#include "hosts/base/code_file.h"
+#include "hosts/base/inspector.h"
+#include "hosts/base/screen_text.h"
+#include "hosts/base/user_files.h"
 #include "hosts/script/recorder.h"
-#include "hosts/shared/code_file.h"
-#include "hosts/shared/inspector.h"
-#include "hosts/shared/paste.h"
-#include "hosts/shared/screen_text.h"
-#include "hosts/shared/session.h"
-#include "hosts/shared/status_text.h"
-#include "hosts/shared/time_control.h"
-#include "hosts/shared/user_files.h"
+#include "hosts/session/paste.h"
+#include "hosts/session/session.h"
+#include "hosts/session/status_text.h"
+#include "hosts/session/time_control.h"
 #include "hosts/window/display.h"
 #include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
@@ -39,7 +39,7 @@
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
 #include "hosts/window/x11_fixes.h"
-#include "platform/apt.h"
+#include "platform/run_control.h"
 
 namespace {
 

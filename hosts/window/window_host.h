@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 
 // Runs the system in a window and returns the process's exit status.
 int windowRun(const SessionSettings& settings);

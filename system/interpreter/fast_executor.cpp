@@ -30,6 +30,7 @@
 // that crosses a poll point, where it is polled once before the loop.
 #include <string.h>
 
+#include "platform/run_control.h"
 #include "system/interpreter/fast_code.h"
 #include "system/interpreter/fast_output.h"
 #include "system/interpreter/interpreter.h"

@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "platform/run_control.h"
 #include "system/program/state.h"
 
 void resetTape(void) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/options.h"
-#include "hosts/shared/words.h"
+#include "hosts/base/words.h"
 
 namespace {
 

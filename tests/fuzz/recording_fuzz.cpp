@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <string>
 
+#include "hosts/base/state_text.h"
+#include "hosts/base/text_file.h"
 #include "hosts/headless/dump.h"
 #include "hosts/headless/headless.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/session.h"
-#include "hosts/shared/state_text.h"
-#include "hosts/shared/text_file.h"
+#include "hosts/session/session.h"
 #include "system/program/state.h"
 #include "tests/fuzz/frame_input.h"
 

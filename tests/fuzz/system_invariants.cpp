@@ -6,9 +6,9 @@
 
 #include <initializer_list>
 
+#include "hosts/base/utf8.h"
 #include "hosts/headless/dump.h"
 #include "platform/console.h"
-#include "platform/utf8.h"
 #include "system/program/state.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <string>
 
+#include "hosts/base/text_file.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/text_file.h"
 #include "system/program/state.h"
 #include "system/system.h"
 

@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "hosts/shared/status_text.h"
+#include "hosts/base/cp437.h"
+#include "hosts/base/utf8.h"
+#include "hosts/session/status_text.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
 #include "tests/terminal/tmux_session.h"
 
 namespace {

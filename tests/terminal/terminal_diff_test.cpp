@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "hosts/base/utf8.h"
 #include "hosts/terminal/terminal_diff.h"
-#include "platform/utf8.h"
 
 namespace {
 

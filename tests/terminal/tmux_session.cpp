@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/cp437.h"
 #include "hosts/render/render.h"
 #include "hosts/render/window_canvas.h"
-#include "platform/cp437.h"
 
 namespace {
 

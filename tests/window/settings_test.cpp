@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "hosts/shared/time_control.h"
+#include "hosts/session/time_control.h"
 #include "hosts/window/keymap.h"
 #include "hosts/window/settings.h"
 #include "hosts/window/settings_keeper.h"

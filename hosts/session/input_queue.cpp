@@ -1,4 +1,4 @@
-#include "hosts/shared/input_queue.h"
+#include "hosts/session/input_queue.h"
 
 namespace {
 

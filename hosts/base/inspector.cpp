@@ -1,4 +1,4 @@
-#include "hosts/shared/inspector.h"
+#include "hosts/base/inspector.h"
 
 #include <stdio.h>
 

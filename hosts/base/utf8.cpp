@@ -1,4 +1,4 @@
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 int utf8Encode(uint32_t c, char out[UTF8_MAX_BYTES]) {
     if (c < 0x80) {

@@ -1,8 +1,8 @@
-#include "hosts/shared/words.h"
+#include "hosts/base/words.h"
 
 #include <stdio.h>
 
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/state_text.h"
+#include "hosts/base/state_text.h"
 
 namespace {
 

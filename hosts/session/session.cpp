@@ -1,4 +1,4 @@
-#include "hosts/shared/session.h"
+#include "hosts/session/session.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <chrono>
 
+#include "hosts/base/run_system.h"
+#include "hosts/base/words.h"
 #include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
-#include "hosts/shared/run_system.h"
-#include "hosts/shared/session_files.h"
-#include "hosts/shared/words.h"
-#include "platform/apt.h"
+#include "hosts/session/session_files.h"
 #include "platform/host.h"
+#include "platform/run_control.h"
 #include "system/system.h"
 
 namespace {

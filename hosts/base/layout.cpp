@@ -1,4 +1,4 @@
-#include "hosts/shared/layout.h"
+#include "hosts/base/layout.h"
 
 #include <string.h>
 

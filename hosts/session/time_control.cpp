@@ -1,9 +1,9 @@
-#include "hosts/shared/time_control.h"
+#include "hosts/session/time_control.h"
 
 #include <string.h>
 
-#include "hosts/shared/status_text.h"
-#include "platform/apt.h"
+#include "hosts/session/status_text.h"
+#include "platform/run_control.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "hosts/shared/paste.h"
+#include "hosts/session/paste.h"
 
-#include "hosts/shared/status_text.h"
+#include "hosts/session/status_text.h"
 #include "system/system.h"
 
 namespace {

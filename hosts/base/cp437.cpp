@@ -1,4 +1,4 @@
-#include "platform/cp437.h"
+#include "hosts/base/cp437.h"
 
 // The code point each byte's glyph stands for: IBM PC code page 437, with the control bytes shown
 // as their traditional pictures (byte 0 has no glyph; it reads as a blank).

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "hosts/base/layout.h"
 #include "hosts/script/script.h"
-#include "hosts/shared/layout.h"
 #include "platform/console.h"
 #include "platform/handheld.h"
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/status_text.h"
+#include "hosts/session/status_text.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/text_file.h"
+#include "hosts/base/text_file.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 namespace {
 

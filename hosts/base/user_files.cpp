@@ -1,4 +1,4 @@
-#include "hosts/shared/user_files.h"
+#include "hosts/base/user_files.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "hosts/shared/screen_text.h"
+#include "hosts/base/screen_text.h"
 
-#include "platform/cp437.h"
+#include "hosts/base/cp437.h"
 
 std::string screenText(const Screen& screen) {
     std::string text;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "hosts/shared/input_queue.h"
+#include "hosts/session/input_queue.h"
 
 // Where a paste goes.
 struct PasteTarget {

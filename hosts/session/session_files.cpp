@@ -1,4 +1,4 @@
-#include "hosts/shared/session_files.h"
+#include "hosts/session/session_files.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "hosts/shared/user_files.h"
+#include "hosts/base/user_files.h"
 
 namespace {
 

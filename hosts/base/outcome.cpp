@@ -1,4 +1,4 @@
-#include "hosts/shared/outcome.h"
+#include "hosts/base/outcome.h"
 
 #include <errno.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "hosts/shared/code_file.h"
+#include "hosts/base/code_file.h"
 
-#include "hosts/shared/user_files.h"
+#include "hosts/base/user_files.h"
 
 bool keepCodeFile(const char* code, size_t length, std::string& name, std::string& reason) {
     name = userNewFileName(".b");

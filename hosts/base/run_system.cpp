@@ -1,4 +1,4 @@
-#include "hosts/shared/run_system.h"
+#include "hosts/base/run_system.h"
 
 #include "platform/stdout_route.h"
 #include "system/system.h"

@@ -1,7 +1,7 @@
 // The platform's glyphs are code page 437; dumps and terminals show them as Unicode.
 #pragma once
 
-#include "platform/utf8.h"
+#include "hosts/base/utf8.h"
 
 extern const unsigned short cp437CodePoints[256];
 
