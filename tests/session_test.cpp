@@ -43,13 +43,14 @@ u32 sampleButtons(void) {
 bool mayGoOn(void) {
     return fake.next < fake.frames.size() || !fake.shown;
 }
-void endFrame(void) {
+uint64_t endFrame(void) {
     fake.up = systemView().screen;
     fake.pasteTypes = pasteTargetNow().editorShows;
-    if (fake.shown) return;
+    if (fake.shown) return 0;
     fake.shown = true;
     fake.firstShown[GFX_TOP] = consoleScreen(GFX_TOP);
     fake.firstShown[GFX_BOTTOM] = consoleScreen(GFX_BOTTOM);
+    return 0;
 }
 RunCheck checkRun(void) {
     return RunCheck::GoOn;

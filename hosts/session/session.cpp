@@ -52,6 +52,12 @@ struct Frame {
 
 Frame frame;
 
+// The host slept through `frames` frames with no button held while nothing changed.
+void recordIdleFrames(uint64_t frames) {
+    for (uint64_t i = 0; i < frames; i++)
+        recorderEndFrame(0);
+}
+
 // The commands a recorded stop stops its run at, where the session's step limit does not end it
 // first; 0 where it does.
 uint64_t replayedStop(uint64_t stop) {
@@ -131,7 +137,7 @@ void endResumedFrame(bool stopped) {
         return;
     }
     resume.active = false;
-    device->endFrame();
+    recordIdleFrames(device->endFrame());
 }
 
 void waitForVBlank(void) {
@@ -143,7 +149,7 @@ void waitForVBlank(void) {
     recorderEndFrame(frame.sampled ? frame.buttons : 0);
     frame = Frame{};
     if (stopped) recorderStop(systemView().runCommands);
-    device->endFrame();
+    recordIdleFrames(device->endFrame());
 }
 
 // A run being replayed: it stops at its recorded stop; else it goes on at full speed, the host
@@ -285,9 +291,4 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
         playerStart(resume.player, *script);
     }
     return runSystem(&sessionHost, chosenSettings.stepLimit);
-}
-
-void sessionIdleFrames(uint64_t frames) {
-    for (uint64_t i = 0; i < frames; i++)
-        recorderEndFrame(0);
 }

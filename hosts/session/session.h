@@ -41,8 +41,10 @@ struct SessionDevice {
     u32 (*sampleButtons)(void);
     // Takes in what happened; blocks while the program is suspended; false once it is to close.
     bool (*mayGoOn)(void);
-    // Shows the screens and waits for the next frame.
-    void (*endFrame)(void);
+    // Shows the screens and waits for the next frame. Returns the frames it slept through instead
+    // of waking each frame (nothing held, nothing changed): the recording counts them, so that a
+    // replay keeps the frames' numbers.
+    uint64_t (*endFrame)(void);
     // During a long run: keeps the screens alive and says how the run is to go on.
     RunCheck (*checkRun)(void);
     // The system has ended.
@@ -60,11 +62,6 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message);
 
 // Runs the system on device and returns its exit status; the recording ends with it.
 int sessionRun(const SessionDevice& device, const SessionSettings& settings);
-
-// The host slept through `frames` frames with no button held while nothing changed (it waited for
-// input instead of waking each frame): the recording counts them, so a replay keeps the frames'
-// numbers.
-void sessionIdleFrames(uint64_t frames);
 
 // The screen a host shows: the console's, or a blank one while a resumed session is replayed
 // (nothing of it is shown until the replay reaches its end).

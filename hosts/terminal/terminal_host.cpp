@@ -1,7 +1,6 @@
-// The terminal host: both screens drawn in a text terminal, the keyboard as the buttons, frames
-// paced at 60 a second by waiting for input, and the program's close and suspension on the
-// terminal's signals and keys. The session takes the buttons and the main-loop answer once per
-// frame.
+// The terminal host: both screens drawn in a text terminal, the keyboard as the buttons, and the
+// program's close and suspension on the terminal's signals and keys. The driver paces the frames
+// and answers the runs; this host gives it the terminal's keys, its picture and its wait.
 #include "hosts/terminal/terminal_host.h"
 
 #include <signal.h>
@@ -13,31 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "hosts/base/code_file.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
-#include "hosts/session/input_queue.h"
-#include "hosts/session/paste.h"
-#include "hosts/session/status_text.h"
-#include "hosts/session/time_control.h"
+#include "hosts/session/driver.h"
+#include "hosts/session/input.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "hosts/terminal/terminal_picture.h"
 #include "hosts/terminal/terminal_tty.h"
 #include "platform/console.h"
-#include "platform/run_control.h"
 
 namespace {
 
-const long long FRAME_NS = 1000000000LL / 60;
-const long long RUN_POLL_NS = 1000000000LL / 30; // redraws and key reads during a long run
-const long long LONE_ESCAPE_NS = 30000000;       // ESC with nothing after it for this long
-const long long QUERY_ANSWER_NS = 500000000;     // the longest wait for the start-up answers
-const char KITTY_QUERY[] = "\x1b[?u";            // the kitty keyboard protocol's flags
-const char QUERIES[] = "\x1b[?u"                 // kitty keyboard protocol flags
-                       "\x1b[?2026$p"            // synchronized output
-                       "\x1b[c"; // device attributes: every terminal answers, and last
+const long long LONE_ESCAPE_NS = 30000000;   // ESC with nothing after it for this long
+const long long QUERY_ANSWER_NS = 500000000; // the longest wait for the start-up answers
+const char KITTY_QUERY[] = "\x1b[?u";        // the kitty keyboard protocol's flags
+const char QUERIES[] = "\x1b[?u"             // kitty keyboard protocol flags
+                       "\x1b[?2026$p"        // synchronized output
+                       "\x1b[c";             // device attributes: every terminal answers, and last
 const char SYNC_BEGIN[] = "\x1b[?2026h";
 const char SYNC_END[] = "\x1b[?2026l";
 const char CLEAR[] = "\x1b[0m\x1b[2J";
@@ -53,27 +46,16 @@ struct Terminal {
     std::string output; // one frame's bytes
     KeyDecoder decoder;
     std::vector<KeyEvent> events;
-    std::string input;    // bytes not decoded yet (a cut-off escape sequence)
-    long long inputSince; // when the last of them came
-    InputQueue keys;
+    std::string input;     // bytes not decoded yet (a cut-off escape sequence)
+    long long inputSince;  // when the last of them came
     bool releasesReported; // the terminal reports key releases (kitty keyboard protocol)
     bool kittyAnswered;    // the terminal answered the kitty query before the push
     bool kittyOn;
     bool syncOutput;
     bool deviceReady;
-    bool escape;         // Escape went down since the frame began
     bool suspendPending; // Ctrl+Z
-    long long nextFrame;
-    long long lastRunPoll;
-    long long lastFastPresent; // when a fast-forwarded frame was last shown
-    uint64_t runPolls;         // polls of the run going on (0: no run)
-    PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
-    std::string notice;        // a word about the last paste, until the next key
-    bool legend;               // the key legend shows (any key closes it)
-    bool inspector;            // the inspector shows
-    TimeControl time;          // paused, stepped or slowed down (F5 to F8)
-    std::string code;          // --code: pasted into the first editor that opens
-    int resumePercent = -1;    // the replay of a resumed session, while it goes; else -1
+    bool legend;         // the key legend shows (any key closes it)
+    bool inspector;      // the inspector shows
 };
 
 // The key legend: every key of the terminal, and the help text's button names on this keyboard.
@@ -129,21 +111,14 @@ void relayout(void) {
     term.placement = placeScreens(arrangement, columns, rows, term.showBottom);
     pictureResize(term.next, columns, rows, ' ');
     // Keys that came before the terminal got too small act no more: nothing happens unseen.
-    if (tooSmall()) inputQueueReset(term.keys);
+    if (tooSmall()) inputForget();
 }
 
-// The status line's words: the run, the code used, a paste.
+// The status line's words: the run, the code used, a paste. The keys follow on the line itself.
 std::u32string statusWords(int width) {
-    StatusInput status{systemView()};
-    status.running = term.runPolls > 0;
-    status.paused = term.time.paused;
-    status.runCommands = aptRunCommands();
-    status.stoppedByUser = sessionStoppedByUser();
-    status.pasteLeft = inputQueuePasting(term.keys);
-    status.resumePercent = term.resumePercent;
-    status.keysKey = nullptr; // the keys follow on the line itself
-    return utf8Widen(statusLine(statusText(status, width), timeWords(term.time, "F5", "F6"),
-                                term.notice, sessionNotice()));
+    DriverKeys keys;
+    keys.keys.clear();
+    return utf8Widen(driverStatusLine(width, keys));
 }
 
 Panels panels(const SystemView& view) {
@@ -170,10 +145,6 @@ bool present(void) {
     return true;
 }
 
-void presentAtEnd(void) {
-    present();
-}
-
 // Everything drawn again on a cleared terminal (what another program wrote there is gone).
 void redraw(void) {
     ttyWrite(CLEAR, sizeof CLEAR - 1);
@@ -193,39 +164,11 @@ bool reachesTheSystem(KeyAction action) {
            action == KeyAction::SwapScreens;
 }
 
-// A word about a paste, where it has one.
-void pasteNotice(const std::string& word) {
-    if (!word.empty()) term.notice = word;
-}
-
-// A pasted command (the decoder has made a bracketed paste's command characters taps).
-void paste(u32 buttons) {
-    pasteNotice(pasteButtons(term.keys, term.pasteDropped, pasteTargetNow(), buttons));
-}
-
-// Escape stops what is going on: a paste's typing, or a run.
-void escape(void) {
-    term.escape = true;
-    pasteNotice(pasteStop(term.keys));
-}
-
 void press(const KeyEvent& e) {
-    term.notice.clear();
-    term.pasteDropped = PasteDropped{};
     if (term.releasesReported)
-        inputQueuePress(term.keys, e.key, e.buttons);
+        inputPress(e.key, e.buttons);
     else
-        inputQueueTap(term.keys, e.buttons); // without releases, each press is a tap
-}
-
-// Ctrl+S: the code buffer's commands in a file of the current folder, named by the time.
-void keepCode(void) {
-    SystemView view = systemView();
-    std::string name, reason;
-    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason))
-        term.notice = "the code is kept in " + name;
-    else
-        term.notice = "cannot keep the code: " + reason;
+        inputTap(e.buttons); // without releases, each press is a tap
 }
 
 // Ctrl+Shift+C or F3: the top screen's text to the terminal's clipboard (OSC 52, for the
@@ -237,9 +180,9 @@ void copyTopScreen(void) {
     ttyWrite(sequence.data(), sequence.size());
     std::string name = userNewFileName(".txt"), reason;
     if (userWriteFile(name, text.data(), text.size(), reason))
-        term.notice = "the top screen is copied, and kept in " + name;
+        inputSetNotice("the top screen is copied, and kept in " + name);
     else
-        term.notice = "the top screen is copied; cannot keep it: " + reason;
+        inputSetNotice("the top screen is copied; cannot keep it: " + reason);
 }
 
 void functionKey(int number) {
@@ -247,7 +190,7 @@ void functionKey(int number) {
     if (number == 3) copyTopScreen();
     const TimeKey timeKeys[] = {TimeKey::Pause, TimeKey::Step, TimeKey::UntilOutput,
                                 TimeKey::Slower};
-    if (number >= 5 && number <= 8) timeKey(term.time, timeKeys[number - 5], term.runPolls > 0);
+    if (number >= 5 && number <= 8) driverTimeKey(timeKeys[number - 5]);
     if (number != 2) return;
     term.inspector = !term.inspector;
     // Where the inspector takes the bottom screen's place, one screen at a time shows it.
@@ -273,9 +216,9 @@ void applyEvent(const KeyEvent& e) {
     }
     switch (e.action) {
     case KeyAction::Press: return press(e);
-    case KeyAction::Release: inputQueueRelease(term.keys, e.key); return;
-    case KeyAction::Tap: return paste(e.buttons);
-    case KeyAction::Escape: return escape();
+    case KeyAction::Release: inputRelease(e.key); return;
+    case KeyAction::Tap: return inputPasteButtons(e.buttons); // a bracketed paste's command
+    case KeyAction::Escape: return inputStop();
     case KeyAction::Close: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
     case KeyAction::Suspend: term.suspendPending = true; return;
     case KeyAction::SwapScreens:
@@ -285,7 +228,7 @@ void applyEvent(const KeyEvent& e) {
         present();
         return;
     case KeyAction::Redraw: return redraw();
-    case KeyAction::FocusOut: inputQueueReleaseAll(term.keys); return;
+    case KeyAction::FocusOut: inputReleaseAll(); return;
     case KeyAction::KittyFlags:
         // Before the push this says the protocol is there; after it, which flags took effect.
         if (!term.kittyOn)
@@ -296,7 +239,7 @@ void applyEvent(const KeyEvent& e) {
     case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
     case KeyAction::Function: return functionKey(e.value);
-    case KeyAction::KeepCode: return keepCode();
+    case KeyAction::KeepCode: driverKeepCode(); return;
     case KeyAction::Copy: return copyTopScreen();
     }
 }
@@ -329,7 +272,7 @@ void decodeStaleInput(void) {
 // After the terminal had its own modes (suspension, a stop): everything again.
 void reenter(void) {
     if (term.kittyOn) ttyPushKittyFlags();
-    inputQueueReleaseAll(term.keys);
+    inputReleaseAll();
     redraw();
 }
 
@@ -352,22 +295,6 @@ void handleSignals(void) {
     }
 }
 
-void waitForNextFrame(void) {
-    long long t = now();
-    if (term.nextFrame == 0 || t - term.nextFrame > FRAME_NS) term.nextFrame = t; // fell behind
-    term.nextFrame += FRAME_NS;
-    for (;;) {
-        handleSignals();
-        long long left = term.nextFrame - now();
-        if (left <= 0 || ttyCloseRequested()) break; // a gone terminal ends each wait at once
-        if (!term.input.empty()) {
-            long long escapeLeft = term.inputSince + LONE_ESCAPE_NS - now();
-            if (escapeLeft < left) left = escapeLeft > 0 ? escapeLeft : 0;
-        }
-        if (!readInput(left)) decodeStaleInput();
-    }
-}
-
 // Asks what the terminal can do and waits for the answers, which end with the device attributes.
 void queryTerminal(void) {
     ttyWrite(QUERIES, sizeof QUERIES - 1);
@@ -383,84 +310,8 @@ void queryTerminal(void) {
     ttyWrite(KITTY_QUERY, sizeof KITTY_QUERY - 1); // which of the flags asked for took
 }
 
-u32 sampleButtons(void) {
-    return inputQueueSample(term.keys);
-}
-
-bool mayGoOn(void) {
-    handleSignals();
-    if (term.suspendPending) suspend();
-    return !ttyCloseRequested();
-}
-
-// Nothing to do until a key or a signal comes: nothing held, nothing queued, nothing half read.
-bool idle(void) {
-    return inputQueueIdle(term.keys) && term.input.empty() && !term.suspendPending &&
-           !ttyCloseRequested();
-}
-
-// Waits for input without waking each frame; the frames slept through go into the recording.
-void sleepUntilInput(void) {
-    long long start = now();
-    while (idle()) {
-        handleSignals();
-        if (!idle() || readInput(TTY_WAIT_FOREVER)) break;
-    }
-    long long slept = (now() - start) / FRAME_NS;
-    if (slept > 0) sessionIdleFrames((uint64_t)slept);
-    term.nextFrame = 0;
-}
-
-// While a paste types, frames go as fast as they can, and the terminal sees one in each 60th of
-// a second.
-void fastForward(void) {
-    long long t = now();
-    if (t - term.lastFastPresent >= FRAME_NS) {
-        term.lastFastPresent = t;
-        present();
-    }
-    readInput(0);
-    decodeStaleInput();
-    handleSignals();
-    term.nextFrame = 0;
-}
-
-// Paused between frames: nothing goes on until F5, or F6 lets one frame go.
-void waitWhilePaused(void) {
-    while (timeHoldsFrames(term.time) && !ttyCloseRequested() && !term.suspendPending) {
-        present();
-        handleSignals();
-        readInput(TTY_WAIT_FOREVER);
-        decodeStaleInput();
-    }
-    term.nextFrame = 0;
-}
-
-// --code: the first editor that shows gets the file's commands, as a paste.
-void pasteCodeIntoAnEditor(void) {
-    if (term.code.empty() || !pasteTargetNow().editorShows) return;
-    pasteNotice(pasteText(term.keys, term.pasteDropped, pasteTargetNow(), term.code.data(),
-                          term.code.size()));
-    term.code.clear();
-}
-
-void endFrame(void) {
-    term.resumePercent = -1; // a replay shows no frame: this one is live
-    pasteCodeIntoAnEditor();
-    term.escape = false;
-    term.runPolls = 0;
-    bool paused = term.time.paused;
-    if (paused) waitWhilePaused();
-    timeFrameGoes(term.time);
-    if (paused) return;
-    if (inputQueuePasting(term.keys)) return fastForward();
-    bool changed = present();
-    if (!changed && idle()) return sleepUntilInput();
-    waitForNextFrame();
-}
-
-// Takes in the keys and signals that came during a run.
-void takeInputDuringRun(void) {
+// Takes in the keys and signals that came, and suspends the program where Ctrl+Z asked.
+void takeEvents(void) {
     for (int reads = 0; reads < 16 && readInput(0); reads++) {
     }
     decodeStaleInput();
@@ -468,56 +319,40 @@ void takeInputDuringRun(void) {
     if (term.suspendPending) suspend();
 }
 
-// A run under control of time: held while paused (Escape still stops it), let go a command at a
-// time until its output shows, or slowed to so many commands a frame.
-void controlRun(void) {
-    for (;;) {
-        PollWait wait = timeAtPoll(term.time);
-        if (wait == PollWait::None) return;
-        present();
-        if (wait == PollWait::AFrame) {
-            term.nextFrame = 0;
-            return waitForNextFrame();
-        }
-        readInput(TTY_WAIT_FOREVER);
-        takeInputDuringRun();
-        if (term.escape || ttyCloseRequested()) return;
+// Waits for a key or a signal until `until`, or less while a cut-off escape sequence may turn out
+// to be a lone Escape.
+void waitForEvents(int64_t until) {
+    handleSignals();
+    if (term.suspendPending) return suspend();
+    if (ttyCloseRequested()) return;
+    long long left = until == DRIVER_NO_END ? TTY_WAIT_FOREVER : until - now();
+    if (!term.input.empty()) {
+        long long escapeLeft = term.inputSince + LONE_ESCAPE_NS - now();
+        if (escapeLeft < left) left = escapeLeft > 0 ? escapeLeft : 0;
     }
+    if (!readInput(left)) decodeStaleInput();
+    handleSignals();
+    if (term.suspendPending) suspend();
 }
 
-RunCheck checkRun(void) {
-    if (term.runPolls++ == 0) timeRunPolls(term.time);
-    if (ttyCloseRequested()) return RunCheck::Close;
-    long long t = now();
-    bool due = t - term.lastRunPoll >= RUN_POLL_NS; // the screens and keys, 30 times a second
-    if (!timeControlled(term.time) && !due) return RunCheck::GoOn;
-    if (due) takeInputDuringRun();
-    if (!term.escape && !ttyCloseRequested()) controlRun();
-    if (due || timeHoldsFrames(term.time)) {
-        term.lastRunPoll = now();
-        present();
-    }
-    if (term.escape) {
-        term.escape = false;
-        return RunCheck::Stop;
-    }
-    return ttyCloseRequested() ? RunCheck::Close : RunCheck::GoOn;
+int64_t clockNow(void) {
+    return now();
 }
 
-// While a resumed session is replayed: its progress on the status line, the keys and signals
-// taken in.
-RunCheck resumeProgress(int percent) {
-    term.resumePercent = percent;
-    takeInputDuringRun();
-    present();
-    if (ttyCloseRequested()) return RunCheck::Close;
-    bool escape = term.escape;
-    term.escape = false;
-    return escape ? RunCheck::Stop : RunCheck::GoOn;
+bool presentChanges(void) {
+    return present();
 }
 
-const SessionDevice terminalDevice = {sampleButtons, mayGoOn,      endFrame,
-                                      checkRun,      presentAtEnd, resumeProgress};
+bool notHidden(void) {
+    return false; // a suspended terminal program is stopped by the shell, not held here
+}
+
+bool closeAsked(void) {
+    return ttyCloseRequested();
+}
+
+const DriverHost terminalHost = {clockNow,       takeEvents, waitForEvents,
+                                 presentChanges, notHidden,  closeAsked};
 
 // What ends the process: 128 and the number of the signal that asked for the close, else the
 // system's own status.
@@ -544,17 +379,14 @@ int terminalRun(const SessionSettings& settings) {
         return 2;
     }
     term.preferred = settings.layout;
-    term.code = settings.code;
-    term.resumePercent = -1;
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();
-    inputQueueReset(term.keys);
     term.releasesReported = false;
     ttyStart();
     relayout();
     queryTerminal();
-    int status = sessionRun(terminalDevice, settings);
+    int status = driverRun(terminalHost, settings);
     ttyLeave();
     status = sessionEnd(exitStatus(status)); // a failed recording is 1, whatever closed it
     ttyFinish();

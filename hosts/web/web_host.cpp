@@ -1,22 +1,24 @@
+// The page's host: both screens drawn on the page's canvas, its keys, touch buttons and gamepads
+// as the buttons. The driver paces the frames and answers the runs; this host gives it the page's
+// events, the picture, and waits that give the browser its turn.
 #include "hosts/web/web_host.h"
 
 #include <emscripten.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
 
-#include "hosts/base/code_file.h"
 #include "hosts/base/inspector.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/text_file.h"
 #include "hosts/base/user_files.h"
 #include "hosts/headless/dump.h"
 #include "hosts/render/window_canvas.h"
-#include "hosts/session/status_text.h"
-#include "hosts/session/time_control.h"
+#include "hosts/session/driver.h"
+#include "hosts/session/input.h"
 #include "hosts/web/web_input.h"
-#include "platform/run_control.h"
 #include "system/system.h"
 
 // The page's side: the picture (RGBA, width by height), the screens' text and the status line,
@@ -39,6 +41,25 @@ EM_ASYNC_JS(void, pageYield, (), {
     });
 });
 
+// Lets the page take its events until `ms` milliseconds have gone (below 0: no end) or until
+// pageWake, which the page's calls into the program end with.
+EM_ASYNC_JS(void, pageWait, (double ms), {
+    await new Promise(function(done) {
+        let timer = 0;
+        function wake() {
+            clearTimeout(timer);
+            Module.pageWakeUp = null;
+            done();
+        }
+        if (ms >= 0) timer = setTimeout(wake, ms);
+        Module.pageWakeUp = wake;
+    });
+});
+
+EM_JS(void, pageWake, (), {
+    if (Module.pageWakeUp) Module.pageWakeUp();
+});
+
 namespace {
 
 const double FRAME_MS = 1000.0 / 60;
@@ -52,11 +73,7 @@ std::string replayText; // its text
 Layout layout = Layout::Stacked;
 gfxScreen_t singleShown = GFX_TOP;
 bool inspectorShown = false;
-double nextFrame = 0;  // when the next frame begins (ms of emscripten_get_now)
-double lastPoll = 0;   // when a long run last showed its screens
-uint64_t runPolls = 0; // polls of the run going on (0: no run)
-TimeControl timeControl;
-int resumePercent = -1; // the replay of a loaded recording, while it goes; else -1
+double lastYield = 0; // when the page last had its turn (ms of emscripten_get_now)
 
 // What the page shows, and all that it is drawn from: the picture is drawn again only when that
 // changed, so that a page that shows the same screens costs next to nothing.
@@ -72,15 +89,7 @@ struct Picture {
 Picture picture;
 
 std::string statusWords(int width) {
-    StatusInput status{systemView()};
-    status.running = runPolls > 0;
-    status.paused = timeControl.paused;
-    status.runCommands = aptRunCommands();
-    status.stoppedByUser = sessionStoppedByUser();
-    status.pasteLeft = webInputPasting();
-    status.resumePercent = resumePercent;
-    return statusLine(statusText(status, width), timeWords(timeControl, "F5", "F6"),
-                      webInputNotice(), sessionNotice());
+    return driverStatusLine(width, DriverKeys());
 }
 
 std::string screenRows(gfxScreen_t screen) {
@@ -110,15 +119,15 @@ bool takeChange(const WindowText& text) {
     return true;
 }
 
-// Draws the screens and shows them on the page, when anything changed.
-void show(void) {
+// Draws the screens and shows them on the page, when anything changed; false when nothing did.
+bool show(void) {
     WindowCanvas canvas = windowCanvas(layout, singleShown, inspectorShown);
     WindowText text;
     text.status = statusWords(windowStatusColumns(canvas));
     if (inspectorShown)
         text.inspector =
             inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, windowPanelRows(canvas));
-    if (!takeChange(text)) return;
+    if (!takeChange(text)) return false;
     size_t size = (size_t)canvas.width * (size_t)canvas.height;
     picture.pixels.resize(size);
     renderWindow(canvas, sessionScreen(GFX_TOP), sessionScreen(GFX_BOTTOM), text,
@@ -130,114 +139,42 @@ void show(void) {
     }
     pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
              picture.bottom.c_str(), picture.status.c_str(), (int)layout, (double)++picture.shown);
+    return true;
 }
 
-void sleepMs(double ms) {
-    emscripten_sleep(ms > 0 ? (unsigned)ms : 0);
+int64_t clockNow(void) {
+    return (int64_t)(emscripten_get_now() * 1e6);
 }
 
-// While the page is hidden the program is suspended, between frames and during a run alike.
-void waitWhileHidden(void) {
-    while (hidden && !closeAsked)
-        emscripten_sleep(100);
-}
-
-u32 sampleButtons(void) {
-    webInputTakeStop(); // the stop key stops runs only; pressed between runs it does nothing
-    return webInputFrameButtons();
-}
-
-bool mayGoOn(void) {
-    waitWhileHidden();
-    return !closeAsked;
-}
-
-// Paused between frames: nothing goes on until the pause key again, or a step lets a frame go.
-void waitWhilePaused(void) {
-    while (timeHoldsFrames(timeControl) && !closeAsked) {
-        show();
-        emscripten_sleep(50);
-    }
-}
-
-// The next frame begins a 60th of a second after this one; a page that fell behind (a slow
-// machine, a tab in the background) starts counting again from now.
-void waitForNextFrame(void) {
-    double now = emscripten_get_now();
-    nextFrame += FRAME_MS;
-    if (nextFrame < now - 4 * FRAME_MS) nextFrame = now;
-    sleepMs(nextFrame - now);
-}
-
-void endFrame(void) {
-    resumePercent = -1; // a replay shows no frame: this one is live
-    runPolls = 0;
-    bool paused = timeControl.paused;
-    if (paused) waitWhilePaused();
-    timeFrameGoes(timeControl);
-    if (paused) return;
-    if (webInputPasting()) { // a paste types as fast as it can, shown 60 times a second
-        double now = emscripten_get_now();
-        if (now - lastPoll < FRAME_MS) return;
-        lastPoll = nextFrame = now;
-        show();
-        return pageYield();
-    }
-    show();
-    waitForNextFrame();
-}
-
-// A run under control of time: held while paused (the stop key still stops it), let go a command
-// at a time until its output shows, or slowed to so many commands a frame.
-void controlRun(void) {
-    for (;;) {
-        PollWait wait = timeAtPoll(timeControl);
-        if (wait == PollWait::None) return;
-        show();
-        if (wait == PollWait::AFrame) return waitForNextFrame();
-        emscripten_sleep(50);
-        if (webInputStopPending() || closeAsked) return;
-    }
-}
-
-RunCheck checkRun(void) {
-    if (runPolls++ == 0) timeRunPolls(timeControl);
-    bool due = emscripten_get_now() - lastPoll >= FRAME_MS;
-    if (!due && !timeControlled(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-    if (!closeAsked) controlRun();
-    if (due || timeHoldsFrames(timeControl)) {
-        waitWhileHidden();
-        show();
-        pageYield();
-        lastPoll = emscripten_get_now();
-    }
-    if (webInputTakeStop()) return RunCheck::Stop;
-    return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-}
-
-void end(void) {}
-
-// While a loaded recording is replayed: its progress on the status line, a few times a second.
-RunCheck resumeProgress(int percent) {
-    resumePercent = percent;
-    show();
+// The page takes its events when the program gives it its turn: at most once in a frame's time,
+// so that a paste typing as fast as it can is not held up.
+void takeEvents(void) {
+    if (emscripten_get_now() - lastYield < FRAME_MS) return;
     pageYield();
-    if (closeAsked) return RunCheck::Close;
-    return webInputTakeStop() ? RunCheck::Stop : RunCheck::GoOn;
+    lastYield = emscripten_get_now();
 }
 
-const SessionDevice webDevice = {sampleButtons, mayGoOn, endFrame, checkRun, end, resumeProgress};
+void waitForEvents(int64_t until) {
+    double ms = until == DRIVER_NO_END ? -1 : (double)(until - clockNow()) / 1e6;
+    pageWait(ms < 0 && until != DRIVER_NO_END ? 0 : ms);
+    lastYield = emscripten_get_now();
+}
+
+bool isHidden(void) {
+    return hidden;
+}
+
+bool closing(void) {
+    return closeAsked;
+}
+
+const DriverHost pageHost = {clockNow, takeEvents, waitForEvents, show, isHidden, closing};
 
 // Ctrl+S: the code buffer's commands in a file, which the page downloads.
 void keepCode(void) {
-    SystemView view = systemView();
-    std::string name, reason;
-    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason)) {
-        webInputSetNotice("the code is kept in " + name);
+    std::string name = driverKeepCode();
+    if (!name.empty())
         EM_ASM({ Module.pageDownload(UTF8ToString($0), 'text/plain'); }, name.c_str());
-    } else {
-        webInputSetNotice("cannot keep the code: " + reason);
-    }
 }
 
 void cycleLayout(void) {
@@ -249,13 +186,12 @@ void cycleLayout(void) {
 
 // The host's part of a page command; the page does the rest itself.
 void command(PageKey key) {
-    bool running = runPolls > 0;
     switch (key) {
-    case PageKey::Stop: webInputStop(); break;
-    case PageKey::Pause: timeKey(timeControl, TimeKey::Pause, running); break;
-    case PageKey::Step: timeKey(timeControl, TimeKey::Step, running); break;
-    case PageKey::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, running); break;
-    case PageKey::Slower: timeKey(timeControl, TimeKey::Slower, running); break;
+    case PageKey::Stop: inputStop(); break;
+    case PageKey::Pause: driverTimeKey(TimeKey::Pause); break;
+    case PageKey::Step: driverTimeKey(TimeKey::Step); break;
+    case PageKey::UntilOutput: driverTimeKey(TimeKey::UntilOutput); break;
+    case PageKey::Slower: driverTimeKey(TimeKey::Slower); break;
     case PageKey::Inspector: inspectorShown = !inspectorShown; break;
     case PageKey::KeepCode: keepCode(); break;
     case PageKey::Swap: // one screen at a time only
@@ -271,12 +207,9 @@ void command(PageKey key) {
 
 int webRun(const SessionSettings& settings) {
     closeAsked = replayAsked = false;
-    runPolls = 0;
-    resumePercent = -1;
-    timeControl = TimeControl();
     webInputReset();
-    lastPoll = nextFrame = emscripten_get_now();
-    int status = sessionRun(webDevice, settings);
+    lastYield = emscripten_get_now();
+    int status = driverRun(pageHost, settings);
     return replayAsked ? -1 : status;
 }
 
@@ -298,38 +231,47 @@ EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* code, const char* key, int mods
     KeyTaken taken = webInputKeyDown(code, key, mods, repeat != 0);
     if (!taken.taken) return -1;
     if (!repeat) command(taken.command);
+    pageWake();
     return (int)taken.command;
 }
 
 EMSCRIPTEN_KEEPALIVE void pageKeyUp(const char* code) {
     webInputKeyUp(code);
+    pageWake();
 }
 
 EMSCRIPTEN_KEEPALIVE void pageBlur(void) {
-    webInputBlur();
+    inputReleaseAll();
+    pageWake();
 }
 
 EMSCRIPTEN_KEEPALIVE void pageTouch(int index, int down) {
     webInputTouch(index, down != 0);
+    pageWake();
 }
 
+// Called at each of the page's animation frames while a gamepad is there: only a change wakes the
+// program.
 EMSCRIPTEN_KEEPALIVE void pagePad(int pad, uint32_t pressed, double x, double y) {
-    webInputPad(pad, webPadButtons(pressed, x, y));
+    if (webInputPad(pad, webPadButtons(pressed, x, y))) pageWake();
 }
 
 EMSCRIPTEN_KEEPALIVE void pagePaste(const char* text) {
-    webInputPaste(text);
+    inputPaste(text, strlen(text));
     show();
+    pageWake();
 }
 
 // A button of the page's that gives a command (PageKey).
 EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
     command((PageKey)key);
+    pageWake();
 }
 
 EMSCRIPTEN_KEEPALIVE void pageSetHidden(int isHidden) {
     hidden = isHidden != 0;
-    if (hidden) webInputBlur();
+    if (hidden) inputReleaseAll();
+    pageWake();
 }
 
 // The text of the top screen, for the clipboard (the page keeps the string only until its next
@@ -337,7 +279,8 @@ EMSCRIPTEN_KEEPALIVE void pageSetHidden(int isHidden) {
 EMSCRIPTEN_KEEPALIVE const char* pageTopText(void) {
     static std::string text;
     text = screenText(consoleScreen(GFX_TOP));
-    webInputSetNotice("the top screen's text is on the clipboard");
+    inputSetNotice("the top screen's text is on the clipboard");
+    pageWake();
     return text.c_str();
 }
 
@@ -349,8 +292,9 @@ EMSCRIPTEN_KEEPALIVE const char* pageNewFileName(const char* extension) {
 }
 
 EMSCRIPTEN_KEEPALIVE void pageSetNotice(const char* notice) {
-    webInputSetNotice(notice);
+    inputSetNotice(notice);
     show();
+    pageWake();
 }
 
 // Replays the recording at path in place of the session going on; false, with the notice on the
@@ -366,6 +310,7 @@ EMSCRIPTEN_KEEPALIVE int pageReplay(const char* path) {
     replay = std::move(script);
     replayText = std::move(text);
     replayAsked = closeAsked = true;
+    pageWake();
     return 1;
 }
 

@@ -1,9 +1,6 @@
 #include "hosts/web/web_input.h"
 
-#include <string.h>
-
-#include "hosts/session/input_queue.h"
-#include "hosts/session/paste.h"
+#include "hosts/session/input.h"
 #include "system/system.h"
 
 namespace {
@@ -18,21 +15,7 @@ const uint32_t touchButtons[12] = {KEY_A,   KEY_B,     KEY_X,     KEY_Y,
                                    KEY_L,   KEY_R,     KEY_START, KEY_SELECT,
                                    KEY_DUP, KEY_DDOWN, KEY_DLEFT, KEY_DRIGHT};
 
-InputQueue queue;
 uint32_t padHeld[WEB_MAX_PADS];
-bool stopDown = false;
-PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
-std::string notice;
-
-void pasteNotice(const std::string& word) {
-    if (!word.empty()) notice = word;
-}
-
-void pressed(uint32_t key, uint32_t buttons) {
-    notice.clear();
-    pasteDropped = PasteDropped{};
-    inputQueuePress(queue, key, buttons);
-}
 
 // The button a character typed taps: its command's. A key that holds a button or gives a
 // command types nothing, nor does one held with Ctrl, Alt or Meta (AltGr stays free: some
@@ -47,12 +30,9 @@ uint32_t typedButton(const WebKey& held, const char* key, int mods) {
 } // namespace
 
 void webInputReset(void) {
-    inputQueueReset(queue);
+    inputReset();
     for (uint32_t& held : padHeld)
         held = 0;
-    stopDown = false;
-    pasteDropped = PasteDropped{};
-    notice.clear();
 }
 
 KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repeat) {
@@ -60,81 +40,36 @@ KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repea
     uint32_t tap = typedButton(held, key, mods);
     KeyTaken taken = {held.command, held.buttons || tap || held.command != PageKey::None};
     if (repeat) return taken;
-    if (held.buttons) pressed(held.id, held.buttons);
-    if (tap) {
-        notice.clear();
-        inputQueueTap(queue, tap);
-    }
+    if (held.buttons) inputPress(held.id, held.buttons);
+    if (tap) inputTap(tap);
     return taken;
 }
 
 void webInputKeyUp(const char* code) {
     WebKey key = webKeyOf(code, 0);
-    if (key.id) inputQueueRelease(queue, key.id);
-}
-
-void webInputBlur(void) {
-    inputQueueReleaseAll(queue);
+    if (key.id) inputRelease(key.id);
 }
 
 void webInputTouch(int index, bool down) {
     if (index < 0 || index >= 12) return;
     uint32_t key = TOUCH_KEYS | (uint32_t)index;
     if (down)
-        pressed(key, touchButtons[index]);
+        inputPress(key, touchButtons[index]);
     else
-        inputQueueRelease(queue, key);
+        inputRelease(key);
 }
 
-void webInputPad(int pad, uint32_t buttons) {
-    if (pad < 0 || pad >= WEB_MAX_PADS) return;
+bool webInputPad(int pad, uint32_t buttons) {
+    if (pad < 0 || pad >= WEB_MAX_PADS) return false;
     uint32_t changed = buttons ^ padHeld[pad];
     for (uint32_t bit = 0; bit < 32; bit++) {
         if (!(changed & 1u << bit)) continue;
         uint32_t key = PAD_KEYS | (uint32_t)pad << 8 | bit;
         if (buttons & 1u << bit)
-            pressed(key, 1u << bit);
+            inputPress(key, 1u << bit);
         else
-            inputQueueRelease(queue, key);
+            inputRelease(key);
     }
     padHeld[pad] = buttons;
-}
-
-void webInputPaste(const char* text) {
-    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, strlen(text)));
-}
-
-void webInputStop(void) {
-    stopDown = true;
-    pasteNotice(pasteStop(queue));
-}
-
-bool webInputTakeStop(void) {
-    bool down = stopDown;
-    stopDown = false;
-    return down;
-}
-
-bool webInputStopPending(void) {
-    return stopDown;
-}
-
-uint32_t webInputFrameButtons(void) {
-    return inputQueueSample(queue);
-}
-
-bool webInputIdle(void) {
-    return inputQueueIdle(queue);
-}
-
-size_t webInputPasting(void) {
-    return inputQueuePasting(queue);
-}
-
-const std::string& webInputNotice(void) {
-    return notice;
-}
-
-void webInputSetNotice(const std::string& text) {
-    notice = text;
+    return changed != 0;
 }

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include "hosts/base/words.h"
-#include "hosts/window/pacer.h"
+#include "hosts/window/window_clock.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void keeperUpdate(int64_t time, bool now) {
         lastSeen = state;
         changedAt = time;
     }
-    if (!now && time - changedAt < PACER_SECOND / 2) return;
+    if (!now && time - changedAt < CLOCK_SECOND / 2) return;
     std::string text = textNow(state);
     if (text == written) return;
     std::string reason;
@@ -110,9 +110,9 @@ void keeperUpdate(int64_t time, bool now) {
 int64_t keeperNextWrite(void) {
     if (!mayWrite) return -1;
     WindowState state = presenterState();
-    if (!(state == lastSeen)) return pacerNow() + PACER_SECOND / 2;
+    if (!(state == lastSeen)) return clockNow() + CLOCK_SECOND / 2;
     if (textNow(state) == written) return -1;
-    return changedAt + PACER_SECOND / 2;
+    return changedAt + CLOCK_SECOND / 2;
 }
 
 std::string keeperKeysText(void) {

@@ -1,8 +1,7 @@
-// The window host: both screens in a desktop window, buttons from the keyboard and gamepads,
-// frames paced by a 60 Hz clock, and no waking at all while nothing happens. Under the screens
-// the status line; on keys of their own the key legend, the inspector, keeping the code and
-// copying the top screen's text. The session takes the buttons and the main-loop answer once per
-// frame; this host gives its events, its picture and its pacing, and keeps the window's settings.
+// The window host: both screens in a desktop window, buttons from the keyboard and gamepads, the
+// status line under the screens, and on keys of their own the key legend, the inspector, keeping
+// the code and copying the top screen's text. The driver paces the frames and answers the runs;
+// this host gives it SDL's events, the picture and the wait, and keeps the window's settings.
 #include "hosts/window/window_host.h"
 
 #include <errno.h>
@@ -22,28 +21,24 @@
 #include <optional>
 #include <string>
 
-#include "hosts/base/code_file.h"
 #include "hosts/base/inspector.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
 #include "hosts/script/recorder.h"
-#include "hosts/session/paste.h"
+#include "hosts/session/driver.h"
+#include "hosts/session/input.h"
 #include "hosts/session/session.h"
-#include "hosts/session/status_text.h"
-#include "hosts/session/time_control.h"
 #include "hosts/window/display.h"
-#include "hosts/window/input.h"
 #include "hosts/window/keymap.h"
 #include "hosts/window/legend.h"
-#include "hosts/window/pacer.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
+#include "hosts/window/window_clock.h"
+#include "hosts/window/window_input.h"
 #include "hosts/window/x11_fixes.h"
 #include "platform/run_control.h"
 
 namespace {
-
-const int64_t FRAME = PACER_SECOND / 60;
 
 volatile sig_atomic_t signalled = 0; // the signal that asked for the close first (0: none)
 int signalPipe[2] = {-1, -1};        // the handler's byte wakes the watcher, which wakes SDL's wait
@@ -65,13 +60,7 @@ const auto FINISH_IN_PLACE_AFTER = std::chrono::milliseconds(900); // the close 
 
 bool closeAsked = false; // the window's close button or a signal
 bool minimised = false;
-int64_t lastPoll = 0;        // when the last long-run poll pumped events
-int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
-uint64_t runPolls = 0;       // polls of the run going on (0: no run)
-bool legendShown = false;    // the key legend shows (any key closes it)
-TimeControl timeControl;     // paused, stepped or slowed down
-std::string codeToPaste;     // --code: pasted into the first editor that shows
-int resumePercent = -1;      // the replay of a resumed session, while it goes; else -1
+bool legendShown = false; // the key legend shows (any key closes it)
 
 void onSignal(int number) {
     if (!signalled) signalled = number;
@@ -206,16 +195,6 @@ void takeScreenshot(void) {
         fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
 }
 
-// Ctrl+S: the code buffer's commands in a file of the current folder, named by the time.
-void keepCode(void) {
-    SystemView view = systemView();
-    std::string name, reason;
-    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason))
-        inputSetNotice("the code is kept in " + name);
-    else
-        inputSetNotice("cannot keep the code: " + reason);
-}
-
 void copyTopScreen(void) {
     std::string text = screenText(consoleScreen(GFX_TOP));
     if (SDL_SetClipboardText(text.c_str()) == 0)
@@ -229,12 +208,12 @@ void windowKey(const SDL_KeyboardEvent& key) {
     switch (keymapHostKey(key.keysym)) {
     case HostKey::Keys: legendShown = true; break;
     case HostKey::Inspector: presenterToggleInspector(); break;
-    case HostKey::KeepCode: keepCode(); break;
+    case HostKey::KeepCode: driverKeepCode(); break;
     case HostKey::CopyOutput: copyTopScreen(); break;
-    case HostKey::Pause: timeKey(timeControl, TimeKey::Pause, runPolls > 0); break;
-    case HostKey::Step: timeKey(timeControl, TimeKey::Step, runPolls > 0); break;
-    case HostKey::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, runPolls > 0); break;
-    case HostKey::Slower: timeKey(timeControl, TimeKey::Slower, runPolls > 0); break;
+    case HostKey::Pause: driverTimeKey(TimeKey::Pause); break;
+    case HostKey::Step: driverTimeKey(TimeKey::Step); break;
+    case HostKey::UntilOutput: driverTimeKey(TimeKey::UntilOutput); break;
+    case HostKey::Slower: driverTimeKey(TimeKey::Slower); break;
     case HostKey::Fullscreen: presenterToggleFullscreen(); break;
     case HostKey::Screenshot: takeScreenshot(); break;
     case HostKey::Swap: presenterSwapScreens(); break;
@@ -264,13 +243,13 @@ void showDoing(Doing doing) {
 bool closesTheLegend(const SDL_Event& event) {
     if (!legendShown || event.type != SDL_KEYDOWN || event.key.repeat) return false;
     legendShown = false;
-    inputIgnoreText();
+    windowInputIgnoreText();
     return true;
 }
 
 void handleEvent(const SDL_Event& event) {
     if (closesTheLegend(event)) return;
-    inputEvent(event);
+    windowInputEvent(event);
     presenterEvent(event);
     if (event.type == SDL_QUIT) closeAsked = true;
     if (event.type == SDL_KEYDOWN) windowKey(event.key);
@@ -278,7 +257,10 @@ void handleEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE: closeAsked = true; break;
     case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN: minimised = true; break;
+    case SDL_WINDOWEVENT_HIDDEN:
+        minimised = true;
+        showDoing(Doing::Suspended);
+        break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED: minimised = false; break;
@@ -293,56 +275,20 @@ void pumpEvents(void) {
     if (signalled) closeAsked = true;
 }
 
-// While the window is minimised or hidden the program is suspended, between frames and during a
-// run alike: this sleeps until the window shows again or the program is to close.
-void waitWhileMinimised(void) {
-    if (!minimised || closeAsked) return;
-    Doing before = shownDoing;
-    showDoing(Doing::Suspended);
-    while (minimised && !closeAsked) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 100)) handleEvent(event);
-        pumpEvents();
-    }
-    showDoing(before);
-}
-
-u32 sampleButtons(void) {
-    pumpEvents();
-    inputTakeEscape(); // the stop key stops runs only; pressed between runs it does nothing
-    return inputFrameButtons();
-}
-
-bool mayGoOn(void) {
-    pumpEvents();
-    waitWhileMinimised();
-    return !closeAsked;
-}
-
-const char* stopKeyName(void) {
-    static std::string name;
-    name = keymapStatusName(keymapInForce(), KEYMAP_STOP);
-    return name.c_str();
-}
-
 // The status line's words: the run, the code used, a paste, the notices and where the keys are.
 std::string statusWords(int width) {
-    StatusInput status{systemView()};
-    status.running = runPolls > 0;
-    status.paused = timeControl.paused;
-    status.runCommands = aptRunCommands();
-    status.stoppedByUser = sessionStoppedByUser();
-    status.pasteLeft = inputPasting();
-    status.resumePercent = resumePercent;
-    status.stopKey = stopKeyName();
-    std::string keys = keymapKeysText(keymapInForce().entries[KEYMAP_KEYS]);
-    status.keysKey = keys.empty() ? nullptr : keys.c_str();
-    return statusLine(statusText(status, width), keymapTimeWords(keymapInForce(), timeControl),
-                      inputNotice(), sessionNotice());
+    const KeyMap& map = keymapInForce();
+    DriverKeys keys;
+    keys.stop = keymapStatusName(map, KEYMAP_STOP);
+    keys.keys = keymapKeysText(map.entries[KEYMAP_KEYS]);
+    keys.goOn = keymapStatusName(map, KEYMAP_PAUSE);
+    keys.step = keymapStatusName(map, KEYMAP_STEP);
+    return driverStatusLine(width, keys);
 }
 
 // Draws what changed; false when nothing did.
 bool show(void) {
+    showDoing(minimised ? Doing::Suspended : driverRunGoingOn() ? Doing::Running : Doing::Waiting);
     WindowText text;
     text.status = statusWords(presenterStatusColumns());
     if (legendShown) text.legend = legendRows(keymapInForce());
@@ -352,126 +298,51 @@ bool show(void) {
     return presenterShow(text);
 }
 
-// Nothing to do until an event comes: nothing held or queued, the window shown, no gamepad (SDL
-// polls gamepads every millisecond while it waits, far worse than waking each frame).
-bool idle(void) {
-    return inputIdle() && !minimised && !closeAsked && !signalled && SDL_NumJoysticks() == 0;
-}
-
-// Waits for an event without waking each frame (but for a change of the settings to write once
-// it settles); the frames slept through go into the recording.
-void sleepUntilEvent(void) {
-    int64_t start = pacerNow();
-    SDL_Event event;
-    int64_t write = keeperNextWrite();
-    int wait = write < 0 ? -1 : (int)SDL_max(1, (write - start) / 1000000 + 1); // ms; -1: no end
-    if (SDL_WaitEventTimeout(&event, wait)) handleEvent(event);
-    int64_t slept = (pacerNow() - start) / FRAME;
-    if (slept > 0) {
-        comeBack(); // the recording counts them
-        sessionIdleFrames((uint64_t)slept);
-        goAway(Where::Away);
-    }
-    keeperUpdate(pacerNow(), false);
-}
-
-// While a paste types, frames go as fast as they can, and the window shows one in each 60th of
-// a second.
-void fastForward(void) {
-    int64_t now = pacerNow();
-    if (now - lastFastPresent >= FRAME) {
-        lastFastPresent = now;
-        show();
-    }
-    keeperUpdate(now, false);
-}
-
-// --code: the first editor that shows gets the file's commands, as a paste.
-void pasteCodeIntoAnEditor(void) {
-    if (codeToPaste.empty() || !pasteTargetNow().editorShows) return;
-    inputPaste(codeToPaste.c_str());
-    codeToPaste.clear();
-}
-
-// Paused between frames: nothing goes on until the pause key again, or a step lets a frame go.
-void waitWhilePaused(void) {
-    while (timeHoldsFrames(timeControl) && !closeAsked) {
-        show();
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
-        pumpEvents();
-        keeperUpdate(pacerNow(), false);
-    }
-}
-
-void endFrame(void) {
-    resumePercent = -1; // a replay shows no frame: this one is live
-    pasteCodeIntoAnEditor();
-    showDoing(Doing::Waiting);
-    runPolls = 0;
-    bool paused = timeControl.paused;
-    if (paused) waitWhilePaused();
-    timeFrameGoes(timeControl);
-    if (paused) return;
-    if (inputPasting()) return fastForward();
-    bool changed = show();
-    if (!changed && idle()) return sleepUntilEvent();
-    int64_t tick = pacerWait();
-    keeperUpdate(tick, false);
-}
-
-// A run under control of time: held while paused (the stop key still stops it), let go a command
-// at a time until its output shows, or slowed to so many commands a frame.
-void controlRun(void) {
-    for (;;) {
-        PollWait wait = timeAtPoll(timeControl);
-        if (wait == PollWait::None) return;
-        show();
-        if (wait == PollWait::AFrame) {
-            pacerWait();
-            return;
-        }
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, 500)) handleEvent(event);
-        pumpEvents();
-        if (inputStopPending() || closeAsked) return;
-    }
-}
-
-RunCheck checkRun(void) {
-    if (runPolls++ == 0) timeRunPolls(timeControl);
-    int64_t now = pacerNow();
-    bool due = now - lastPoll >= FRAME;
-    if (!due && !timeControlled(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-    if (due) pumpEvents();
-    if (!closeAsked) controlRun();
-    if (!due && !timeHoldsFrames(timeControl)) return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-    showDoing(Doing::Running);
-    waitWhileMinimised();
-    show();
-    lastPoll = pacerNow();
-    keeperUpdate(lastPoll, false);
-    if (inputTakeEscape()) return RunCheck::Stop;
-    return closeAsked ? RunCheck::Close : RunCheck::GoOn;
-}
-
-void end(void) {}
-
-// While a resumed session is replayed: its progress on the status line, the events taken in.
-RunCheck resumeProgress(int percent) {
-    resumePercent = percent;
+void takeEvents(void) {
     pumpEvents();
-    show();
-    if (closeAsked) return RunCheck::Close;
-    return inputTakeEscape() ? RunCheck::Stop : RunCheck::GoOn;
+    keeperUpdate(clockNow(), false);
 }
 
-const SessionDevice windowDevice = {awayFromSession<sampleButtons>,
-                                    awayFromSession<mayGoOn>,
-                                    awayFromSession<endFrame>,
-                                    awayFromSession<checkRun, Where::AwayInRun>,
-                                    end,
-                                    awayFromSession<resumeProgress>};
+// SDL polls gamepads every millisecond while it waits for an event, far worse than waking each
+// frame: with one open the window sleeps a frame at a time instead.
+void waitForEvents(int64_t until) {
+    int64_t now = clockNow(), write = keeperNextWrite();
+    if (write >= 0 && write < until) until = write; // the settings are written once they settle
+    if (SDL_NumJoysticks() > 0) {
+        clockSleepUntil(std::min(until, now + DRIVER_FRAME));
+        pumpEvents();
+    } else {
+        // In milliseconds, rounded up; -1 waits without end.
+        int wait = until == DRIVER_NO_END
+                       ? -1
+                       : (int)std::max<int64_t>(0, (until - now + 999999) / 1000000);
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, wait)) handleEvent(event);
+        pumpEvents();
+    }
+    keeperUpdate(clockNow(), false);
+}
+
+bool hidden(void) {
+    return minimised;
+}
+
+bool closing(void) {
+    return closeAsked || signalled;
+}
+
+bool noGamepad(void) {
+    return SDL_NumJoysticks() == 0;
+}
+
+const DriverHost windowHost = {clockNow, takeEvents, waitForEvents, show,
+                               hidden,   closing,    noGamepad};
+
+// The driver's device, each call marked as the window's code.
+const SessionDevice windowDevice = {
+    awayFromSession<driverSampleButtons>, awayFromSession<driverMayGoOn>,
+    awayFromSession<driverEndFrame>,      awayFromSession<driverCheckRun, Where::AwayInRun>,
+    awayFromSession<driverEnd>,           awayFromSession<driverResumeProgress>};
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
@@ -505,13 +376,9 @@ void stopWatchingSignals(void) {
 
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = legendShown = false;
-    runPolls = 0;
-    resumePercent = -1;
-    codeToPaste = settings.code;
     shownDoing = Doing::Waiting;
-    inputReset();
-    pacerStart(&pacerSystemClock);
-    lastPoll = pacerNow();
+    windowInputReset();
+    driverStart(windowHost, settings);
     return sessionRun(windowDevice, settings);
 }
 
@@ -543,7 +410,7 @@ bool windowDisplayAvailable(void) {
 
 void closeWindow(void) {
     wakeSdlOnSignals(false);
-    inputClose();
+    windowInputClose();
     presenterClose();
     SDL_Quit();
 }
@@ -582,7 +449,7 @@ int windowRun(const SessionSettings& settings) {
     comeBack();
     int status = runSession(settings);
     goAway(Where::Away);
-    keeperUpdate(pacerNow(), true);
+    keeperUpdate(clockNow(), true);
     closeWindow();
     stopWatchingSignals();
     // A signal's close ends with 128 and its number, as in the terminal; a recording that failed

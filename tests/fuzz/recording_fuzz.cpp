@@ -52,13 +52,14 @@ u32 sampleButtons(void) {
 bool mayGoOn(void) {
     return frame < input.closeFrame && frame < input.frameCount && !plan.closing;
 }
-void endFrame(void) {
+uint64_t endFrame(void) {
     if (frame % DUMP_EVERY == 0 || frame + 1 == input.frameCount) {
         std::string label = "frame " + std::to_string(frame);
         dumpScreensAndState(sessionDumps, label);
         dumpedFrames.push_back(frame);
     }
     frame++;
+    return 0;
 }
 // The recording's `stop` lines replay a stopped run exactly.
 RunCheck checkRun(void) {
@@ -121,7 +122,7 @@ bool resumedMayGoOn(void) {
 u32 noButtons(void) {
     return 0;
 }
-void resumedEndFrame(void) {
+uint64_t resumedEndFrame(void) {
     char* bytes = nullptr;
     size_t length = 0;
     FILE* out = open_memstream(&bytes, &length);
@@ -129,6 +130,7 @@ void resumedEndFrame(void) {
     fclose(out);
     resumedEnd.assign(bytes, length);
     free(bytes);
+    return 0;
 }
 RunCheck goOn(void) {
     return RunCheck::GoOn;

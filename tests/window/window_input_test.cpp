@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/window/input.h"
+#include "hosts/session/input.h"
+#include "hosts/window/window_input.h"
 #include "system/program/state.h"
 #include "system/system.h"
 #include "tests/window/default_keys.h"
@@ -19,7 +20,7 @@ namespace {
 void pump(void) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        inputEvent(event);
+        windowInputEvent(event);
 }
 
 void pushKey(SDL_Scancode code, bool down, Uint16 mod = KMOD_NONE) {
@@ -70,7 +71,7 @@ class Input : public ::testing::Test {
     static void TearDownTestSuite() { SDL_Quit(); }
     void SetUp() override {
         pump();
-        inputReset();
+        windowInputReset();
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(Input, KeysTogetherAndAQuickPress) {
     SDL_Event focus = {};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    inputEvent(focus);
+    windowInputEvent(focus);
     EXPECT_EQ(inputFrameButtons(), 0u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
         {SDL_SCANCODE_MINUS, KMOD_NONE, "-", 1},
     };
     for (const Case& c : cases) {
-        inputReset();
+        windowInputReset();
         pushKey(c.key, true, c.mod);
         pushText(c.text);
         pump();
@@ -218,7 +219,7 @@ TEST_F(Input, PasteTypesOnlyInAnEditorAndAsFarAsTheCodeFits) {
     EXPECT_EQ(inputNotice(), "");
 
     // Beyond the code buffer's room, commands are dropped with a notice.
-    inputPaste(std::string(1005, '+').c_str());
+    inputPaste(std::string(1005, '+').data(), 1005);
     EXPECT_EQ(inputPasting(), 999u);
     EXPECT_EQ(inputNotice(), "the paste's last 6 commands did not fit");
     // The stop key cancels the rest of a paste.
@@ -226,7 +227,7 @@ TEST_F(Input, PasteTypesOnlyInAnEditorAndAsFarAsTheCodeFits) {
     pump();
     EXPECT_EQ(inputPasting(), 0u);
     EXPECT_EQ(inputNotice(), "paste stopped, 999 commands not typed");
-    EXPECT_TRUE(inputTakeEscape());
+    EXPECT_TRUE(inputTakeStop());
 
     // In the menu (or a run) a paste types nothing, and says why; V without Ctrl is no paste.
     showEditor(false);
@@ -257,7 +258,7 @@ TEST_F(Input, ADroppedFileIsPasted) {
         {nullptr, 0, "cannot paste"},
     };
     for (const Case& c : cases) {
-        inputReset();
+        windowInputReset();
         char path[] = "/tmp/pocketbf-drop-XXXXXX";
         int fd = mkstemp(path);
         ASSERT_GE(fd, 0);
@@ -269,7 +270,7 @@ TEST_F(Input, ADroppedFileIsPasted) {
         SDL_Event drop = {};
         drop.type = SDL_DROPFILE;
         drop.drop.file = path;
-        inputEvent(drop);
+        windowInputEvent(drop);
         unlink(path);
         EXPECT_EQ(inputPasting(), c.pasted) << path;
         EXPECT_EQ(inputNotice().substr(0, strlen(c.notice)), c.notice) << inputNotice();
@@ -277,11 +278,11 @@ TEST_F(Input, ADroppedFileIsPasted) {
 }
 
 TEST_F(Input, EscapeIsReportedOnce) {
-    EXPECT_FALSE(inputTakeEscape());
+    EXPECT_FALSE(inputTakeStop());
     pushKey(SDL_SCANCODE_ESCAPE, true);
     pump();
-    EXPECT_TRUE(inputTakeEscape());
-    EXPECT_FALSE(inputTakeEscape());
+    EXPECT_TRUE(inputTakeStop());
+    EXPECT_FALSE(inputTakeStop());
 }
 
 TEST_F(Input, GamepadsByPositionHotPlugged) {

@@ -1,10 +1,11 @@
-#include "hosts/window/input.h"
+#include "hosts/window/window_input.h"
 
 #include <string.h>
 
+#include <string>
+
 #include "hosts/base/text_file.h"
-#include "hosts/session/input_queue.h"
-#include "hosts/session/paste.h"
+#include "hosts/session/input.h"
 #include "hosts/window/keymap.h"
 #include "system/system.h"
 
@@ -23,23 +24,8 @@ struct Pad {
     u32 stick; // the directions the left stick holds
 };
 
-InputQueue queue;
 Pad pads[MAX_PADS];
 bool textFromKey = false; // the text that follows comes from a key that holds a button itself
-bool escapeDown = false;
-PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
-std::string notice;
-
-// A word about a paste, where it has one.
-void pasteNotice(const std::string& word) {
-    if (!word.empty()) notice = word;
-}
-
-void pressed(u32 key, u32 buttons) {
-    notice.clear();
-    pasteDropped = PasteDropped{};
-    inputQueuePress(queue, key, buttons);
-}
 
 int padSlot(SDL_JoystickID instance) {
     for (int slot = 0; slot < MAX_PADS; slot++)
@@ -63,10 +49,9 @@ void closePad(SDL_JoystickID instance) {
     int slot = padSlot(instance);
     if (slot < 0) return;
     for (u32 button = 0; button < SDL_CONTROLLER_BUTTON_MAX; button++)
-        inputQueueRelease(queue, PAD_KEYS | (u32)slot << 8 | button);
+        inputRelease(PAD_KEYS | (u32)slot << 8 | button);
     for (u32 bit = 0; bit < 32; bit++)
-        if (pads[slot].stick & 1u << bit)
-            inputQueueRelease(queue, STICK_KEYS | (u32)slot << 8 | bit);
+        if (pads[slot].stick & 1u << bit) inputRelease(STICK_KEYS | (u32)slot << 8 | bit);
     SDL_GameControllerClose(pads[slot].controller);
     pads[slot] = Pad{};
 }
@@ -77,9 +62,9 @@ void padButton(const SDL_ControllerButtonEvent& event) {
     if (slot < 0 || !buttons) return;
     u32 key = PAD_KEYS | (u32)slot << 8 | event.button;
     if (event.state == SDL_PRESSED)
-        pressed(key, buttons);
+        inputPress(key, buttons);
     else
-        inputQueueRelease(queue, key);
+        inputRelease(key);
 }
 
 // The stick's directions as keys of their own: each goes down past half the travel.
@@ -94,9 +79,9 @@ void padStick(const SDL_ControllerAxisEvent& event) {
         if ((now ^ pad.stick) & direction) {
             u32 key = STICK_KEYS | (u32)slot << 8 | bit;
             if (now & direction)
-                pressed(key, direction);
+                inputPress(key, direction);
             else
-                inputQueueRelease(queue, key);
+                inputRelease(key);
         }
     }
     pad.stick = now;
@@ -105,29 +90,23 @@ void padStick(const SDL_ControllerAxisEvent& event) {
 void pasteClipboard(void) {
     if (!SDL_HasClipboardText()) return;
     char* text = SDL_GetClipboardText();
-    if (text) inputPaste(text);
+    if (text) inputPaste(text, strlen(text));
     SDL_free(text);
 }
 
 void pasteFile(const char* path) {
     std::string text, reason;
     if (readTextFile(path, PROGRAM_FILE_LIMIT, text, reason))
-        inputPaste(text.c_str());
+        inputPaste(text.data(), text.size());
     else
-        notice = "cannot paste '" + std::string(path) + "': " + reason;
-}
-
-// The stop key stops a run (the session asks), and the rest of a paste at once.
-void stopKey(void) {
-    escapeDown = true;
-    pasteNotice(pasteStop(queue));
+        inputSetNotice("cannot paste '" + std::string(path) + "': " + reason);
 }
 
 void keyEvent(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
     if (code < 0 || code >= SDL_NUM_SCANCODES) return;
     if (key.state != SDL_PRESSED) {
-        inputQueueRelease(queue, (u32)code);
+        inputRelease((u32)code);
         return;
     }
     u32 buttons = keymapKey(code);
@@ -138,8 +117,8 @@ void keyEvent(const SDL_KeyboardEvent& key) {
         buttons != 0 || command != HostKey::None || (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
     if (key.repeat) return;
     // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
-    if (buttons && command == HostKey::None) pressed((u32)code, buttons);
-    if (command == HostKey::Stop) stopKey();
+    if (buttons && command == HostKey::None) inputPress((u32)code, buttons);
+    if (command == HostKey::Stop) inputStop();
     if (command == HostKey::Paste) pasteClipboard();
 }
 
@@ -148,31 +127,26 @@ void typed(const char* text) {
     // only, never also a tap.
     if (!textFromKey)
         for (const char* c = text; *c; c++)
-            if (u32 button = systemCommandButton((unsigned char)*c)) {
-                notice.clear();
-                inputQueueTap(queue, button);
-            }
+            if (u32 button = systemCommandButton((unsigned char)*c)) inputTap(button);
     textFromKey = false;
 }
 
 } // namespace
 
-void inputReset(void) {
-    inputClose();
-    inputQueueReset(queue);
-    textFromKey = escapeDown = false;
-    pasteDropped = PasteDropped{};
-    notice.clear();
+void windowInputReset(void) {
+    windowInputClose();
+    inputReset();
+    textFromKey = false;
 }
 
-void inputClose(void) {
+void windowInputClose(void) {
     for (Pad& pad : pads) {
         if (pad.controller) SDL_GameControllerClose(pad.controller);
         pad = Pad{};
     }
 }
 
-void inputEvent(const SDL_Event& event) {
+void windowInputEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: keyEvent(event.key); break;
@@ -185,46 +159,12 @@ void inputEvent(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION: padStick(event.caxis); break;
     case SDL_WINDOWEVENT:
         // Keys released while another window had the focus send no key-up here.
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) inputQueueReleaseAll(queue);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) inputReleaseAll();
         break;
     default: break;
     }
 }
 
-void inputIgnoreText(void) {
+void windowInputIgnoreText(void) {
     textFromKey = true;
-}
-
-void inputPaste(const char* text) {
-    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, strlen(text)));
-}
-
-u32 inputFrameButtons(void) {
-    return inputQueueSample(queue);
-}
-
-bool inputIdle(void) {
-    return inputQueueIdle(queue);
-}
-
-size_t inputPasting(void) {
-    return inputQueuePasting(queue);
-}
-
-bool inputStopPending(void) {
-    return escapeDown;
-}
-
-bool inputTakeEscape(void) {
-    bool pressed = escapeDown;
-    escapeDown = false;
-    return pressed;
-}
-
-const std::string& inputNotice(void) {
-    return notice;
-}
-
-void inputSetNotice(const std::string& text) {
-    notice = text;
 }

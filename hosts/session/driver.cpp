@@ -1,0 +1,207 @@
+#include "hosts/session/driver.h"
+
+#include "hosts/base/code_file.h"
+#include "hosts/session/input.h"
+#include "hosts/session/paste.h"
+#include "hosts/session/status_text.h"
+#include "platform/run_control.h"
+#include "system/system.h"
+
+namespace {
+
+const DriverHost* host = nullptr;
+TimeControl timeControl;     // paused, stepped or slowed down
+uint64_t runPolls = 0;       // polls of the run going on (0: no run)
+int resumePercent = -1;      // the replay of a resumed session, while it goes; else -1
+std::string codeToPaste;     // --code: pasted into the first editor that shows
+int64_t nextFrame = 0;       // when the next frame begins; 0: a frame from now
+int64_t lastPoll = 0;        // when a long run last took the events and showed the screens
+int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
+
+bool closing(void) {
+    return host->closeAsked();
+}
+
+// Nothing to do until an event comes: nothing held or queued, the host shown and willing.
+bool idle(void) {
+    return inputIdle() && !host->hidden() && !closing() && (!host->maySleep || host->maySleep());
+}
+
+// Frames begin a 60th of a second apart; a host that fell behind (a slow machine, a frame that
+// slept) counts again from now.
+void waitForFrame(void) {
+    int64_t now = host->now();
+    if (nextFrame == 0 || now - nextFrame > DRIVER_FRAME) nextFrame = now;
+    nextFrame += DRIVER_FRAME;
+    while (!closing() && host->now() < nextFrame)
+        host->waitForEvents(nextFrame);
+}
+
+// While the host is hidden the program is suspended, between frames and during a run alike.
+void waitWhileHidden(void) {
+    while (host->hidden() && !closing())
+        host->waitForEvents(DRIVER_NO_END);
+}
+
+// Sleeps until an event without waking each frame; the frame after it shows what the event
+// changed (a key of time control, a legend, a resize). Returns the frames slept through, which
+// the recording counts.
+uint64_t sleepUntilEvent(void) {
+    int64_t start = host->now();
+    host->waitForEvents(DRIVER_NO_END);
+    nextFrame = 0;
+    return (uint64_t)((host->now() - start) / DRIVER_FRAME);
+}
+
+// Paused between frames: nothing goes on until the pause key again, or a step lets a frame go.
+void waitWhilePaused(void) {
+    while (timeHoldsFrames(timeControl) && !closing()) {
+        host->present();
+        host->waitForEvents(DRIVER_NO_END);
+    }
+    nextFrame = 0;
+}
+
+// While a paste types, frames go as fast as they can, and one in each 60th of a second shows.
+void fastForward(void) {
+    int64_t now = host->now();
+    if (now - lastFastPresent >= DRIVER_FRAME) {
+        lastFastPresent = now;
+        host->present();
+    }
+    nextFrame = 0;
+}
+
+// --code: the first editor that shows gets the file's commands, as a paste.
+void pasteCodeIntoAnEditor(void) {
+    if (codeToPaste.empty() || !pasteTargetNow().editorShows) return;
+    inputPaste(codeToPaste.data(), codeToPaste.size());
+    codeToPaste.clear();
+}
+
+// A run under control of time: held while paused (the stop key still stops it), let go a command
+// at a time until its output shows, or slowed to so many commands a frame.
+void controlRun(void) {
+    for (;;) {
+        PollWait wait = timeAtPoll(timeControl);
+        if (wait == PollWait::None) return;
+        host->present();
+        if (wait == PollWait::AFrame) return waitForFrame();
+        host->waitForEvents(DRIVER_NO_END);
+        if (inputStopPending() || closing()) return;
+    }
+}
+
+} // namespace
+
+void driverStart(const DriverHost& chosen, const SessionSettings& settings) {
+    host = &chosen;
+    timeControl = TimeControl();
+    runPolls = 0;
+    resumePercent = -1;
+    codeToPaste = settings.code;
+    inputReset();
+    nextFrame = lastFastPresent = 0;
+    lastPoll = host->now();
+}
+
+int driverRun(const DriverHost& chosen, const SessionSettings& settings) {
+    driverStart(chosen, settings);
+    return sessionRun(driverDevice, settings);
+}
+
+u32 driverSampleButtons(void) {
+    host->takeEvents();
+    inputTakeStop(); // the stop key stops runs only; pressed between runs it does nothing
+    return inputFrameButtons();
+}
+
+bool driverMayGoOn(void) {
+    host->takeEvents();
+    waitWhileHidden();
+    return !closing();
+}
+
+uint64_t driverEndFrame(void) {
+    resumePercent = -1; // a replay shows no frame: this one is live
+    pasteCodeIntoAnEditor();
+    runPolls = 0;
+    bool paused = timeControl.paused;
+    if (paused) waitWhilePaused();
+    timeFrameGoes(timeControl);
+    if (paused) return 0;
+    if (inputPasting()) {
+        fastForward();
+        return 0;
+    }
+    bool changed = host->present();
+    if (!changed && idle()) return sleepUntilEvent();
+    waitForFrame();
+    return 0;
+}
+
+// Most polls come back at once; 60 times a second, or at each poll while time is controlled, the
+// run takes the events, answers time control and shows its screens.
+RunCheck driverCheckRun(void) {
+    if (runPolls++ == 0) timeRunPolls(timeControl);
+    bool due = host->now() - lastPoll >= DRIVER_FRAME;
+    if (!due && !timeControlled(timeControl)) return closing() ? RunCheck::Close : RunCheck::GoOn;
+    if (due) host->takeEvents();
+    if (!inputStopPending() && !closing()) controlRun();
+    if (due || timeHoldsFrames(timeControl)) {
+        waitWhileHidden();
+        host->present();
+        lastPoll = host->now();
+    }
+    if (inputTakeStop()) return RunCheck::Stop;
+    return closing() ? RunCheck::Close : RunCheck::GoOn;
+}
+
+void driverEnd(void) {
+    host->present();
+}
+
+// While a resumed session is replayed: its progress on the status line, the events taken in.
+RunCheck driverResumeProgress(int percent) {
+    resumePercent = percent;
+    host->takeEvents();
+    host->present();
+    if (closing()) return RunCheck::Close;
+    return inputTakeStop() ? RunCheck::Stop : RunCheck::GoOn;
+}
+
+const SessionDevice driverDevice = {driverSampleButtons, driverMayGoOn, driverEndFrame,
+                                    driverCheckRun,      driverEnd,     driverResumeProgress};
+
+void driverTimeKey(TimeKey key) {
+    timeKey(timeControl, key, runPolls > 0);
+}
+
+bool driverRunGoingOn(void) {
+    return runPolls > 0;
+}
+
+std::string driverKeepCode(void) {
+    SystemView view = systemView();
+    std::string name, reason;
+    if (keepCodeFile(view.code, (size_t)view.codeLength, name, reason)) {
+        inputSetNotice("the code is kept in " + name);
+        return name;
+    }
+    inputSetNotice("cannot keep the code: " + reason);
+    return "";
+}
+
+std::string driverStatusLine(int width, const DriverKeys& keys) {
+    StatusInput status{systemView()};
+    status.running = runPolls > 0;
+    status.paused = timeControl.paused;
+    status.runCommands = aptRunCommands();
+    status.stoppedByUser = sessionStoppedByUser();
+    status.pasteLeft = inputPasting();
+    status.resumePercent = resumePercent;
+    status.stopKey = keys.stop.c_str();
+    status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
+    return statusLine(statusText(status, width), timeWords(timeControl, keys.goOn, keys.step),
+                      inputNotice(), sessionNotice());
+}

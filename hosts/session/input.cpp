@@ -1,0 +1,92 @@
+#include "hosts/session/input.h"
+
+#include "hosts/session/input_queue.h"
+#include "hosts/session/paste.h"
+
+namespace {
+
+InputQueue queue;
+bool stopDown = false;
+PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
+std::string notice;
+
+// A word about a paste, where it has one.
+void pasteNotice(const std::string& word) {
+    if (!word.empty()) notice = word;
+}
+
+} // namespace
+
+void inputReset(void) {
+    inputForget();
+    stopDown = false;
+    pasteDropped = PasteDropped{};
+    notice.clear();
+}
+
+void inputForget(void) {
+    inputQueueReset(queue);
+}
+
+void inputPress(uint32_t key, uint32_t buttons) {
+    notice.clear();
+    pasteDropped = PasteDropped{};
+    inputQueuePress(queue, key, buttons);
+}
+
+void inputRelease(uint32_t key) {
+    inputQueueRelease(queue, key);
+}
+
+void inputReleaseAll(void) {
+    inputQueueReleaseAll(queue);
+}
+
+void inputTap(uint32_t buttons) {
+    notice.clear();
+    pasteDropped = PasteDropped{};
+    inputQueueTap(queue, buttons);
+}
+
+void inputPaste(const char* text, size_t length) {
+    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
+}
+
+void inputPasteButtons(uint32_t buttons) {
+    pasteNotice(pasteButtons(queue, pasteDropped, pasteTargetNow(), buttons));
+}
+
+void inputStop(void) {
+    stopDown = true;
+    pasteNotice(pasteStop(queue));
+}
+
+bool inputTakeStop(void) {
+    bool down = stopDown;
+    stopDown = false;
+    return down;
+}
+
+bool inputStopPending(void) {
+    return stopDown;
+}
+
+uint32_t inputFrameButtons(void) {
+    return inputQueueSample(queue);
+}
+
+bool inputIdle(void) {
+    return inputQueueIdle(queue);
+}
+
+size_t inputPasting(void) {
+    return inputQueuePasting(queue);
+}
+
+const std::string& inputNotice(void) {
+    return notice;
+}
+
+void inputSetNotice(const std::string& text) {
+    notice = text;
+}

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hosts/session/driver.h"
+#include "hosts/session/input.h"
+#include "platform/console.h"
+#include "platform/run_control.h"
+#include "system/interpreter/interpreter.h"
+#include "system/program/state.h"
+#include "system/system.h"
+
+namespace {
+
+const int64_t MS = DRIVER_SECOND / 1000;
+
+// A host on a clock of its own: what the user does comes at given times, a wait jumps the clock
+// to the next of them or to its end, and every reading of the clock moves it on by a millisecond
+// (so that a long run, which waits for nothing, sees time go by). It counts its wake-ups.
+struct FakeHost {
+    struct Event {
+        int64_t at;
+        std::function<void()> act;
+    };
+    std::vector<Event> events; // in order of time
+    size_t next = 0;
+    int64_t clock = 0;
+    bool closed = false;
+    int wakeUps = 0; // waits that came back
+    Screen shown[2];
+    std::string status;
+};
+
+FakeHost fake;
+
+// Past the last event the session closes.
+void takeDue(void) {
+    while (fake.next < fake.events.size() && fake.events[fake.next].at <= fake.clock)
+        fake.events[fake.next++].act();
+    if (fake.next == fake.events.size()) fake.closed = true;
+}
+
+int64_t now(void) {
+    return fake.clock += MS;
+}
+
+void takeEvents(void) {
+    takeDue();
+}
+
+void waitForEvents(int64_t until) {
+    fake.wakeUps++;
+    if (fake.closed) return;
+    int64_t at = fake.events[fake.next].at;
+    if (at <= until)
+        fake.clock = std::max(fake.clock, at);
+    else
+        fake.clock = until;
+    takeDue();
+}
+
+bool present(void) {
+    std::string status = driverStatusLine(200, DriverKeys());
+    const Screen top = consoleScreen(GFX_TOP), bottom = consoleScreen(GFX_BOTTOM);
+    bool changed = status != fake.status || memcmp(&top, &fake.shown[0], sizeof top) != 0 ||
+                   memcmp(&bottom, &fake.shown[1], sizeof bottom) != 0;
+    fake.status = status;
+    fake.shown[0] = top;
+    fake.shown[1] = bottom;
+    return changed;
+}
+
+bool hidden(void) {
+    return false;
+}
+
+bool closeAsked(void) {
+    return fake.closed;
+}
+
+const DriverHost host = {now, takeEvents, waitForEvents, present, hidden, closeAsked};
+
+// What a check at some moment saw.
+struct Seen {
+    uint64_t commands; // of the run going on, or of the last run
+    bool running;
+    std::string status;
+};
+
+Seen see(void) {
+    return {driverRunGoingOn() ? aptRunCommands() : systemView().runCommands, driverRunGoingOn(),
+            fake.status};
+}
+
+// Runs a session with `code` pasted into the editor that A opens, and the events at their times
+// (in milliseconds); returns what `look` saw at each of the times it names.
+std::vector<Seen> runSession(const std::string& code, std::vector<FakeHost::Event> events,
+                             const std::vector<int64_t>& looks = {}) {
+    programReset();
+    lastRun = LastRun{};
+    fake = FakeHost{};
+    std::vector<Seen> seen;
+    for (int64_t at : looks)
+        events.push_back({at, [&seen] { seen.push_back(see()); }});
+    std::stable_sort(
+        events.begin(), events.end(),
+        [](const FakeHost::Event& a, const FakeHost::Event& b) { return a.at < b.at; });
+    for (FakeHost::Event& event : events)
+        event.at *= MS;
+    fake.events = std::move(events);
+    SessionSettings settings;
+    settings.code = code;
+    std::string message;
+    EXPECT_TRUE(sessionPrepare(settings, message)) << message;
+    FILE* realStdout = stdout; // the session routes standard output to the consoles
+    sessionEnd(driverRun(host, settings));
+    stdout = realStdout;
+    return seen;
+}
+
+FakeHost::Event tap(int64_t at, u32 buttons) {
+    return {at, [buttons] { inputTap(buttons); }};
+}
+
+FakeHost::Event timeKey(int64_t at, TimeKey key) {
+    return {at, [key] { driverTimeKey(key); }};
+}
+
+// F5 holds an endless run where it is, F6 lets one command go at a time, F5 again lets it run at
+// full speed, and F8 slows it to a thousand commands a frame.
+TEST(Driver, TimeControlHoldsStepsAndSlowsARun) {
+    std::vector<Seen> seen =
+        runSession("+[]",
+                   {tap(100, KEY_A), tap(500, KEY_R), timeKey(1000, TimeKey::Pause),
+                    timeKey(2000, TimeKey::Step), timeKey(2100, TimeKey::Step),
+                    timeKey(3000, TimeKey::Pause), timeKey(4000, TimeKey::Slower)},
+                   {1500, 1900, 2500, 2900, 3500, 5000, 6000});
+    ASSERT_EQ(seen.size(), 7u);
+    EXPECT_TRUE(seen[0].running);
+    EXPECT_NE(seen[0].status.find("paused"), std::string::npos) << seen[0].status;
+    EXPECT_NE(seen[0].status.find("F5 goes on, F6 steps"), std::string::npos) << seen[0].status;
+    EXPECT_EQ(seen[1].commands, seen[0].commands); // held
+    EXPECT_EQ(seen[2].commands, seen[0].commands + 2);
+    EXPECT_EQ(seen[3].commands, seen[2].commands);
+    EXPECT_GT(seen[4].commands, seen[3].commands + 10000000); // full speed again
+    EXPECT_NE(seen[5].status.find("1,000 a frame"), std::string::npos) << seen[5].status;
+    uint64_t slowed = seen[6].commands - seen[5].commands; // a second at 60 frames
+    EXPECT_GE(slowed, 40000u);
+    EXPECT_LE(slowed, 70000u);
+}
+
+// F7 lets a held run go a command at a time until its output changes the top screen, then holds
+// it again.
+TEST(Driver, UntilOutputHoldsTheRunWhenItsOutputShows) {
+    // Its first output comes with its 1565th command; it then loops without end.
+    std::string code = "++++++++++[>++++++++++[>++++++++++<-]<-]>>+.[]";
+    std::vector<Seen> seen =
+        runSession(code,
+                   {tap(100, KEY_A), timeKey(400, TimeKey::Pause), tap(500, KEY_R),
+                    timeKey(600, TimeKey::Step), timeKey(1000, TimeKey::UntilOutput)},
+                   {900, 3000, 3500});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].commands, 1u);
+    EXPECT_TRUE(seen[1].running);
+    EXPECT_GE(seen[1].commands, 1565u);
+    EXPECT_LT(seen[1].commands, 2000u); // not let go at full speed
+    EXPECT_EQ(seen[2].commands, seen[1].commands);
+}
+
+// Paused, a run steps through its last command; the frame after its end is held as well, and a
+// button pressed meanwhile waits for the next step.
+TEST(Driver, APauseLastsAcrossTheEndOfARun) {
+    std::vector<Seen> seen =
+        runSession("+++",
+                   {tap(100, KEY_A), timeKey(400, TimeKey::Pause), tap(500, KEY_R),
+                    timeKey(600, TimeKey::Step), timeKey(700, TimeKey::Step),
+                    timeKey(800, TimeKey::Step), timeKey(900, TimeKey::Step), tap(1000, KEY_L),
+                    timeKey(2000, TimeKey::Step), timeKey(2100, TimeKey::Step)},
+                   {650, 1500, 2500});
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[0].running);
+    EXPECT_EQ(seen[0].commands, 1u);
+    EXPECT_FALSE(seen[1].running);
+    EXPECT_EQ(seen[1].commands, 3u);
+    EXPECT_NE(seen[1].status.find("F5 goes on"), std::string::npos) << seen[1].status;
+    EXPECT_NE(seen[1].status.find("3/999"), std::string::npos) << seen[1].status; // L waits
+    EXPECT_NE(seen[2].status.find("2/999"), std::string::npos) << seen[2].status;
+}
+
+// A key of time control that wakes an idle session holds the very next frame: R pressed after it
+// starts no run until a step lets a frame go.
+TEST(Driver, APauseThatWakesTheSessionHoldsTheNextFrame) {
+    std::vector<Seen> seen = runSession("+[]",
+                                        {tap(100, KEY_A), timeKey(1000, TimeKey::Pause),
+                                         tap(1500, KEY_R), timeKey(2500, TimeKey::Step)},
+                                        {2000, 3000});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_FALSE(seen[0].running);
+    EXPECT_EQ(seen[0].commands, 0u);
+    EXPECT_TRUE(seen[1].running);
+    EXPECT_EQ(seen[1].commands, 1u);
+}
+
+// A session with nothing to do sleeps until something happens: ten seconds in the menu, then ten
+// in the editor after a key, take a handful of wake-ups, not one a frame.
+TEST(Driver, AnIdleSessionSleepsUntilSomethingHappens) {
+    runSession("", {tap(10000, KEY_A)}, {20000});
+    EXPECT_LT(fake.wakeUps, 20) << "a wake-up a frame would be 1200";
+}
+
+} // namespace
