@@ -15,6 +15,7 @@
 
 #include "hosts/shared/code_file.h"
 #include "hosts/shared/input_queue.h"
+#include "hosts/shared/key_table.h"
 #include "hosts/shared/paste.h"
 #include "hosts/shared/screen_text.h"
 #include "hosts/shared/status_text.h"
@@ -76,31 +77,6 @@ struct Terminal {
     int resumePercent = -1;    // the replay of a resumed session, while it goes; else -1
 };
 
-// The key legend: every key of the terminal, and the help text's button names on this keyboard.
-const char* const legendRows[] = {
-    "The terminal's keys (any key closes this)",
-    "a s z x         A B X Y: store + - > <",
-    "t f g h         d-pad up, left, down, right: ; [ . ]",
-    "arrow keys      circle pad (as the d-pad)",
-    "+ - > < ; [ . ] the key of that command",
-    "q, Backspace    L: remove the last command",
-    "w               R: run (split editor)",
-    "m, Enter        Start: back to the menu",
-    "n               Select: blank the editor window",
-    "Esc             stop a run, or a paste",
-    "Tab             the other screen, one at a time",
-    "F1, ?           these keys",
-    "F2              the inspector: tape, pointer, stack",
-    "F5, F6          pause and go on; step a frame (a run: a command)",
-    "F7, F8          run until its output shows; slow: 1000 ... 1 a frame",
-    "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
-    "F3, Ctrl+Shift+C copy the top screen (and keep it in a .txt)",
-    "Ctrl+L          draw everything again",
-    "Ctrl+Z, Ctrl+C  suspend, quit",
-    "The help's buttons here: A = a, B = s, X = z, Y = x,",
-    "L = q, R = w, Start = m, Select = n",
-};
-
 Terminal term;
 
 long long now(void) {
@@ -150,7 +126,7 @@ Panels panels(const SystemView& view) {
     Panels shown;
     if (term.inspector) shown.inspect = &view;
     if (term.legend)
-        for (const char* row : legendRows)
+        for (const std::string& row : terminalLegendRows())
             shown.legend.push_back(utf8Widen(row));
     return shown;
 }
@@ -185,12 +161,6 @@ void redraw(void) {
 void modeReport(int mode, int state) {
     if (mode == SYNC_OUTPUT_MODE) term.syncOutput = state == 1 || state == 2;
     if (mode == ALTERNATE_SCROLL_MODE) ttyAlternateScrollWasOn(state == 1 || state == 3);
-}
-
-// While the terminal is too small to show the screens, keys reach nothing.
-bool reachesTheSystem(KeyAction action) {
-    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
-           action == KeyAction::SwapScreens;
 }
 
 // A word about a paste, where it has one.
@@ -242,13 +212,7 @@ void copyTopScreen(void) {
         term.notice = "the top screen is copied; cannot keep it: " + reason;
 }
 
-void functionKey(int number) {
-    if (number == 1) term.legend = true;
-    if (number == 3) copyTopScreen();
-    const TimeKey timeKeys[] = {TimeKey::Pause, TimeKey::Step, TimeKey::UntilOutput,
-                                TimeKey::Slower};
-    if (number >= 5 && number <= 8) timeKey(term.time, timeKeys[number - 5], term.runPolls > 0);
-    if (number != 2) return;
+void toggleInspector(void) {
     term.inspector = !term.inspector;
     // Where the inspector takes the bottom screen's place, one screen at a time shows it.
     if (term.inspector && term.placement.oneScreen() && !term.showBottom &&
@@ -258,16 +222,53 @@ void functionKey(int number) {
     }
 }
 
-// Keys that close the legend, and are taken by it.
-bool closesTheLegend(KeyAction action) {
-    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
-           action == KeyAction::SwapScreens || action == KeyAction::Function ||
-           action == KeyAction::KeepCode || action == KeyAction::Copy;
+void swapScreens(void) {
+    if (!term.placement.oneScreen()) return;
+    term.showBottom = !term.showBottom;
+    relayout();
+    present();
+}
+
+void command(HostCommand command) {
+    bool running = term.runPolls > 0;
+    switch (command) {
+    case HostCommand::Stop: return escape();
+    case HostCommand::Quit: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
+    case HostCommand::Suspend: term.suspendPending = true; return;
+    case HostCommand::Swap: return swapScreens();
+    case HostCommand::Redraw: return redraw();
+    case HostCommand::Keys: term.legend = true; return;
+    case HostCommand::Inspector: return toggleInspector();
+    case HostCommand::KeepCode: return keepCode();
+    case HostCommand::Copy: return copyTopScreen();
+    case HostCommand::Pause: return timeKey(term.time, TimeKey::Pause, running);
+    case HostCommand::Step: return timeKey(term.time, TimeKey::Step, running);
+    case HostCommand::UntilOutput: return timeKey(term.time, TimeKey::UntilOutput, running);
+    case HostCommand::Slower: return timeKey(term.time, TimeKey::Slower, running);
+    default: return;
+    }
+}
+
+// While the terminal is too small to show the screens, keys reach nothing; nor do the commands
+// that act on the screens. The others (the legend, the time, quitting, ...) still work.
+bool reachesTheSystem(const KeyEvent& e) {
+    HostCommand command = (HostCommand)e.value;
+    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+           (e.action == KeyAction::Command &&
+            (command == HostCommand::Stop || command == HostCommand::Swap));
+}
+
+// Keys that close the legend, and are taken by it: all but those of the terminal itself.
+bool closesTheLegend(const KeyEvent& e) {
+    HostCommand command = (HostCommand)e.value;
+    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+           (e.action == KeyAction::Command && command != HostCommand::Quit &&
+            command != HostCommand::Suspend && command != HostCommand::Redraw);
 }
 
 void applyEvent(const KeyEvent& e) {
-    if (tooSmall() && reachesTheSystem(e.action)) return;
-    if (term.legend && closesTheLegend(e.action)) {
+    if (tooSmall() && reachesTheSystem(e)) return;
+    if (term.legend && closesTheLegend(e)) {
         term.legend = false;
         return;
     }
@@ -275,16 +276,7 @@ void applyEvent(const KeyEvent& e) {
     case KeyAction::Press: return press(e);
     case KeyAction::Release: inputQueueRelease(term.keys, e.key); return;
     case KeyAction::Tap: return paste(e.buttons);
-    case KeyAction::Escape: return escape();
-    case KeyAction::Close: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
-    case KeyAction::Suspend: term.suspendPending = true; return;
-    case KeyAction::SwapScreens:
-        if (!term.placement.oneScreen()) return;
-        term.showBottom = !term.showBottom;
-        relayout();
-        present();
-        return;
-    case KeyAction::Redraw: return redraw();
+    case KeyAction::Command: return command((HostCommand)e.value);
     case KeyAction::FocusOut: inputQueueReleaseAll(term.keys); return;
     case KeyAction::KittyFlags:
         // Before the push this says the protocol is there; after it, which flags took effect.
@@ -295,9 +287,6 @@ void applyEvent(const KeyEvent& e) {
         return;
     case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
-    case KeyAction::Function: return functionKey(e.value);
-    case KeyAction::KeepCode: return keepCode();
-    case KeyAction::Copy: return copyTopScreen();
     }
 }
 

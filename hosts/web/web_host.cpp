@@ -248,20 +248,20 @@ void cycleLayout(void) {
 }
 
 // The host's part of a page command; the page does the rest itself.
-void command(PageKey key) {
+void command(HostCommand key) {
     bool running = runPolls > 0;
     switch (key) {
-    case PageKey::Stop: webInputStop(); break;
-    case PageKey::Pause: timeKey(timeControl, TimeKey::Pause, running); break;
-    case PageKey::Step: timeKey(timeControl, TimeKey::Step, running); break;
-    case PageKey::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, running); break;
-    case PageKey::Slower: timeKey(timeControl, TimeKey::Slower, running); break;
-    case PageKey::Inspector: inspectorShown = !inspectorShown; break;
-    case PageKey::KeepCode: keepCode(); break;
-    case PageKey::Swap: // one screen at a time only
+    case HostCommand::Stop: webInputStop(); break;
+    case HostCommand::Pause: timeKey(timeControl, TimeKey::Pause, running); break;
+    case HostCommand::Step: timeKey(timeControl, TimeKey::Step, running); break;
+    case HostCommand::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, running); break;
+    case HostCommand::Slower: timeKey(timeControl, TimeKey::Slower, running); break;
+    case HostCommand::Inspector: inspectorShown = !inspectorShown; break;
+    case HostCommand::KeepCode: keepCode(); break;
+    case HostCommand::Swap: // one screen at a time only
         if (layout == Layout::Single) singleShown = singleShown == GFX_TOP ? GFX_BOTTOM : GFX_TOP;
         break;
-    case PageKey::Layout: cycleLayout(); break;
+    case HostCommand::Layout: cycleLayout(); break;
     default: return;
     }
     show();
@@ -292,8 +292,8 @@ bool webTakeReplay(Script& script, std::string& text) {
 // What the page calls.
 extern "C" {
 
-// A key went down: returns the page command it gives (PageKey; 0 for none), or -1 when the key is
-// none of the program's and the browser may have it.
+// A key went down: returns the page command it gives (HostCommand; 0 for none), or -1 when the key
+// is none of the program's and the browser may have it.
 EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* code, const char* key, int mods, int repeat) {
     KeyTaken taken = webInputKeyDown(code, key, mods, repeat != 0);
     if (!taken.taken) return -1;
@@ -322,9 +322,9 @@ EMSCRIPTEN_KEEPALIVE void pagePaste(const char* text) {
     show();
 }
 
-// A button of the page's that gives a command (PageKey).
+// A button of the page's that gives a command (HostCommand).
 EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
-    command((PageKey)key);
+    command((HostCommand)key);
 }
 
 EMSCRIPTEN_KEEPALIVE void pageSetHidden(int isHidden) {
@@ -339,6 +339,13 @@ EMSCRIPTEN_KEEPALIVE const char* pageTopText(void) {
     text = screenText(consoleScreen(GFX_TOP));
     webInputSetNotice("the top screen's text is on the clipboard");
     return text.c_str();
+}
+
+// The key table as the page takes it (webKeysJson): the commands' numbers, the keys' names and
+// the legend.
+EMSCRIPTEN_KEEPALIVE const char* pageKeys(void) {
+    static const std::string keys = webKeysJson();
+    return keys.c_str();
 }
 
 // A new file's name for a download: pocketbf-DATE-TIME.EXTENSION.

@@ -227,20 +227,20 @@ void copyTopScreen(void) {
 void windowKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     switch (keymapHostKey(key.keysym)) {
-    case HostKey::Keys: legendShown = true; break;
-    case HostKey::Inspector: presenterToggleInspector(); break;
-    case HostKey::KeepCode: keepCode(); break;
-    case HostKey::CopyOutput: copyTopScreen(); break;
-    case HostKey::Pause: timeKey(timeControl, TimeKey::Pause, runPolls > 0); break;
-    case HostKey::Step: timeKey(timeControl, TimeKey::Step, runPolls > 0); break;
-    case HostKey::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, runPolls > 0); break;
-    case HostKey::Slower: timeKey(timeControl, TimeKey::Slower, runPolls > 0); break;
-    case HostKey::Fullscreen: presenterToggleFullscreen(); break;
-    case HostKey::Screenshot: takeScreenshot(); break;
-    case HostKey::Swap: presenterSwapScreens(); break;
-    case HostKey::Layout: presenterCycleLayout(); break;
-    case HostKey::Bigger: presenterChangeScale(1); break;
-    case HostKey::Smaller: presenterChangeScale(-1); break;
+    case HostCommand::Keys: legendShown = true; break;
+    case HostCommand::Inspector: presenterToggleInspector(); break;
+    case HostCommand::KeepCode: keepCode(); break;
+    case HostCommand::Copy: copyTopScreen(); break;
+    case HostCommand::Pause: timeKey(timeControl, TimeKey::Pause, runPolls > 0); break;
+    case HostCommand::Step: timeKey(timeControl, TimeKey::Step, runPolls > 0); break;
+    case HostCommand::UntilOutput: timeKey(timeControl, TimeKey::UntilOutput, runPolls > 0); break;
+    case HostCommand::Slower: timeKey(timeControl, TimeKey::Slower, runPolls > 0); break;
+    case HostCommand::Fullscreen: presenterToggleFullscreen(); break;
+    case HostCommand::Screenshot: takeScreenshot(); break;
+    case HostCommand::Swap: presenterSwapScreens(); break;
+    case HostCommand::Layout: presenterCycleLayout(); break;
+    case HostCommand::Bigger: presenterChangeScale(1); break;
+    case HostCommand::Smaller: presenterChangeScale(-1); break;
     default: break;
     }
 }

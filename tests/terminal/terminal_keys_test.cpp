@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hosts/shared/key_table.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "platform/handheld.h"
 
@@ -18,6 +19,9 @@ KeyEvent tap(uint32_t buttons) {
 }
 KeyEvent action(KeyAction a, int value = 0) {
     return {a, 0, 0, value};
+}
+KeyEvent command(HostCommand c) {
+    return {KeyAction::Command, 0, 0, (int)c};
 }
 KeyEvent mode(uint32_t number, int state) {
     return {KeyAction::ModeReport, 0, number, state};
@@ -52,20 +56,19 @@ const Case cases[] = {
     {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
     {"control keys",
      "\x03\x1a\t\x0c\x01",
-     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::SwapScreens),
-      action(KeyAction::Redraw)}},
-    {"escape then a sequence", "\x1b\x1b[A", {action(KeyAction::Escape), press(KEY_CPAD_UP, UP)}},
+     {command(HostCommand::Quit), command(HostCommand::Suspend), command(HostCommand::Swap),
+      command(HostCommand::Redraw)}},
+    {"escape then a sequence", "\x1b\x1b[A", {command(HostCommand::Stop), press(KEY_CPAD_UP, UP)}},
     {"escape then a letter",
      "\x1b"
      "a",
-     {action(KeyAction::Escape), press(KEY_A, 'a')}},
+     {command(HostCommand::Stop), press(KEY_A, 'a')}},
     {"other sequences and text are ignored", "\x1b[3~\x1b[2;5~\x1b[5n\xc3\xa9", {}},
-    {"function keys in every form, and ? for F1",
-     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[24~\x1b[1;1:3P?",
-     {action(KeyAction::Function, 1), action(KeyAction::Function, 2),
-      action(KeyAction::Function, 1), action(KeyAction::Function, 2),
-      action(KeyAction::Function, 3), action(KeyAction::Function, 5),
-      action(KeyAction::Function, 12), action(KeyAction::Function, 1)}},
+    {"function keys in every form, and ? for F1; F4 gives nothing",
+     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[19~\x1b[1;1:3P\x1bOS?",
+     {command(HostCommand::Keys), command(HostCommand::Inspector), command(HostCommand::Keys),
+      command(HostCommand::Inspector), command(HostCommand::Copy), command(HostCommand::Pause),
+      command(HostCommand::Slower), command(HostCommand::Keys)}},
     {"pasted program",
      "\x1b[200~+a-\n\x1b]\x1b[201~x",
      {tap(KEY_A), tap(KEY_B), tap(KEY_DRIGHT), press(KEY_Y, 'x')}},
@@ -80,12 +83,12 @@ const Case cases[] = {
      {press(KEY_B, 115), press(KEY_B, 115)}},
     {"kitty special keys",
      "\x1b[13u\x1b[127u\x1b[27u\x1b[9u\x1b[57413u",
-     {press(KEY_START, 13), press(KEY_L, 127), action(KeyAction::Escape),
-      action(KeyAction::SwapScreens), press(KEY_A, 57413)}},
+     {press(KEY_START, 13), press(KEY_L, 127), command(HostCommand::Stop),
+      command(HostCommand::Swap), press(KEY_A, 57413)}},
     {"kitty ctrl keys",
      "\x1b[99;5u\x1b[122;5u\x1b[97;5u\x1b[108;5u\x1b[115;5u\x1b[99;6u",
-     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::Redraw),
-      action(KeyAction::KeepCode), action(KeyAction::Copy)}},
+     {command(HostCommand::Quit), command(HostCommand::Suspend), command(HostCommand::Redraw),
+      command(HostCommand::KeepCode), command(HostCommand::Copy)}},
     {"mouse reports type nothing", "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<0;3;4m", {}},
     {"kitty arrow press and release",
      "\x1b[1;1:1B\x1b[1;1:3B",
@@ -132,7 +135,7 @@ TEST(TerminalKeys, LoneEscapeWaitsForWhatFollows) {
     events.clear();
     EXPECT_EQ(decodeKeys(decoder, "\x1b[1;", 4, false, events), 0u);
     EXPECT_EQ(decodeKeys(decoder, "\x1b", 1, true, events), 1u);
-    EXPECT_EQ(events, std::vector<KeyEvent>{action(KeyAction::Escape)});
+    EXPECT_EQ(events, std::vector<KeyEvent>{command(HostCommand::Stop)});
 }
 
 TEST(TerminalKeys, PasteEndMarkCutOffStaysInPaste) {
