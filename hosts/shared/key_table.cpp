@@ -75,7 +75,7 @@ struct Line {
     bool split;
 };
 
-const Line lines[] = {
+const Line legendTable[] = {
     {{"A", "B", "X", "Y"}, "A B X Y: store + - > <", false},
     {{"UP", "LEFT", "DOWN", "RIGHT"}, "d-pad up left down right: ; [ . ]", false},
     {{"CUP", "CDOWN", "CLEFT", "CRIGHT"}, "circle pad (as the d-pad)", false},
@@ -303,7 +303,7 @@ KeysOf defaultKeysOf(KeyHost host) {
 
 std::vector<LegendLine> legendLines(KeyHost host, const KeysOf& keysOf) {
     std::vector<LegendLine> legend;
-    for (const Line& line : lines) {
+    for (const Line& line : legendTable) {
         std::vector<const KeyRow*> group = rowsNamed(line.names);
         if (group.empty()) {
             legend.push_back({TYPED_KEYS, line.words});

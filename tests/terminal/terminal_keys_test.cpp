@@ -1,3 +1,4 @@
+#include <ctype.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,6 +156,49 @@ TEST(TerminalKeys, EndlessSequenceIsDropped) {
     std::string bytes = "\x1b[" + std::string(100, '1');
     EXPECT_EQ(decodeKeys(decoder, bytes.data(), bytes.size(), false, events), bytes.size());
     EXPECT_TRUE(events.empty());
+}
+
+} // namespace
+
+namespace {
+
+// What a terminal sends for a key the key table names; "" for a name no terminal sends.
+std::string bytesOf(const std::string& name) {
+    const struct {
+        const char* name;
+        const char* bytes;
+    } named[] = {
+        {"Enter", "\r"},    {"Backspace", "\x7f"}, {"Tab", "\t"},       {"Esc", "\x1b"},
+        {"Up", "\x1b[A"},   {"Down", "\x1b[B"},    {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
+        {"F1", "\x1bOP"},   {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
+        {"F5", "\x1b[15~"}, {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
+        {"F9", "\x1b[20~"}, {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"}};
+    for (const auto& key : named)
+        if (name == key.name) return key.bytes;
+    if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) return name;
+    if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && isupper((unsigned char)name[5]))
+        return std::string(1, (char)(name[5] - '@'));
+    if (name.size() == 12 && name.rfind("Ctrl+Shift+", 0) == 0) // the kitty keyboard protocol's
+        return "\x1b[" + std::to_string(tolower((unsigned char)name[11])) + ";6u";
+    return "";
+}
+
+// Every terminal key of the key table is one the decoder reads, and gives its row's command or
+// button: the table's terminal keys are the terminal's keys.
+TEST(TerminalKeys, EveryKeyOfTheKeyTableGivesItsRow) {
+    for (const KeyRow& row : keyRows())
+        for (const std::string& name : keyList(row.terminal)) {
+            std::string bytes = bytesOf(name);
+            ASSERT_NE(bytes, "") << "the key table names a key no terminal sends: " << name;
+            std::vector<KeyEvent> events = decodeWhole(bytes);
+            ASSERT_EQ(events.size(), 1u) << name;
+            if (row.button) {
+                EXPECT_EQ(events[0].action, KeyAction::Press) << name;
+                EXPECT_EQ(events[0].buttons, row.button) << name;
+            } else {
+                EXPECT_EQ(events[0], command(row.command)) << name;
+            }
+        }
 }
 
 } // namespace
