@@ -326,6 +326,7 @@ std::vector<LegendLine> legendLines(KeyHost host, const KeysOf& keysOf) {
 
 std::vector<std::string> legendTextRows(const std::vector<LegendLine>& lines, size_t width) {
     std::vector<std::string> legend;
+    legend.reserve(lines.size());
     for (const LegendLine& line : lines)
         legend.push_back(padded(line.keys, width) + " " + line.words);
     return legend;

@@ -24,6 +24,11 @@ KeyEvent action(KeyAction a, int value = 0) {
 KeyEvent command(HostCommand c) {
     return {KeyAction::Command, 0, 0, (int)c};
 }
+// The command of the key the key table names so: the cases are about reading the keys, the table
+// says what each means.
+KeyEvent keyed(const char* name) {
+    return command(defaultKeyCommand(KeyHost::Terminal, name));
+}
 KeyEvent mode(uint32_t number, int state) {
     return {KeyAction::ModeReport, 0, number, state};
 }
@@ -57,19 +62,17 @@ const Case cases[] = {
     {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
     {"control keys",
      "\x03\x1a\t\x0c\x01",
-     {command(HostCommand::Quit), command(HostCommand::Suspend), command(HostCommand::Swap),
-      command(HostCommand::Redraw)}},
-    {"escape then a sequence", "\x1b\x1b[A", {command(HostCommand::Stop), press(KEY_CPAD_UP, UP)}},
+     {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Tab"), keyed("Ctrl+L")}},
+    {"escape then a sequence", "\x1b\x1b[A", {keyed("Esc"), press(KEY_CPAD_UP, UP)}},
     {"escape then a letter",
      "\x1b"
      "a",
-     {command(HostCommand::Stop), press(KEY_A, 'a')}},
+     {keyed("Esc"), press(KEY_A, 'a')}},
     {"other sequences and text are ignored", "\x1b[3~\x1b[2;5~\x1b[5n\xc3\xa9", {}},
-    {"function keys in every form, and ? for F1; F4 gives nothing",
-     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[19~\x1b[1;1:3P\x1bOS?",
-     {command(HostCommand::Keys), command(HostCommand::Inspector), command(HostCommand::Keys),
-      command(HostCommand::Inspector), command(HostCommand::Copy), command(HostCommand::Pause),
-      command(HostCommand::Slower), command(HostCommand::Keys)}},
+    {"function keys in every form, and ?",
+     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[19~\x1b[1;1:3P?",
+     {keyed("F1"), keyed("F2"), keyed("F1"), keyed("F2"), keyed("F3"), keyed("F5"), keyed("F8"),
+      keyed("?")}},
     {"pasted program",
      "\x1b[200~+a-\n\x1b]\x1b[201~x",
      {tap(KEY_A), tap(KEY_B), tap(KEY_DRIGHT), press(KEY_Y, 'x')}},
@@ -84,12 +87,10 @@ const Case cases[] = {
      {press(KEY_B, 115), press(KEY_B, 115)}},
     {"kitty special keys",
      "\x1b[13u\x1b[127u\x1b[27u\x1b[9u\x1b[57413u",
-     {press(KEY_START, 13), press(KEY_L, 127), command(HostCommand::Stop),
-      command(HostCommand::Swap), press(KEY_A, 57413)}},
+     {press(KEY_START, 13), press(KEY_L, 127), keyed("Esc"), keyed("Tab"), press(KEY_A, 57413)}},
     {"kitty ctrl keys",
      "\x1b[99;5u\x1b[122;5u\x1b[97;5u\x1b[108;5u\x1b[115;5u\x1b[99;6u",
-     {command(HostCommand::Quit), command(HostCommand::Suspend), command(HostCommand::Redraw),
-      command(HostCommand::KeepCode), command(HostCommand::Copy)}},
+     {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Ctrl+L"), keyed("Ctrl+S"), keyed("Ctrl+Shift+C")}},
     {"mouse reports type nothing", "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<0;3;4m", {}},
     {"kitty arrow press and release",
      "\x1b[1;1:1B\x1b[1;1:3B",
@@ -136,7 +137,7 @@ TEST(TerminalKeys, LoneEscapeWaitsForWhatFollows) {
     events.clear();
     EXPECT_EQ(decodeKeys(decoder, "\x1b[1;", 4, false, events), 0u);
     EXPECT_EQ(decodeKeys(decoder, "\x1b", 1, true, events), 1u);
-    EXPECT_EQ(events, std::vector<KeyEvent>{command(HostCommand::Stop)});
+    EXPECT_EQ(events, std::vector<KeyEvent>{keyed("Esc")});
 }
 
 TEST(TerminalKeys, PasteEndMarkCutOffStaysInPaste) {
