@@ -127,7 +127,7 @@ int run(int argc, char** argv) {
     std::string message;
     OptionsResult parsed = optionsParse(argc, argv, options, message);
     if (parsed != OptionsResult::Ok) return fail(message, parsed == OptionsResult::ErrorWithUsage);
-    if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp);
+    if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp());
     if (options.keys) return print(windowKeysText());
     if (options.sessions) return sessionsList();
     if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");

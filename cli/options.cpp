@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "hosts/base/key_table.h"
 #include "hosts/base/layout.h"
 #include "hosts/base/words.h"
 
@@ -15,7 +16,9 @@ const char optionsUsage[] =
     "       pocketbf --run FILE [--step-limit N] [--executor plain|fast]\n"
     "       pocketbf --help | --version | --keys | --sessions\n";
 
-const char optionsHelp[] =
+namespace {
+
+const char helpHosts[] =
     "pocketbf: a Brainf*ck editor and interpreter for a two-screen handheld.\n"
     "\n"
     "Hosts:\n"
@@ -41,38 +44,38 @@ const char optionsHelp[] =
     "  --code FILE       paste FILE's commands into the first editor that opens\n"
     "  --no-autosave     do not keep the session for --resume (the last 20 are kept in\n"
     "                    $XDG_STATE_HOME/pocketbf/sessions by default)\n"
+    "\n";
+
+// What the keys do, after the key table; the commands by their names in it.
+const char helpKeys[] =
     "\n"
-    "Buttons (window; the terminal takes the same keys where it can send them):\n"
-    "  A: A   B: S   X: Z   Y: X   L: Q or Backspace   R: W\n"
-    "  Start: M or Enter   Select: N   d-pad: T F G H   circle pad: arrow keys\n"
-    "  + - > < ; [ . ]  typed as text tap the button that stores that command;\n"
-    "  Ctrl+V types the clipboard's commands (in an editor only). Escape stops a long\n"
-    "  run, or the rest of a paste.\n"
+    "  A command character typed as text taps the button that stores that command.\n"
+    "  paste types the clipboard's commands (in an editor only), as a program pasted into\n"
+    "  the terminal or the page does, and a file dropped on the window; stop ends a long\n"
+    "  run, or the rest of a paste. keep writes the code to pocketbf-DATE-TIME.b in the\n"
+    "  current folder, screenshot the picture to a .png, copy the top screen's text to the\n"
+    "  clipboard (the terminal: with OSC 52, and into a .txt file; its Ctrl+Shift+C needs\n"
+    "  the kitty keyboard protocol). swap shows the other screen where one shows at a time.\n"
+    "  pause pauses and goes on; paused, step lets one frame go, or in a run one command;\n"
+    "  until-output lets a run go on until its output shows; slower slows runs to 1000,\n"
+    "  100, 10 or 1 commands a frame, then full speed again.\n"
     "  Gamepad: face buttons by place (right A, bottom B, top X, left Y), shoulders L R,\n"
     "  Start, Back as Select, d-pad, left stick as the circle pad.\n"
-    "  Window: Tab swaps the screens (--layout single), F9 the layout (stacked, side,\n"
-    "  single), Ctrl+Plus and Ctrl+Minus the scale, F11 fullscreen, F12 screenshot\n"
-    "  (pocketbf-DATE-TIME.png in the current folder), F1 lists the keys, F2 shows the\n"
-    "  inspector (tape, pointer, loop stack, code), Ctrl+S keeps the code in\n"
-    "  pocketbf-DATE-TIME.b, Ctrl+Shift+C or F3 copies the top screen's text. A file\n"
-    "  dropped on the window is pasted. A minimised window suspends the program, also\n"
-    "  during a run.\n"
-    "\n"
-    "Time (window and terminal): F5 pauses and goes on; paused, F6 lets one frame go,\n"
-    "  or in a run one command; F7 lets a run go on until its output shows; F8 slows\n"
-    "  runs to 1000, 100, 10 or 1 commands a frame, then full speed again.\n"
+    "  A minimised window or a hidden page suspends the program, also during a run.\n"
     "\n"
     "Window settings: the layout, scale, size, place, fullscreen and keys are kept in\n"
     "  $XDG_CONFIG_HOME/pocketbf/pocketbf.ini (~/.config/pocketbf/pocketbf.ini); the\n"
     "  command line wins over it. Every key can be changed in its [keys] section;\n"
     "  --keys prints the keys in force.\n"
     "\n"
-    "Terminal: Tab shows the other screen when only one fits; Ctrl+C closes the program;\n"
-    "  Ctrl+Z suspends it (fg resumes); Ctrl+L draws everything again. F1 or ? lists the\n"
-    "  keys, F2 shows the inspector, Ctrl+S keeps the code, F3 (Ctrl+Shift+C with the kitty\n"
-    "  keyboard protocol) copies the top screen (OSC 52, and a .txt file). A pasted program\n"
-    "  types its commands. Each key press is a one-frame tap, unless the terminal reports\n"
-    "  releases (kitty keyboard protocol). NO_COLOR keeps the terminal's own colours.\n";
+    "Terminal: each key press is a one-frame tap, unless the terminal reports releases\n"
+    "  (kitty keyboard protocol). NO_COLOR keeps the terminal's own colours.\n";
+
+} // namespace
+
+std::string optionsHelp(void) {
+    return std::string(helpHosts) + keyTableHelp() + helpKeys;
+}
 
 namespace {
 

@@ -36,4 +36,4 @@ enum class OptionsResult { Ok, Error, ErrorWithUsage };
 OptionsResult optionsParse(int argc, char** argv, Options& options, std::string& message);
 
 extern const char optionsUsage[];
-extern const char optionsHelp[];
+std::string optionsHelp(void);

@@ -173,6 +173,17 @@ RunCheck driverResumeProgress(int percent) {
 const SessionDevice driverDevice = {driverSampleButtons, driverMayGoOn, driverEndFrame,
                                     driverCheckRun,      driverEnd,     driverResumeProgress};
 
+bool driverCommand(HostCommand command) {
+    switch (command) {
+    case HostCommand::Stop: inputStop(); return true;
+    case HostCommand::Pause: driverTimeKey(TimeKey::Pause); return true;
+    case HostCommand::Step: driverTimeKey(TimeKey::Step); return true;
+    case HostCommand::UntilOutput: driverTimeKey(TimeKey::UntilOutput); return true;
+    case HostCommand::Slower: driverTimeKey(TimeKey::Slower); return true;
+    default: return false;
+    }
+}
+
 void driverTimeKey(TimeKey key) {
     timeKey(timeControl, key, runPolls > 0);
 }
@@ -190,6 +201,20 @@ std::string driverKeepCode(void) {
     }
     inputSetNotice("cannot keep the code: " + reason);
     return "";
+}
+
+DriverKeys driverDefaultKeys(KeyHost host) {
+    auto first = [host](HostCommand command) {
+        std::string keys = defaultKeysText(*keyRowOf(command), host);
+        keys = keys.substr(0, keys.find(", "));
+        return keys == "Escape" ? std::string("Esc") : keys;
+    };
+    DriverKeys keys;
+    keys.stop = first(HostCommand::Stop);
+    keys.keys = first(HostCommand::Keys);
+    keys.goOn = first(HostCommand::Pause);
+    keys.step = first(HostCommand::Step);
+    return keys;
 }
 
 std::string driverStatusLine(int width, const DriverKeys& keys) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "hosts/base/key_table.h"
 #include "hosts/session/session.h"
 #include "hosts/session/time_control.h"
 
@@ -55,6 +56,10 @@ void driverEnd(void);
 RunCheck driverResumeProgress(int percent);
 extern const SessionDevice driverDevice;
 
+// The commands that every host gives alike: the stop key and time control (pause, step, until
+// the output shows, slower). False, doing nothing, for the others, which are the host's own.
+bool driverCommand(HostCommand command);
+
 // A key of time control (F5 to F8).
 void driverTimeKey(TimeKey key);
 // A run is going on: the driver is answering its polls.
@@ -71,6 +76,9 @@ struct DriverKeys {
     std::string goOn = "F5";  // goes on after a pause
     std::string step = "F6";
 };
+
+// The keys a host has for them by default (the first of each, Escape as "Esc").
+DriverKeys driverDefaultKeys(KeyHost host);
 
 // The whole status line, at most `width` characters: the run, the code used, a paste or a resume,
 // time control, the notices.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/key_table.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
 #include "hosts/session/driver.h"
@@ -58,31 +59,6 @@ struct Terminal {
     bool inspector;      // the inspector shows
 };
 
-// The key legend: every key of the terminal, and the help text's button names on this keyboard.
-const char* const legendRows[] = {
-    "The terminal's keys (any key closes this)",
-    "a s z x         A B X Y: store + - > <",
-    "t f g h         d-pad up, left, down, right: ; [ . ]",
-    "arrow keys      circle pad (as the d-pad)",
-    "+ - > < ; [ . ] the key of that command",
-    "q, Backspace    L: remove the last command",
-    "w               R: run (split editor)",
-    "m, Enter        Start: back to the menu",
-    "n               Select: blank the editor window",
-    "Esc             stop a run, or a paste",
-    "Tab             the other screen, one at a time",
-    "F1, ?           these keys",
-    "F2              the inspector: tape, pointer, stack",
-    "F5, F6          pause and go on; step a frame (a run: a command)",
-    "F7, F8          run until its output shows; slow: 1000 ... 1 a frame",
-    "Ctrl+S          keep the code in pocketbf-DATE-TIME.b",
-    "F3, Ctrl+Shift+C copy the top screen (and keep it in a .txt)",
-    "Ctrl+L          draw everything again",
-    "Ctrl+Z, Ctrl+C  suspend, quit",
-    "The help's buttons here: A = a, B = s, X = z, Y = x,",
-    "L = q, R = w, Start = m, Select = n",
-};
-
 Terminal term;
 
 long long now(void) {
@@ -116,7 +92,7 @@ void relayout(void) {
 
 // The status line's words: the run, the code used, a paste. The keys follow on the line itself.
 std::u32string statusWords(int width) {
-    DriverKeys keys;
+    DriverKeys keys = driverDefaultKeys(KeyHost::Terminal);
     keys.keys.clear();
     return utf8Widen(driverStatusLine(width, keys));
 }
@@ -125,7 +101,7 @@ Panels panels(const SystemView& view) {
     Panels shown;
     if (term.inspector) shown.inspect = &view;
     if (term.legend)
-        for (const char* row : legendRows)
+        for (const std::string& row : terminalLegendRows())
             shown.legend.push_back(utf8Widen(row));
     return shown;
 }
@@ -158,12 +134,6 @@ void modeReport(int mode, int state) {
     if (mode == ALTERNATE_SCROLL_MODE) ttyAlternateScrollWasOn(state == 1 || state == 3);
 }
 
-// While the terminal is too small to show the screens, keys reach nothing.
-bool reachesTheSystem(KeyAction action) {
-    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
-           action == KeyAction::SwapScreens;
-}
-
 void press(const KeyEvent& e) {
     if (term.releasesReported)
         inputPress(e.key, e.buttons);
@@ -185,13 +155,7 @@ void copyTopScreen(void) {
         inputSetNotice("the top screen is copied; cannot keep it: " + reason);
 }
 
-void functionKey(int number) {
-    if (number == 1) term.legend = true;
-    if (number == 3) copyTopScreen();
-    const TimeKey timeKeys[] = {TimeKey::Pause, TimeKey::Step, TimeKey::UntilOutput,
-                                TimeKey::Slower};
-    if (number >= 5 && number <= 8) driverTimeKey(timeKeys[number - 5]);
-    if (number != 2) return;
+void toggleInspector(void) {
     term.inspector = !term.inspector;
     // Where the inspector takes the bottom screen's place, one screen at a time shows it.
     if (term.inspector && term.placement.oneScreen() && !term.showBottom &&
@@ -201,16 +165,48 @@ void functionKey(int number) {
     }
 }
 
-// Keys that close the legend, and are taken by it.
-bool closesTheLegend(KeyAction action) {
-    return action == KeyAction::Press || action == KeyAction::Tap || action == KeyAction::Escape ||
-           action == KeyAction::SwapScreens || action == KeyAction::Function ||
-           action == KeyAction::KeepCode || action == KeyAction::Copy;
+void swapScreens(void) {
+    if (!term.placement.oneScreen()) return;
+    term.showBottom = !term.showBottom;
+    relayout();
+    present();
+}
+
+void command(HostCommand command) {
+    if (driverCommand(command)) return;
+    switch (command) {
+    case HostCommand::Quit: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
+    case HostCommand::Suspend: term.suspendPending = true; return;
+    case HostCommand::Swap: return swapScreens();
+    case HostCommand::Redraw: return redraw();
+    case HostCommand::Keys: term.legend = true; return;
+    case HostCommand::Inspector: return toggleInspector();
+    case HostCommand::KeepCode: driverKeepCode(); return;
+    case HostCommand::Copy: return copyTopScreen();
+    default: return;
+    }
+}
+
+// While the terminal is too small to show the screens, keys reach nothing; nor do the commands
+// that act on the screens. The others (the legend, the time, quitting, ...) still work.
+bool reachesTheSystem(const KeyEvent& e) {
+    HostCommand command = (HostCommand)e.value;
+    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+           (e.action == KeyAction::Command &&
+            (command == HostCommand::Stop || command == HostCommand::Swap));
+}
+
+// Keys that close the legend, and are taken by it: all but those of the terminal itself.
+bool closesTheLegend(const KeyEvent& e) {
+    HostCommand command = (HostCommand)e.value;
+    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+           (e.action == KeyAction::Command && command != HostCommand::Quit &&
+            command != HostCommand::Suspend && command != HostCommand::Redraw);
 }
 
 void applyEvent(const KeyEvent& e) {
-    if (tooSmall() && reachesTheSystem(e.action)) return;
-    if (term.legend && closesTheLegend(e.action)) {
+    if (tooSmall() && reachesTheSystem(e)) return;
+    if (term.legend && closesTheLegend(e)) {
         term.legend = false;
         return;
     }
@@ -218,16 +214,7 @@ void applyEvent(const KeyEvent& e) {
     case KeyAction::Press: return press(e);
     case KeyAction::Release: inputRelease(e.key); return;
     case KeyAction::Tap: return inputPasteButtons(e.buttons); // a bracketed paste's command
-    case KeyAction::Escape: return inputStop();
-    case KeyAction::Close: return ttyRequestClose(SIGINT); // raw mode: the key stands for it
-    case KeyAction::Suspend: term.suspendPending = true; return;
-    case KeyAction::SwapScreens:
-        if (!term.placement.oneScreen()) return;
-        term.showBottom = !term.showBottom;
-        relayout();
-        present();
-        return;
-    case KeyAction::Redraw: return redraw();
+    case KeyAction::Command: return command((HostCommand)e.value);
     case KeyAction::FocusOut: inputReleaseAll(); return;
     case KeyAction::KittyFlags:
         // Before the push this says the protocol is there; after it, which flags took effect.
@@ -238,9 +225,6 @@ void applyEvent(const KeyEvent& e) {
         return;
     case KeyAction::ModeReport: return modeReport((int)e.key, e.value);
     case KeyAction::DeviceReady: term.deviceReady = true; return;
-    case KeyAction::Function: return functionKey(e.value);
-    case KeyAction::KeepCode: driverKeepCode(); return;
-    case KeyAction::Copy: return copyTopScreen();
     }
 }
 

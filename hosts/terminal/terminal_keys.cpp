@@ -1,5 +1,6 @@
 #include "hosts/terminal/terminal_keys.h"
 
+#include "hosts/base/key_table.h"
 #include "platform/handheld.h"
 #include "system/system.h"
 
@@ -14,41 +15,32 @@ const int MOD_SHIFT = 1, MOD_CTRL = 4, MOD_OTHERS = 2 | 8 | 16 | 32; // alt, sup
 const size_t LONGEST_SEQUENCE = 64; // a longer unfinished sequence is noise, not a key
 const char PASTE_END[] = "\x1b[201~";
 
-uint32_t letterButtons(uint32_t c) {
-    switch (c | 0x20) {
-    case 'a': return KEY_A;
-    case 's': return KEY_B;
-    case 'z': return KEY_X;
-    case 'x': return KEY_Y;
-    case 'q': return KEY_L;
-    case 'w': return KEY_R;
-    case 'm': return KEY_START;
-    case 'n': return KEY_SELECT;
-    case 't': return KEY_DUP;
-    case 'f': return KEY_DLEFT;
-    case 'g': return KEY_DDOWN;
-    case 'h': return KEY_DRIGHT;
-    default: return 0;
-    }
-}
-
 void emit(std::vector<KeyEvent>& events, KeyAction action, uint32_t buttons = 0, uint32_t key = 0,
           int value = 0) {
     events.push_back(KeyEvent{action, buttons, key, value});
 }
 
+// A key named as the key table names the terminal's keys: the command it gives, if any; false
+// when it gives none.
+bool commandKey(std::vector<KeyEvent>& events, const std::string& name) {
+    HostCommand command = defaultKeyCommand(KeyHost::Terminal, name);
+    if (command == HostCommand::None) return false;
+    emit(events, KeyAction::Command, 0, 0, (int)command);
+    return true;
+}
+
 // A key went down: key is its identity, character what it types.
-void keyDown(std::vector<KeyEvent>& events, uint32_t key, uint32_t character, bool ctrl) {
+void keyDown(std::vector<KeyEvent>& events, uint32_t key, uint32_t character, bool ctrl,
+             bool shift = false) {
     if (ctrl) {
-        if ((character | 0x20) == 'c') emit(events, KeyAction::Close);
-        if ((character | 0x20) == 'z') emit(events, KeyAction::Suspend);
-        if ((character | 0x20) == 'l') emit(events, KeyAction::Redraw);
-        if ((character | 0x20) == 's') emit(events, KeyAction::KeepCode);
+        char letter = (char)(character | 0x20);
+        if (letter < 'a' || letter > 'z') return;
+        // Shift counts where a key names it, and is ignored where none does.
+        std::string name(1, (char)(letter - 32));
+        if (!shift || !commandKey(events, "Ctrl+Shift+" + name)) commandKey(events, "Ctrl+" + name);
         return;
     }
-    if (character == '?') return emit(events, KeyAction::Function, 0, 0, 1);
-    if (character == (uint32_t)ESC) return emit(events, KeyAction::Escape);
-    if (character == TAB) return emit(events, KeyAction::SwapScreens);
+    if (commandKey(events, terminalKeyName(character))) return;
     uint32_t buttons = keyButtons(character);
     if (buttons) emit(events, KeyAction::Press, buttons, key);
 }
@@ -104,9 +96,7 @@ void kittyKey(std::vector<KeyEvent>& events, const Sequence& s) {
     if (key == KP_SUBTRACT) character = '-';
     if (key == KP_DECIMAL) character = '.';
     if (key == KP_ENTER) character = ENTER;
-    bool ctrlShift = (modifiers & MOD_CTRL) && (modifiers & MOD_SHIFT);
-    if (ctrlShift && (key | 0x20) == 'c') return emit(events, KeyAction::Copy);
-    keyDown(events, key, character, modifiers & MOD_CTRL);
+    keyDown(events, key, character, modifiers & MOD_CTRL, modifiers & MOD_SHIFT);
 }
 
 // The number of the function key that `CSI N ~` stands for (0: none).
@@ -118,7 +108,7 @@ int tildeFunctionKey(int n) {
 }
 
 void functionKey(std::vector<KeyEvent>& events, int number, int type) {
-    if (number && type == 1) emit(events, KeyAction::Function, 0, 0, number);
+    if (number && type == 1) commandKey(events, "F" + std::to_string(number));
 }
 
 void cursorKey(std::vector<KeyEvent>& events, char final, int modifiers, int type) {
@@ -163,7 +153,7 @@ size_t escapeSequence(KeyDecoder& decoder, const char* bytes, size_t length,
         return 3;
     }
     if (bytes[1] != '[') { // Escape alone; what follows it is a key of its own
-        emit(events, KeyAction::Escape);
+        commandKey(events, "Esc");
         return 1;
     }
     Sequence s;
@@ -207,16 +197,24 @@ size_t pasteBytes(KeyDecoder& decoder, const char* bytes, size_t length, bool co
 } // namespace
 
 uint32_t keyButtons(uint32_t c) {
+    uint32_t buttons = defaultKeyButtons(KeyHost::Terminal, terminalKeyName(c));
+    return buttons ? buttons : systemCommandButton(c);
+}
+
+std::string terminalKeyName(uint32_t c) {
     switch (c) {
-    case ENTER: return KEY_START;
-    case BACKSPACE: return KEY_L;
-    case CURSOR_KEY + 'A': return KEY_CPAD_UP;
-    case CURSOR_KEY + 'B': return KEY_CPAD_DOWN;
-    case CURSOR_KEY + 'C': return KEY_CPAD_RIGHT;
-    case CURSOR_KEY + 'D': return KEY_CPAD_LEFT;
+    case (uint32_t)ESC: return "Esc";
+    case TAB: return "Tab";
+    case ENTER: return "Enter";
+    case BACKSPACE: return "Backspace";
+    case CURSOR_KEY + 'A': return "Up";
+    case CURSOR_KEY + 'B': return "Down";
+    case CURSOR_KEY + 'C': return "Right";
+    case CURSOR_KEY + 'D': return "Left";
     }
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return letterButtons(c);
-    return systemCommandButton(c);
+    if (c >= 'A' && c <= 'Z') c += 32; // a letter is its key, with Shift or without
+    if (c > ' ' && c < 0x7f) return std::string(1, (char)c);
+    return "";
 }
 
 size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool complete,
@@ -236,7 +234,7 @@ size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool co
         size_t used = escapeSequence(decoder, bytes + i, length - i, events);
         if (used == INCOMPLETE) {
             if (!complete) return i;
-            if (length - i == 1) emit(events, KeyAction::Escape);
+            if (length - i == 1) commandKey(events, "Esc");
             return length;
         }
         i += used;

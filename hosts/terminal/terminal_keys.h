@@ -6,25 +6,20 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 enum class KeyAction : uint8_t {
     Press,       // key went down (buttons: what it stands for; key: which key, for its release)
     Release,     // key went up (kitty protocol only)
     Tap,         // one press and release of buttons (a command character in pasted text)
-    Escape,      // Escape: stops a long run
-    Close,       // Ctrl+C: the user asks the program to close
-    Suspend,     // Ctrl+Z
-    SwapScreens, // Tab: the other screen, in the one-screen layout
+    Command,     // a key of one of the host's commands (value: the HostCommand), as the key
+                 // table's terminal keys give them: Escape, Tab, Ctrl+C, F1 to F12, "?", ...
     FocusOut,    // the terminal lost the keyboard focus: nothing is held any more
     KittyFlags,  // answer to the kitty protocol query (value: the flags in effect)
-    Redraw,      // Ctrl+L: draw everything again
     ModeReport,  // answer to a mode query (key: the mode; value: 0 unknown mode, 1 set, 2 reset,
                  // 3 always set, 4 always reset)
     DeviceReady, // answer to the device-attributes query, which every terminal answers last
-    Function,    // a function key, F1 to F12 (value: its number); "?" counts as F1
-    KeepCode,    // Ctrl+S: write the code buffer's commands to a file
-    Copy,        // Ctrl+Shift+C (kitty keyboard protocol only) or F3: copy the top screen
 };
 
 struct KeyEvent {
@@ -50,3 +45,7 @@ size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool co
 
 // The buttons a key stands for, by the character it types (0: none).
 uint32_t keyButtons(uint32_t character);
+
+// A key's name as the key table's terminal keys write it ("a", "Enter", "Up", "Esc", "?"): the key
+// that types `character` (a cursor key: CURSOR_KEY and its letter); "" for one without a name.
+std::string terminalKeyName(uint32_t character);

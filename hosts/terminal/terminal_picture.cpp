@@ -5,6 +5,7 @@
 
 #include "hosts/base/cp437.h"
 #include "hosts/base/inspector.h"
+#include "hosts/base/key_table.h"
 #include "hosts/base/utf8.h"
 #include "hosts/terminal/terminal_fold.h"
 
@@ -18,19 +19,7 @@ const uint32_t lineGlyphs[16] = {
     0x2500, 0x2514, 0x250C, 0x251C, 0x2500, 0x2534, 0x252C, 0x253C,
 };
 
-// The keys, shortest first among equals, in the order the status line gives them.
-const char* const keyHints[] = {
-    "Ctrl+C: quit",
-    "?: keys",
-    "a s z x: A B X Y",
-    "q: L",
-    "w: R",
-    "m: Start",
-    "n: Select",
-    "t f g h: d-pad",
-    "arrows: circle pad",
-    "Esc: stop a run",
-};
+const size_t LEGEND_KEYS_WIDTH = 15; // the legend's keys column; longer keys push their words on
 
 struct Lines {
     int columns, rows;
@@ -294,7 +283,10 @@ std::u32string statusText(int columns, bool oneScreen, bool showBottom,
         text += item;
         return true;
     };
-    if (oneScreen) add(showBottom ? U"Tab: the top screen" : U"Tab: the bottom screen");
+    if (oneScreen) {
+        std::string swap = keyList(keyRowOf(HostCommand::Swap)->terminal)[0];
+        add(widen((swap + (showBottom ? ": the top screen" : ": the bottom screen")).c_str()));
+    }
     if (!words.empty() && !add(words)) {
         // What the run did comes before the keys: cut to the room there is.
         size_t used = text.size() + (text.empty() ? 0 : 2) + 2;
@@ -302,8 +294,9 @@ std::u32string statusText(int columns, bool oneScreen, bool showBottom,
             add(words.substr(0, (size_t)columns - used - 1) + U"\u2026");
         return text;
     }
-    for (const char* hint : keyHints)
-        if (!add(widen(hint))) break;
+    static const std::vector<std::string> hints = terminalHints();
+    for (const std::string& hint : hints)
+        if (!add(widen(hint.c_str()))) break;
     return text;
 }
 
@@ -318,4 +311,15 @@ void drawPicture(Picture& picture, const Placement& placement, const ScreenView&
     drawStatus(picture, placement, view, showBottom, status);
     if (panels.inspect) drawInspector(picture, placement, *panels.inspect);
     if (!panels.legend.empty()) drawLegend(picture, placement, panels.legend);
+}
+
+std::vector<std::string> terminalLegendRows(void) {
+    KeysOf keys = defaultKeysOf(KeyHost::Terminal);
+    std::vector<std::string> rows = {"The terminal's keys (any key closes this)"};
+    for (const std::string& row :
+         legendTextRows(legendLines(KeyHost::Terminal, keys), LEGEND_KEYS_WIDTH))
+        rows.push_back(row);
+    for (const std::string& row : helpButtonRows("The help's buttons here: ", keys))
+        rows.push_back(row);
+    return rows;
 }

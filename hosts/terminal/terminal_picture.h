@@ -67,3 +67,7 @@ std::u32string statusText(int columns, bool oneScreen, bool showBottom,
 
 // Text in UTF-8 as code points; a byte of no well-formed character is '?'.
 std::u32string utf8Widen(const std::string& text);
+
+// The key legend (F1): every key of the terminal, and the help text's button names on this
+// keyboard, from the key table.
+std::vector<std::string> terminalLegendRows(void);

@@ -89,7 +89,8 @@ struct Picture {
 Picture picture;
 
 std::string statusWords(int width) {
-    return driverStatusLine(width, DriverKeys());
+    static const DriverKeys keys = driverDefaultKeys(KeyHost::Page);
+    return driverStatusLine(width, keys);
 }
 
 std::string screenRows(gfxScreen_t screen) {
@@ -185,19 +186,15 @@ void cycleLayout(void) {
 }
 
 // The host's part of a page command; the page does the rest itself.
-void command(PageKey key) {
+void command(HostCommand key) {
+    if (driverCommand(key)) return (void)show();
     switch (key) {
-    case PageKey::Stop: inputStop(); break;
-    case PageKey::Pause: driverTimeKey(TimeKey::Pause); break;
-    case PageKey::Step: driverTimeKey(TimeKey::Step); break;
-    case PageKey::UntilOutput: driverTimeKey(TimeKey::UntilOutput); break;
-    case PageKey::Slower: driverTimeKey(TimeKey::Slower); break;
-    case PageKey::Inspector: inspectorShown = !inspectorShown; break;
-    case PageKey::KeepCode: keepCode(); break;
-    case PageKey::Swap: // one screen at a time only
+    case HostCommand::Inspector: inspectorShown = !inspectorShown; break;
+    case HostCommand::KeepCode: keepCode(); break;
+    case HostCommand::Swap: // one screen at a time only
         if (layout == Layout::Single) singleShown = singleShown == GFX_TOP ? GFX_BOTTOM : GFX_TOP;
         break;
-    case PageKey::Layout: cycleLayout(); break;
+    case HostCommand::Layout: cycleLayout(); break;
     default: return;
     }
     show();
@@ -225,8 +222,8 @@ bool webTakeReplay(Script& script, std::string& text) {
 // What the page calls.
 extern "C" {
 
-// A key went down: returns the page command it gives (PageKey; 0 for none), or -1 when the key is
-// none of the program's and the browser may have it.
+// A key went down: returns the page command it gives (HostCommand; 0 for none), or -1 when the key
+// is none of the program's and the browser may have it.
 EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* code, const char* key, int mods, int repeat) {
     KeyTaken taken = webInputKeyDown(code, key, mods, repeat != 0);
     if (!taken.taken) return -1;
@@ -262,9 +259,9 @@ EMSCRIPTEN_KEEPALIVE void pagePaste(const char* text) {
     pageWake();
 }
 
-// A button of the page's that gives a command (PageKey).
+// A button of the page's that gives a command (HostCommand).
 EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
-    command((PageKey)key);
+    command((HostCommand)key);
     pageWake();
 }
 
@@ -282,6 +279,13 @@ EMSCRIPTEN_KEEPALIVE const char* pageTopText(void) {
     inputSetNotice("the top screen's text is on the clipboard");
     pageWake();
     return text.c_str();
+}
+
+// The key table as the page takes it (webKeysJson): the commands' numbers, the keys' names and
+// the legend.
+EMSCRIPTEN_KEEPALIVE const char* pageKeys(void) {
+    static const std::string keys = webKeysJson();
+    return keys.c_str();
 }
 
 // A new file's name for a download: pocketbf-DATE-TIME.EXTENSION.

@@ -21,7 +21,7 @@ uint32_t padHeld[WEB_MAX_PADS];
 // command types nothing, nor does one held with Ctrl, Alt or Meta (AltGr stays free: some
 // layouts type [ and ] with it); 0 for none.
 uint32_t typedButton(const WebKey& held, const char* key, int mods) {
-    if (held.buttons || held.command != PageKey::None) return 0;
+    if (held.buttons || held.command != HostCommand::None) return 0;
     bool chord = (mods & (WEB_CTRL | WEB_ALT | WEB_META)) && !(mods & WEB_ALT_GRAPH);
     if (chord || !key[0] || key[1]) return 0; // one character, of one byte: the commands' are
     return systemCommandButton((unsigned char)key[0]);
@@ -38,7 +38,7 @@ void webInputReset(void) {
 KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repeat) {
     WebKey held = webKeyOf(code, mods);
     uint32_t tap = typedButton(held, key, mods);
-    KeyTaken taken = {held.command, held.buttons || tap || held.command != PageKey::None};
+    KeyTaken taken = {held.command, held.buttons || tap || held.command != HostCommand::None};
     if (repeat) return taken;
     if (held.buttons) inputPress(held.id, held.buttons);
     if (tap) inputTap(tap);

@@ -14,8 +14,8 @@ void webInputReset(void);
 
 // What a key that went down is to the program.
 struct KeyTaken {
-    PageKey command; // the command it gives (None for none)
-    bool taken;      // it holds buttons, types a command or gives a command; else the browser's
+    HostCommand command; // the command it gives (None for none)
+    bool taken;          // it holds buttons, types a command or gives a command; else the browser's
 };
 
 // A key went down: its buttons are pressed, or the character it types (key, as

@@ -2,85 +2,93 @@
 
 #include <string.h>
 
+#include <string>
+
 #include "platform/handheld.h"
 
 namespace {
 
-struct ButtonKey {
-    const char* code;
-    uint32_t buttons;
-};
-
-// The window's default keys: A on A, B on S, X on Z, Y on X, L on Q or Backspace, R on W, Start
-// on M or Enter, Select on N, the d-pad on T F G H, the circle pad on the arrow keys.
-const ButtonKey buttonKeys[] = {
-    {"KeyA", KEY_A},
-    {"KeyS", KEY_B},
-    {"KeyZ", KEY_X},
-    {"KeyX", KEY_Y},
-    {"KeyQ", KEY_L},
-    {"Backspace", KEY_L},
-    {"KeyW", KEY_R},
-    {"KeyM", KEY_START},
-    {"Enter", KEY_START},
-    {"NumpadEnter", KEY_START},
-    {"KeyN", KEY_SELECT},
-    {"KeyT", KEY_DUP},
-    {"KeyG", KEY_DDOWN},
-    {"KeyF", KEY_DLEFT},
-    {"KeyH", KEY_DRIGHT},
-    {"ArrowUp", KEY_CPAD_UP},
-    {"ArrowDown", KEY_CPAD_DOWN},
-    {"ArrowLeft", KEY_CPAD_LEFT},
-    {"ArrowRight", KEY_CPAD_RIGHT},
-};
-
-struct CommandKey {
-    const char* code;
-    int mods; // WEB_CTRL, WEB_SHIFT, WEB_ALT as the command needs them
-    PageKey command;
-};
-
-// As in the window: Escape stops, F1 the legend, F2 the inspector, Ctrl+S keeps the code,
-// Ctrl+Shift+C or F3 copies the top screen's text, F5 to F8 the time, Tab swaps the screens, F9
-// the layout, F11 fullscreen, F12 a screenshot. (Ctrl+V is the browser's paste.)
-const CommandKey commandKeys[] = {
-    {"Escape", 0, PageKey::Stop},
-    {"F1", 0, PageKey::Keys},
-    {"F2", 0, PageKey::Inspector},
-    {"KeyS", WEB_CTRL, PageKey::KeepCode},
-    {"KeyC", WEB_CTRL | WEB_SHIFT, PageKey::Copy},
-    {"F3", 0, PageKey::Copy},
-    {"F5", 0, PageKey::Pause},
-    {"F6", 0, PageKey::Step},
-    {"F7", 0, PageKey::UntilOutput},
-    {"F8", 0, PageKey::Slower},
-    {"Tab", 0, PageKey::Swap},
-    {"F9", 0, PageKey::Layout},
-    {"F11", 0, PageKey::Fullscreen},
-    {"F12", 0, PageKey::Screenshot},
-};
-
 const int CHORD_MODS = WEB_CTRL | WEB_ALT | WEB_META;
 
-PageKey commandOf(const char* code, int mods) {
-    for (const CommandKey& key : commandKeys) {
-        if (strcmp(key.code, code)) continue;
-        int wanted = key.mods & WEB_SHIFT ? mods & (CHORD_MODS | WEB_SHIFT) : mods & CHORD_MODS;
-        if (wanted == key.mods) return key.command;
+struct Modifier {
+    const char* prefix;
+    int mods;
+};
+const Modifier modifiers[] = {{"Ctrl+", WEB_CTRL}, {"Alt+", WEB_ALT}, {"Shift+", WEB_SHIFT}};
+
+// A page key of the key table ("Ctrl+Shift+KeyC"): the modifiers it needs, and its code.
+int chordMods(std::string& key) {
+    int mods = 0;
+    for (bool more = true; more;) {
+        more = false;
+        for (const Modifier& modifier : modifiers)
+            if (key.size() > strlen(modifier.prefix) &&
+                !key.compare(0, strlen(modifier.prefix), modifier.prefix)) {
+                mods |= modifier.mods;
+                key.erase(0, strlen(modifier.prefix));
+                more = true;
+            }
     }
-    return PageKey::None;
+    return mods;
+}
+
+// Shift is ignored unless the command asks for it. Ctrl+V is left to the browser, whose paste
+// event brings the text.
+HostCommand commandOf(const char* code, int mods) {
+    for (const KeyRow& row : keyRows()) {
+        if (row.command == HostCommand::None || row.command == HostCommand::Paste) continue;
+        for (std::string key : keyList(row.page)) {
+            int needs = chordMods(key);
+            if (key != code) continue;
+            int held = needs & WEB_SHIFT ? mods & (CHORD_MODS | WEB_SHIFT) : mods & CHORD_MODS;
+            if (held == needs) return row.command;
+        }
+    }
+    return HostCommand::None;
+}
+
+// A JSON string (the table's words hold no control characters).
+std::string quoted(const std::string& text) {
+    std::string json = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') json += '\\';
+        json += c;
+    }
+    return json + "\"";
 }
 
 } // namespace
 
+std::string webKeysJson(void) {
+    std::string commands, keys;
+    for (const KeyRow& row : keyRows()) {
+        if (row.command == HostCommand::None || !row.page) continue;
+        std::string name = quoted(row.name) + ": ";
+        commands += (commands.empty() ? "" : ", ") + name + std::to_string((int)row.command);
+        keys += (keys.empty() ? "" : ", ") + name + quoted(defaultKeysText(row, KeyHost::Page));
+    }
+    std::string legend;
+    for (const LegendLine& line : legendLines(KeyHost::Page, defaultKeysOf(KeyHost::Page)))
+        legend +=
+            (legend.empty() ? "[" : ", [") + quoted(line.keys) + ", " + quoted(line.words) + "]";
+    std::string buttons;
+    for (const std::string& name : helpButtonNames(defaultKeysOf(KeyHost::Page)))
+        buttons += (buttons.empty() ? "" : ", ") + name;
+    return "{\"commands\": {" + commands + "}, \"keys\": {" + keys + "}, \"legend\": [" + legend +
+           "], \"buttons\": " + quoted(buttons) + "}";
+}
+
 WebKey webKeyOf(const char* code, int mods) {
     WebKey key = {0, 0, commandOf(code, mods)};
-    for (size_t i = 0; i < sizeof buttonKeys / sizeof buttonKeys[0]; i++) {
-        if (strcmp(buttonKeys[i].code, code)) continue;
-        key.id = (uint32_t)i + 1;
-        if (!(mods & CHORD_MODS) && key.command == PageKey::None)
-            key.buttons = buttonKeys[i].buttons;
+    uint32_t id = 0;
+    for (const KeyRow& row : keyRows()) {
+        if (!row.button) continue;
+        for (const std::string& button : keyList(row.page)) {
+            id++;
+            if (button != code) continue;
+            if (!key.id) key.id = id;
+            if (!(mods & CHORD_MODS) && key.command == HostCommand::None) key.buttons |= row.button;
+        }
     }
     return key;
 }

@@ -10,47 +10,6 @@
 
 namespace {
 
-struct Entry {
-    const char* name;
-    HostKey command;         // None for a button
-    const char* defaultKeys; // as the settings file writes them
-};
-
-const Entry entries[KEYMAP_ENTRIES] = {
-    {"A", HostKey::None, "A"},
-    {"B", HostKey::None, "S"},
-    {"X", HostKey::None, "Z"},
-    {"Y", HostKey::None, "X"},
-    {"L", HostKey::None, "Q, Backspace"},
-    {"R", HostKey::None, "W"},
-    {"START", HostKey::None, "M, Return, Keypad Enter"},
-    {"SELECT", HostKey::None, "N"},
-    {"UP", HostKey::None, "T"},
-    {"DOWN", HostKey::None, "G"},
-    {"LEFT", HostKey::None, "F"},
-    {"RIGHT", HostKey::None, "H"},
-    {"CUP", HostKey::None, "Up"},
-    {"CDOWN", HostKey::None, "Down"},
-    {"CLEFT", HostKey::None, "Left"},
-    {"CRIGHT", HostKey::None, "Right"},
-    {"stop", HostKey::Stop, "Escape"},
-    {"paste", HostKey::Paste, "Ctrl+V"},
-    {"fullscreen", HostKey::Fullscreen, "F11"},
-    {"screenshot", HostKey::Screenshot, "F12"},
-    {"swap", HostKey::Swap, "Tab"},
-    {"layout", HostKey::Layout, "F9"},
-    {"bigger", HostKey::Bigger, "Ctrl+=, Ctrl+Keypad +"},
-    {"smaller", HostKey::Smaller, "Ctrl+-, Ctrl+Keypad -"},
-    {"keys", HostKey::Keys, "F1"},
-    {"inspector", HostKey::Inspector, "F2"},
-    {"keep", HostKey::KeepCode, "Ctrl+S"},
-    {"copy", HostKey::CopyOutput, "Ctrl+Shift+C, F3"},
-    {"pause", HostKey::Pause, "F5"},
-    {"step", HostKey::Step, "F6"},
-    {"until-output", HostKey::UntilOutput, "F7"},
-    {"slower", HostKey::Slower, "F8"},
-};
-
 // The two keys whose SDL names would read as a separator or a comment in the settings file.
 struct KeyAlias {
     SDL_Scancode code;
@@ -102,8 +61,8 @@ bool parseChord(int entry, std::string text, KeyChord& chord, std::string& error
         error = "unknown key " + quotedWord(text);
         return false;
     }
-    if (chord.mods && entries[entry].command == HostKey::None) {
-        error = std::string("button ") + entries[entry].name +
+    if (chord.mods && keymapRow(entry).command == HostCommand::None) {
+        error = std::string("button ") + keymapRow(entry).name +
                 " takes a key without Ctrl, Alt or Shift";
         return false;
     }
@@ -126,18 +85,22 @@ KeyMap keymapDefaults(void) {
     KeyMap map = {};
     std::string error;
     for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
-        keymapParseKeys(entry, entries[entry].defaultKeys, map.entries[entry], error);
+        keymapParseKeys(entry, keymapRow(entry).window, map.entries[entry], error);
     return map;
+}
+
+const KeyRow& keymapRow(int entry) {
+    return keyRows()[(size_t)entry];
 }
 
 int keymapEntry(const char* name) {
     for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
-        if (!strcasecmp(name, entries[entry].name)) return entry;
+        if (!strcasecmp(name, keymapRow(entry).name)) return entry;
     return -1;
 }
 
 const char* keymapEntryName(int entry) {
-    return entries[entry].name;
+    return keymapRow(entry).name;
 }
 
 bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error) {
@@ -207,7 +170,7 @@ std::string keymapText(const KeyMap& map) {
     std::string text = "[keys]\n";
     for (int entry = 0; entry < KEYMAP_ENTRIES; entry++)
         text +=
-            std::string(entries[entry].name) + " = " + keymapKeysText(map.entries[entry]) + "\n";
+            std::string(keymapRow(entry).name) + " = " + keymapKeysText(map.entries[entry]) + "\n";
     return text;
 }
 
@@ -223,19 +186,18 @@ u32 keymapKey(SDL_Scancode key) {
     u32 buttons = 0;
     for (int entry = 0; entry < KEYMAP_FIRST_COMMAND; entry++)
         for (int k = 0; k < inForce.entries[entry].count; k++)
-            if (inForce.entries[entry].keys[k].code == key)
-                buttons |= scriptButton(entries[entry].name);
+            if (inForce.entries[entry].keys[k].code == key) buttons |= keymapRow(entry).button;
     return buttons;
 }
 
-HostKey keymapHostKey(const SDL_Keysym& key) {
+HostCommand keymapHostKey(const SDL_Keysym& key) {
     for (int entry = KEYMAP_FIRST_COMMAND; entry < KEYMAP_ENTRIES; entry++)
         for (int k = 0; k < inForce.entries[entry].count; k++) {
             const KeyChord& chord = inForce.entries[entry].keys[k];
             if (chord.code == key.scancode && modsMatch(chord.mods, key.mod))
-                return entries[entry].command;
+                return keymapRow(entry).command;
         }
-    return HostKey::None;
+    return HostCommand::None;
 }
 u32 keymapPadButton(SDL_GameControllerButton button) {
     switch (button) {

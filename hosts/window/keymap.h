@@ -7,33 +7,14 @@
 
 #include <string>
 
+#include "hosts/base/key_table.h"
 #include "platform/handheld.h"
 
 struct TimeControl;
 
-// The window's own commands, each on keys of its own.
-enum class HostKey {
-    None,
-    Stop,
-    Paste,
-    Fullscreen,
-    Screenshot,
-    Swap,
-    Layout,
-    Bigger,
-    Smaller,
-    Keys,
-    Inspector,
-    KeepCode,
-    CopyOutput,
-    Pause,
-    Step,
-    UntilOutput,
-    Slower,
-};
-
 enum {
-    KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands
+    KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands: the key table's
+                               // rows with window keys, in its order
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
     KEYMAP_KEYS = 24,  // the key legend's entry
@@ -60,13 +41,11 @@ struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };
 
-// Where a key sits by default: A on A, B on S, X on Z, Y on X, L on Q or Backspace, R on W, Start
-// on M or Enter, Select on N, the d-pad on T F G H, the circle pad on the arrow keys; Escape stops
-// a run, Ctrl+V pastes, F11 fullscreen, F12 screenshot, Tab swaps the screens, F9 the layout,
-// Ctrl+Plus and Ctrl+Minus the scale, F1 the key legend, F2 the inspector, Ctrl+S keeps the code,
-// Ctrl+Shift+C copies the top screen's text, F5 pauses and goes on, F6 steps, F7 runs until the
-// output shows, F8 slows runs down.
+// The key table's window keys (hosts/base/key_table.h).
 KeyMap keymapDefaults(void);
+
+// The key table's row of an entry.
+const KeyRow& keymapRow(int entry);
 
 // The entry of a name as the settings file writes it (A, START, CUP, stop, bigger; any case), or
 // -1.
@@ -100,7 +79,7 @@ u32 keymapKey(SDL_Scancode key);
 
 // The command a key press gives under the map in force (Shift is ignored unless the key asks for
 // it, so Ctrl+= is also Ctrl+Shift+=, the plus sign).
-HostKey keymapHostKey(const SDL_Keysym& key);
+HostCommand keymapHostKey(const SDL_Keysym& key);
 
 // A gamepad button by its position: right A, bottom B, top X, left Y, as on the handheld;
 // the shoulders L and R, Start, Back as Select, the d-pad. 0 for the others.

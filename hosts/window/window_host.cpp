@@ -205,21 +205,20 @@ void copyTopScreen(void) {
 
 void windowKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
-    switch (keymapHostKey(key.keysym)) {
-    case HostKey::Keys: legendShown = true; break;
-    case HostKey::Inspector: presenterToggleInspector(); break;
-    case HostKey::KeepCode: driverKeepCode(); break;
-    case HostKey::CopyOutput: copyTopScreen(); break;
-    case HostKey::Pause: driverTimeKey(TimeKey::Pause); break;
-    case HostKey::Step: driverTimeKey(TimeKey::Step); break;
-    case HostKey::UntilOutput: driverTimeKey(TimeKey::UntilOutput); break;
-    case HostKey::Slower: driverTimeKey(TimeKey::Slower); break;
-    case HostKey::Fullscreen: presenterToggleFullscreen(); break;
-    case HostKey::Screenshot: takeScreenshot(); break;
-    case HostKey::Swap: presenterSwapScreens(); break;
-    case HostKey::Layout: presenterCycleLayout(); break;
-    case HostKey::Bigger: presenterChangeScale(1); break;
-    case HostKey::Smaller: presenterChangeScale(-1); break;
+    HostCommand command = keymapHostKey(key.keysym);
+    if (command == HostCommand::Stop || command == HostCommand::Paste) return; // the input's
+    if (driverCommand(command)) return;
+    switch (command) {
+    case HostCommand::Keys: legendShown = true; break;
+    case HostCommand::Inspector: presenterToggleInspector(); break;
+    case HostCommand::KeepCode: driverKeepCode(); break;
+    case HostCommand::Copy: copyTopScreen(); break;
+    case HostCommand::Fullscreen: presenterToggleFullscreen(); break;
+    case HostCommand::Screenshot: takeScreenshot(); break;
+    case HostCommand::Swap: presenterSwapScreens(); break;
+    case HostCommand::Layout: presenterCycleLayout(); break;
+    case HostCommand::Bigger: presenterChangeScale(1); break;
+    case HostCommand::Smaller: presenterChangeScale(-1); break;
     default: break;
     }
 }

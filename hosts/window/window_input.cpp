@@ -110,16 +110,16 @@ void keyEvent(const SDL_KeyboardEvent& key) {
         return;
     }
     u32 buttons = keymapKey(code);
-    HostKey command = keymapHostKey(key.keysym);
+    HostCommand command = keymapHostKey(key.keysym);
     // Text typed with Ctrl or the left Alt, or by a key that is a button or a command, taps
     // nothing (Ctrl+- is the scale, not B). AltGr stays free: some layouts type [ and ] with it.
     textFromKey =
-        buttons != 0 || command != HostKey::None || (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
+        buttons != 0 || command != HostCommand::None || (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
     if (key.repeat) return;
     // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
-    if (buttons && command == HostKey::None) inputPress((u32)code, buttons);
-    if (command == HostKey::Stop) inputStop();
-    if (command == HostKey::Paste) pasteClipboard();
+    if (buttons && command == HostCommand::None) inputPress((u32)code, buttons);
+    if (command == HostCommand::Stop) inputStop();
+    if (command == HostCommand::Paste) pasteClipboard();
 }
 
 void typed(const char* text) {

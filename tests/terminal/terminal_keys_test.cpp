@@ -1,7 +1,9 @@
+#include <ctype.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "hosts/base/key_table.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "platform/handheld.h"
 
@@ -18,6 +20,14 @@ KeyEvent tap(uint32_t buttons) {
 }
 KeyEvent action(KeyAction a, int value = 0) {
     return {a, 0, 0, value};
+}
+KeyEvent command(HostCommand c) {
+    return {KeyAction::Command, 0, 0, (int)c};
+}
+// The command of the key the key table names so: the cases are about reading the keys, the table
+// says what each means.
+KeyEvent keyed(const char* name) {
+    return command(defaultKeyCommand(KeyHost::Terminal, name));
 }
 KeyEvent mode(uint32_t number, int state) {
     return {KeyAction::ModeReport, 0, number, state};
@@ -52,20 +62,17 @@ const Case cases[] = {
     {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
     {"control keys",
      "\x03\x1a\t\x0c\x01",
-     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::SwapScreens),
-      action(KeyAction::Redraw)}},
-    {"escape then a sequence", "\x1b\x1b[A", {action(KeyAction::Escape), press(KEY_CPAD_UP, UP)}},
+     {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Tab"), keyed("Ctrl+L")}},
+    {"escape then a sequence", "\x1b\x1b[A", {keyed("Esc"), press(KEY_CPAD_UP, UP)}},
     {"escape then a letter",
      "\x1b"
      "a",
-     {action(KeyAction::Escape), press(KEY_A, 'a')}},
+     {keyed("Esc"), press(KEY_A, 'a')}},
     {"other sequences and text are ignored", "\x1b[3~\x1b[2;5~\x1b[5n\xc3\xa9", {}},
-    {"function keys in every form, and ? for F1",
-     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[24~\x1b[1;1:3P?",
-     {action(KeyAction::Function, 1), action(KeyAction::Function, 2),
-      action(KeyAction::Function, 1), action(KeyAction::Function, 2),
-      action(KeyAction::Function, 3), action(KeyAction::Function, 5),
-      action(KeyAction::Function, 12), action(KeyAction::Function, 1)}},
+    {"function keys in every form, and ?",
+     "\x1bOP\x1bOQ\x1b[11~\x1b[1;2Q\x1b[13~\x1b[15~\x1b[19~\x1b[1;1:3P?",
+     {keyed("F1"), keyed("F2"), keyed("F1"), keyed("F2"), keyed("F3"), keyed("F5"), keyed("F8"),
+      keyed("?")}},
     {"pasted program",
      "\x1b[200~+a-\n\x1b]\x1b[201~x",
      {tap(KEY_A), tap(KEY_B), tap(KEY_DRIGHT), press(KEY_Y, 'x')}},
@@ -80,12 +87,10 @@ const Case cases[] = {
      {press(KEY_B, 115), press(KEY_B, 115)}},
     {"kitty special keys",
      "\x1b[13u\x1b[127u\x1b[27u\x1b[9u\x1b[57413u",
-     {press(KEY_START, 13), press(KEY_L, 127), action(KeyAction::Escape),
-      action(KeyAction::SwapScreens), press(KEY_A, 57413)}},
+     {press(KEY_START, 13), press(KEY_L, 127), keyed("Esc"), keyed("Tab"), press(KEY_A, 57413)}},
     {"kitty ctrl keys",
      "\x1b[99;5u\x1b[122;5u\x1b[97;5u\x1b[108;5u\x1b[115;5u\x1b[99;6u",
-     {action(KeyAction::Close), action(KeyAction::Suspend), action(KeyAction::Redraw),
-      action(KeyAction::KeepCode), action(KeyAction::Copy)}},
+     {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Ctrl+L"), keyed("Ctrl+S"), keyed("Ctrl+Shift+C")}},
     {"mouse reports type nothing", "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<0;3;4m", {}},
     {"kitty arrow press and release",
      "\x1b[1;1:1B\x1b[1;1:3B",
@@ -132,7 +137,7 @@ TEST(TerminalKeys, LoneEscapeWaitsForWhatFollows) {
     events.clear();
     EXPECT_EQ(decodeKeys(decoder, "\x1b[1;", 4, false, events), 0u);
     EXPECT_EQ(decodeKeys(decoder, "\x1b", 1, true, events), 1u);
-    EXPECT_EQ(events, std::vector<KeyEvent>{action(KeyAction::Escape)});
+    EXPECT_EQ(events, std::vector<KeyEvent>{keyed("Esc")});
 }
 
 TEST(TerminalKeys, PasteEndMarkCutOffStaysInPaste) {
@@ -152,6 +157,49 @@ TEST(TerminalKeys, EndlessSequenceIsDropped) {
     std::string bytes = "\x1b[" + std::string(100, '1');
     EXPECT_EQ(decodeKeys(decoder, bytes.data(), bytes.size(), false, events), bytes.size());
     EXPECT_TRUE(events.empty());
+}
+
+} // namespace
+
+namespace {
+
+// What a terminal sends for a key the key table names; "" for a name no terminal sends.
+std::string bytesOf(const std::string& name) {
+    const struct {
+        const char* name;
+        const char* bytes;
+    } named[] = {
+        {"Enter", "\r"},    {"Backspace", "\x7f"}, {"Tab", "\t"},       {"Esc", "\x1b"},
+        {"Up", "\x1b[A"},   {"Down", "\x1b[B"},    {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
+        {"F1", "\x1bOP"},   {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
+        {"F5", "\x1b[15~"}, {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
+        {"F9", "\x1b[20~"}, {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"}};
+    for (const auto& key : named)
+        if (name == key.name) return key.bytes;
+    if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) return name;
+    if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && isupper((unsigned char)name[5]))
+        return std::string(1, (char)(name[5] - '@'));
+    if (name.size() == 12 && name.rfind("Ctrl+Shift+", 0) == 0) // the kitty keyboard protocol's
+        return "\x1b[" + std::to_string(tolower((unsigned char)name[11])) + ";6u";
+    return "";
+}
+
+// Every terminal key of the key table is one the decoder reads, and gives its row's command or
+// button: the table's terminal keys are the terminal's keys.
+TEST(TerminalKeys, EveryKeyOfTheKeyTableGivesItsRow) {
+    for (const KeyRow& row : keyRows())
+        for (const std::string& name : keyList(row.terminal)) {
+            std::string bytes = bytesOf(name);
+            ASSERT_NE(bytes, "") << "the key table names a key no terminal sends: " << name;
+            std::vector<KeyEvent> events = decodeWhole(bytes);
+            ASSERT_EQ(events.size(), 1u) << name;
+            if (row.button) {
+                EXPECT_EQ(events[0].action, KeyAction::Press) << name;
+                EXPECT_EQ(events[0].buttons, row.button) << name;
+            } else {
+                EXPECT_EQ(events[0], command(row.command)) << name;
+            }
+        }
 }
 
 } // namespace

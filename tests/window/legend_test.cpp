@@ -29,17 +29,17 @@ TEST(Legend, RowsFollowTheKeyMap) {
         std::vector<std::string> rows;
     } cases[] = {
         {keymapDefaults(),
-         {"A S Z X       A B X Y: store + - > <", "T G F H       d-pad up down left right: ; . [ ]",
+         {"A S Z X       A B X Y: store + - > <", "T F G H       d-pad up left down right: ; [ . ]",
           "Q, Backspace  L: remove the last command",
           "M, Return, Keypad Enter Start: back to the menu", "Escape        stop a run, or a paste",
           "Ctrl+S        keep the code in a .b file", "Ctrl+Shift+C, F3 copy the top screen's text",
-          "F1            these keys", "F2            the inspector: tape, pointer, stack",
+          "F1            list the keys", "F2            the inspector: tape, pointer, stack",
           "The help's buttons: A = a, B = s, X = z, Y = x,",
           "L = q, R = w, Start = m, Select = n"}},
         {remapped("A", "K, J"),
          {"K, J | S | Z | X A B X Y: store + - > <",
           "The help's buttons: A = k, B = s, X = z, Y = x,"}},
-        {remapped("keys", "F5"), {"F5            these keys"}},
+        {remapped("keys", "F5"), {"F5            list the keys"}},
         {remapped("START", "Space"),
          {"Space         Start: back to the menu", "L = q, R = w, Start = Space, Select = n"}},
     };

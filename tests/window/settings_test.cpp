@@ -50,28 +50,29 @@ class Settings : public ::testing::Test {
 
 TEST(KeyMap, DefaultsHoldEveryButtonAndCommand) {
     keymapUse(keymapDefaults());
-    for (const DefaultKey& c : defaultKeys)
+    for (const DefaultKey& c : defaultKeys())
         EXPECT_EQ(keymapKey(c.key), c.button) << SDL_GetScancodeName(c.key);
 
     struct Command {
         SDL_Scancode key;
         Uint16 mod;
-        HostKey command;
+        HostCommand command;
     } commands[] = {
-        {SDL_SCANCODE_ESCAPE, KMOD_NONE, HostKey::Stop},
-        {SDL_SCANCODE_V, KMOD_LCTRL, HostKey::Paste},
-        {SDL_SCANCODE_V, KMOD_NONE, HostKey::None},
-        {SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LALT, HostKey::None},
-        {SDL_SCANCODE_F11, KMOD_NONE, HostKey::Fullscreen},
-        {SDL_SCANCODE_F12, KMOD_NONE, HostKey::Screenshot},
-        {SDL_SCANCODE_TAB, KMOD_NONE, HostKey::Swap},
-        {SDL_SCANCODE_F9, KMOD_NONE, HostKey::Layout},
-        {SDL_SCANCODE_EQUALS, KMOD_RCTRL, HostKey::Bigger},
-        {SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, HostKey::Bigger}, // Ctrl and the plus sign
-        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, HostKey::Bigger},
-        {SDL_SCANCODE_EQUALS, KMOD_NONE, HostKey::None},
-        {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostKey::Smaller},
-        {SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, HostKey::Smaller},
+        {SDL_SCANCODE_ESCAPE, KMOD_NONE, HostCommand::Stop},
+        {SDL_SCANCODE_V, KMOD_LCTRL, HostCommand::Paste},
+        {SDL_SCANCODE_V, KMOD_NONE, HostCommand::None},
+        {SDL_SCANCODE_V, KMOD_LCTRL | KMOD_LALT, HostCommand::None},
+        {SDL_SCANCODE_F11, KMOD_NONE, HostCommand::Fullscreen},
+        {SDL_SCANCODE_F12, KMOD_NONE, HostCommand::Screenshot},
+        {SDL_SCANCODE_TAB, KMOD_NONE, HostCommand::Swap},
+        {SDL_SCANCODE_F9, KMOD_NONE, HostCommand::Layout},
+        {SDL_SCANCODE_EQUALS, KMOD_RCTRL, HostCommand::Bigger},
+        {SDL_SCANCODE_EQUALS, KMOD_LCTRL | KMOD_LSHIFT,
+         HostCommand::Bigger}, // Ctrl and the plus sign
+        {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, HostCommand::Bigger},
+        {SDL_SCANCODE_EQUALS, KMOD_NONE, HostCommand::None},
+        {SDL_SCANCODE_MINUS, KMOD_LCTRL, HostCommand::Smaller},
+        {SDL_SCANCODE_KP_MINUS, KMOD_LCTRL, HostCommand::Smaller},
     };
     for (const Command& c : commands)
         EXPECT_EQ(keymapHostKey(keysym(c.key, c.mod)), c.command)
@@ -331,7 +332,7 @@ TEST_F(Settings, AFileWithOnlySomeEntries) {
     EXPECT_TRUE(read.window.width == 0 && read.window.height == 0 && !read.window.placed);
     keymapUse(read.keys);
     EXPECT_EQ(keymapKey(SDL_SCANCODE_TAB), (u32)KEY_B); // Tab left swap for Space: no clash
-    EXPECT_EQ(keymapHostKey(keysym(SDL_SCANCODE_SPACE)), HostKey::Swap);
+    EXPECT_EQ(keymapHostKey(keysym(SDL_SCANCODE_SPACE)), HostCommand::Swap);
 }
 
 TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {

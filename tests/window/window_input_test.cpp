@@ -76,7 +76,7 @@ class Input : public ::testing::Test {
 };
 
 TEST_F(Input, KeysHoldTheirButtonsUntilReleased) {
-    for (const DefaultKey& c : defaultKeys) {
+    for (const DefaultKey& c : defaultKeys()) {
         pushKey(c.key, true);
         pump();
         EXPECT_EQ(frames(3), std::vector<u32>(3, c.button)) << SDL_GetScancodeName(c.key);

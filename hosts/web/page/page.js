@@ -8,9 +8,8 @@
 const $ = (id) => document.getElementById(id);
 const canvas = $('screens');
 const picture = document.createElement('canvas'); // the program's picture, one pixel a pixel
-// The program's page commands, numbered as PageKey (hosts/web/web_keys.h) numbers them.
-const PAGE_KEY = { stop: 1, inspector: 6, keepCode: 7, copy: 8, keys: 9, swap: 10, layout: 11,
-                   fullscreen: 12, screenshot: 13 };
+// The program's key table (pageKeys): its commands' numbers by name, their keys and the legend.
+let KEYS = null;
 const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
 
 let program = null; // the running module
@@ -115,10 +114,10 @@ function toggleLegend() {
 // The commands that are the page's: the program has done its part, if any.
 function pageCommand(key) {
   switch (key) {
-  case PAGE_KEY.keys: return toggleLegend();
-  case PAGE_KEY.fullscreen: return toggleFullscreen();
-  case PAGE_KEY.screenshot: return screenshot();
-  case PAGE_KEY.copy: return copyTopScreen();
+  case KEYS.commands.keys: return toggleLegend();
+  case KEYS.commands.fullscreen: return toggleFullscreen();
+  case KEYS.commands.screenshot: return screenshot();
+  case KEYS.commands.copy: return copyTopScreen();
   }
 }
 
@@ -197,15 +196,28 @@ async function readFileText(input) {
   return file ? file.text() : null;
 }
 
+// The legend's rows and the buttons' titles name the keys as the program's table has them.
+function keyLegend() {
+  const table = $('legend-keys');
+  for (const [keys, words] of KEYS.legend) {
+    const row = table.insertRow();
+    row.insertCell().textContent = keys;
+    row.insertCell().textContent = words;
+  }
+  $('legend-buttons').textContent = 'The help\'s buttons: ' + KEYS.buttons + '.';
+  for (const button of document.querySelectorAll('nav [data-command]')) {
+    const keys = KEYS.keys[button.dataset.command];
+    if (keys) button.title += ' (' + keys + ')';
+  }
+}
+
 function commandButtons() {
-  const commands = { stop: PAGE_KEY.stop, inspector: PAGE_KEY.inspector, swap: PAGE_KEY.swap,
-                     layout: PAGE_KEY.layout };
-  for (const [id, key] of Object.entries(commands))
-    $(id).addEventListener('click', () => call.command(key));
+  for (const name of ['stop', 'inspector', 'swap', 'layout'])
+    $(name).addEventListener('click', () => call.command(KEYS.commands[name]));
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('keys').addEventListener('click', toggleLegend);
   $('screenshot').addEventListener('click', screenshot);
-  $('save-code').addEventListener('click', () => call.command(PAGE_KEY.keepCode));
+  $('save-code').addEventListener('click', () => call.command(KEYS.commands.keep));
   $('save-recording').addEventListener('click', saveRecording);
   $('again').addEventListener('click', () => location.reload());
   $('open-code').addEventListener('change', async (event) => {
@@ -256,6 +268,7 @@ function wrap(module) {
     topText: call('pageTopText', true),
     newFileName: call('pageNewFileName', true),
     setNotice: call('pageSetNotice'),
+    keys: call('pageKeys', true),
     replay: call('pageReplay'),
   };
 }
@@ -272,6 +285,7 @@ async function start() {
   settings.onRuntimeInitialized = function () {
     program = this;
     call = wrap(this);
+    KEYS = JSON.parse(call.keys());
   };
   await createPocketbf(settings);
   document.addEventListener('keydown', keyDown);
@@ -281,6 +295,7 @@ async function start() {
   document.addEventListener('visibilitychange', () => call.setHidden(document.hidden ? 1 : 0));
   window.addEventListener('resize', fitCanvas);
   touchButtons();
+  keyLegend();
   commandButtons();
   if (document.hidden) call.setHidden(1);
   requestAnimationFrame(readPads);
