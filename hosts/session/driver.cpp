@@ -203,9 +203,9 @@ std::string driverKeepCode(void) {
     return "";
 }
 
-DriverKeys driverDefaultKeys(KeyHost host) {
-    auto first = [host](HostCommand command) {
-        std::string keys = defaultKeysText(*keyRowOf(command), host);
+DriverKeys driverDefaultKeys(KeyHost which) {
+    auto first = [which](HostCommand command) {
+        std::string keys = defaultKeysText(*keyRowOf(command), which);
         keys = keys.substr(0, keys.find(", "));
         return keys == "Escape" ? std::string("Esc") : keys;
     };

@@ -78,7 +78,7 @@ struct DriverKeys {
 };
 
 // The keys a host has for them by default (the first of each, Escape as "Esc").
-DriverKeys driverDefaultKeys(KeyHost host);
+DriverKeys driverDefaultKeys(KeyHost which);
 
 // The whole status line, at most `width` characters: the run, the code used, a paste or a resume,
 // time control, the notices.
