@@ -6,7 +6,6 @@
 
 #include "hosts/base/words.h"
 #include "hosts/script/script.h"
-#include "hosts/session/time_control.h"
 
 namespace {
 
@@ -141,8 +140,13 @@ std::string keymapStatusName(const KeyMap& map, int entry) {
     return name == "Escape" ? "Esc" : name;
 }
 
-std::string keymapTimeWords(const KeyMap& map, const TimeControl& time) {
-    return timeWords(time, keymapStatusName(map, KEYMAP_PAUSE), keymapStatusName(map, KEYMAP_STEP));
+DriverKeys keymapStatusKeys(const KeyMap& map) {
+    DriverKeys keys;
+    keys.stop = keymapStatusName(map, KEYMAP_STOP);
+    keys.keys = keymapKeysText(map.entries[KEYMAP_KEYS]);
+    keys.goOn = keymapStatusName(map, KEYMAP_PAUSE);
+    keys.step = keymapStatusName(map, KEYMAP_STEP);
+    return keys;
 }
 
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key) {

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "hosts/base/key_table.h"
+#include "hosts/session/driver.h"
 #include "platform/handheld.h"
-
-struct TimeControl;
 
 enum {
     KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands: the key table's
@@ -60,8 +59,9 @@ std::string keymapKeysText(const KeyBinding& binding);
 // An entry's keys as the status line and the title name them: Escape is "Esc".
 std::string keymapStatusName(const KeyMap& map, int entry);
 
-// The status line's words for time control, naming the map's keys for going on and for a step.
-std::string keymapTimeWords(const KeyMap& map, const TimeControl& time);
+// The keys the status line names under the map: for stopping a run, the key legend, going on
+// after a pause and a step.
+DriverKeys keymapStatusKeys(const KeyMap& map);
 
 // The first key that two entries share: false when there is none.
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);

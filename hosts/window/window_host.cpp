@@ -276,13 +276,7 @@ void pumpEvents(void) {
 
 // The status line's words: the run, the code used, a paste, the notices and where the keys are.
 std::string statusWords(int width) {
-    const KeyMap& map = keymapInForce();
-    DriverKeys keys;
-    keys.stop = keymapStatusName(map, KEYMAP_STOP);
-    keys.keys = keymapKeysText(map.entries[KEYMAP_KEYS]);
-    keys.goOn = keymapStatusName(map, KEYMAP_PAUSE);
-    keys.step = keymapStatusName(map, KEYMAP_STEP);
-    return driverStatusLine(width, keys);
+    return driverStatusLine(width, keymapStatusKeys(keymapInForce()));
 }
 
 // Draws what changed; false when nothing did.

@@ -129,7 +129,8 @@ TEST(KeyMap, TimeWordsNameTheKeysInForce) {
         ASSERT_TRUE(
             keymapParseKeys(keymapEntry("step"), c.step, map.entries[keymapEntry("step")], error))
             << error;
-        EXPECT_EQ(keymapTimeWords(map, paused), c.words);
+        DriverKeys keys = keymapStatusKeys(map);
+        EXPECT_EQ(timeWords(paused, keys.goOn, keys.step), c.words);
     }
 }
 
