@@ -188,6 +188,10 @@ void driverTimeKey(TimeKey key) {
     timeKey(timeControl, key, runPolls > 0);
 }
 
+const TimeControl& driverTime(void) {
+    return timeControl;
+}
+
 bool driverRunGoingOn(void) {
     return runPolls > 0;
 }

@@ -62,6 +62,9 @@ bool driverCommand(HostCommand command);
 
 // A key of time control (F5 to F8).
 void driverTimeKey(TimeKey key);
+// Time control as the keys have left it.
+const TimeControl& driverTime(void);
+
 // A run is going on: the driver is answering its polls.
 bool driverRunGoingOn(void);
 

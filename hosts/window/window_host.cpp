@@ -205,10 +205,7 @@ void copyTopScreen(void) {
 
 void windowKey(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
-    HostCommand command = keymapHostKey(key.keysym);
-    if (command == HostCommand::Stop || command == HostCommand::Paste) return; // the input's
-    if (driverCommand(command)) return;
-    switch (command) {
+    switch (keymapHostKey(key.keysym)) { // the input takes the stop key, a paste and the time
     case HostCommand::Keys: legendShown = true; break;
     case HostCommand::Inspector: presenterToggleInspector(); break;
     case HostCommand::KeepCode: driverKeepCode(); break;

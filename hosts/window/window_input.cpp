@@ -5,6 +5,7 @@
 #include <string>
 
 #include "hosts/base/text_file.h"
+#include "hosts/session/driver.h"
 #include "hosts/session/input.h"
 #include "hosts/window/keymap.h"
 #include "system/system.h"
@@ -118,8 +119,8 @@ void keyEvent(const SDL_KeyboardEvent& key) {
     if (key.repeat) return;
     // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
     if (buttons && command == HostCommand::None) inputPress((u32)code, buttons);
-    if (command == HostCommand::Stop) inputStop();
     if (command == HostCommand::Paste) pasteClipboard();
+    driverCommand(command); // the stop key and time control, as every host gives them
 }
 
 void typed(const char* text) {

@@ -1,7 +1,7 @@
 // The window's events as the session's input (hosts/session/input): keys and gamepad buttons go
 // down and up as presses and releases, each on a key of its own; command characters typed as
 // text are taps; a paste (Ctrl+V, or a file dropped on the window) is pasted taps; the stop key
-// stops a run and the rest of a paste.
+// and the keys of time control go to the driver.
 #pragma once
 
 #include <SDL.h>

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/session/driver.h"
 #include "hosts/session/input.h"
 #include "hosts/window/window_input.h"
 #include "system/program/state.h"
@@ -275,6 +276,25 @@ TEST_F(Input, ADroppedFileIsPasted) {
         EXPECT_EQ(inputPasting(), c.pasted) << path;
         EXPECT_EQ(inputNotice().substr(0, strlen(c.notice)), c.notice) << inputNotice();
     }
+}
+
+// The keys of time control reach the driver, as every host's do: F5 pauses and goes on, F6
+// steps, F8 slows runs down.
+TEST_F(Input, TimeKeysReachTheDriver) {
+    static DriverHost host;
+    host.now = [] { return (int64_t)0; };
+    driverStart(host, SessionSettings{}); // time at full speed
+    for (SDL_Scancode key : {SDL_SCANCODE_F5, SDL_SCANCODE_F6, SDL_SCANCODE_F6, SDL_SCANCODE_F8}) {
+        pushKey(key, true);
+        pushKey(key, false);
+    }
+    pump();
+    EXPECT_TRUE(driverTime().paused);
+    EXPECT_EQ(driverTime().steps, 2u); // paused: each F6 a frame to let go
+    EXPECT_EQ(driverTime().speed, 1);
+    pushKey(SDL_SCANCODE_F5, true);
+    pump();
+    EXPECT_FALSE(driverTime().paused);
 }
 
 TEST_F(Input, EscapeIsReportedOnce) {
