@@ -4,27 +4,14 @@
 // this host gives it SDL's events, the picture and the wait, and keeps the window's settings.
 #include "hosts/window/window_host.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <optional>
 #include <string>
 
 #include "hosts/base/inspector.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
-#include "hosts/script/recorder.h"
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
 #include "hosts/session/session.h"
@@ -34,158 +21,15 @@
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
 #include "hosts/window/window_clock.h"
+#include "hosts/window/window_close.h"
 #include "hosts/window/window_input.h"
 #include "hosts/window/x11_fixes.h"
-#include "platform/run_control.h"
 
 namespace {
-
-volatile sig_atomic_t signalled = 0; // the signal that asked for the close first (0: none)
-int signalPipe[2] = {-1, -1};        // the handler's byte wakes the watcher, which wakes SDL's wait
-SDL_Thread* watcher = nullptr;
-std::mutex wakeLock;
-bool wakeWithEvents = false; // SDL is up: a signal wakes its wait with an event
-pthread_t mainThread;
-
-// A close asked by a signal is finished by the main thread as the close button's is, unless the
-// display holds it up (a frozen X server answers no request): then, within a second of the
-// signal, the watcher finishes it in its place. The recording is not to be shared between
-// threads, so the main thread says where it is: in the session's code (which writes the
-// recording), or away in the window's (a device call, or opening and closing the window), where
-// it may wait on the display without end and writes nothing of the recording. Whoever finishes
-// the session in its place takes it while it is away, and the main thread never comes back.
-enum class Where { Session, Away, AwayInRun, Finishing };
-std::atomic<Where> mainThreadIs{Where::Away};
-const auto FINISH_IN_PLACE_AFTER = std::chrono::milliseconds(900); // the close within a second
 
 bool closeAsked = false; // the window's close button or a signal
 bool minimised = false;
 bool legendShown = false; // the key legend shows (any key closes it)
-
-void onSignal(int number) {
-    if (!signalled) signalled = number;
-    char byte = 1;
-    ssize_t written = write(signalPipe[1], &byte, 1);
-    (void)written; // a full pipe has a wake-up in it already
-}
-
-[[noreturn]] void waitForTheEnd(void) {
-    for (;;)
-        pause();
-}
-
-// The main thread leaves the session's code for the window's.
-void goAway(Where where) {
-    mainThreadIs.store(where);
-}
-
-// The main thread comes back to the session's code; never once another thread is finishing.
-void comeBack(void) {
-    Where was = mainThreadIs.load();
-    while (was != Where::Finishing && !mainThreadIs.compare_exchange_weak(was, Where::Session)) {
-    }
-    if (was == Where::Finishing) waitForTheEnd();
-}
-
-// Each device call is the window's code: the main thread is away from the session's meanwhile.
-template <auto call, Where where = Where::Away> auto awayFromSession(auto... arguments) {
-    goAway(where);
-    struct Back {
-        ~Back() { comeBack(); }
-    } back;
-    return call(arguments...);
-}
-
-// Takes the session from the main thread, which must be away from the session's code (false while
-// it is not); `was` says where it was. A thread that comes second waits for the end.
-bool takeTheSession(Where& was) {
-    was = mainThreadIs.load();
-    if (was == Where::Finishing) waitForTheEnd();
-    if (was == Where::Session) return false;
-    if (mainThreadIs.compare_exchange_strong(was, Where::Finishing)) return true;
-    if (was == Where::Finishing) waitForTheEnd();
-    return false;
-}
-
-// Finishes the session in the main thread's place, which it has taken: the recording ends as a
-// close ends it (a run going on was polled and its frame written: it is stopped where it is,
-// noted as the session notes a close during a run), and the process with status (1 for a
-// recording that failed).
-[[noreturn]] void finishInPlace(Where was, int status) {
-    if (was == Where::AwayInRun) {
-        recorderNote("the program was closed during a run");
-        recorderEndFrame(0); // the run's frame has its line already: this only ends it
-        recorderStop(aptRunCommands());
-    }
-    recorderClose();
-    status = sessionEnd(status);
-    fflush(stdout);
-    _exit(status);
-}
-
-// The X server is gone or the window was destroyed: nothing of SDL's can go on, so the session is
-// finished here (with the status of a signal that asked for the close before, if one did).
-void displayWentAway(void) {
-    Where was = Where::Session;
-    if (pthread_equal(pthread_self(), mainThread)) {
-        // The main thread is in the window's code, inside Xlib, not in the recording.
-        was = mainThreadIs.exchange(Where::Finishing);
-        if (was == Where::Finishing) waitForTheEnd();
-    } else {
-        while (!takeTheSession(was))
-            SDL_Delay(1);
-    }
-    fprintf(stderr, "pocketbf: the display went away\n");
-    finishInPlace(was, signalled ? 128 + signalled : 129);
-}
-
-// What the watcher reads: a signal came (1), the main thread has finished (0), or nothing came
-// within `milliseconds` (-1; -1 milliseconds is no end).
-int nextByte(int milliseconds) {
-    pollfd ready = {signalPipe[0], POLLIN, 0};
-    char byte = 0;
-    if (poll(&ready, 1, milliseconds) <= 0 || read(signalPipe[0], &byte, 1) != 1) return -1;
-    return byte;
-}
-
-void wakeTheMainThread(void) {
-    std::lock_guard<std::mutex> lock(wakeLock);
-    if (!wakeWithEvents) return;
-    SDL_Event wake = {};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
-}
-
-// SDL's wait is woken by an event pushed from another thread, never from a signal handler. The
-// main thread has FINISH_IN_PLACE_AFTER to finish a close asked by a signal; then this thread
-// finishes it, as soon as the main thread is away from the session's code.
-int watchSignals(void*) {
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> deadline;
-    for (;;) {
-        int wait = -1;
-        if (deadline) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-            wait = (int)std::max<int64_t>(0, left.count());
-        }
-        int byte = nextByte(wait);
-        if (byte == 0) return 0;
-        if (byte == 1) {
-            wakeTheMainThread();
-            if (!deadline) deadline = Clock::now() + FINISH_IN_PLACE_AFTER;
-            continue;
-        }
-        if (!deadline || Clock::now() < *deadline) continue;
-        Where was = Where::Session;
-        if (takeTheSession(was)) finishInPlace(was, 128 + signalled);
-        deadline = Clock::now() + std::chrono::milliseconds(10); // it is about to go away
-    }
-}
-
-void wakeSdlOnSignals(bool on) {
-    std::lock_guard<std::mutex> lock(wakeLock);
-    wakeWithEvents = on;
-}
 
 void takeScreenshot(void) {
     std::string path = userNewFileName(".png"), reason;
@@ -268,7 +112,7 @@ void pumpEvents(void) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    if (signalled) closeAsked = true;
+    if (closingSignal()) closeAsked = true;
 }
 
 // The status line's words: the run, the code used, a paste, the notices and where the keys are.
@@ -318,7 +162,7 @@ bool hidden(void) {
 }
 
 bool closing(void) {
-    return closeAsked || signalled;
+    return closeAsked || closingSignal();
 }
 
 bool noGamepad(void) {
@@ -331,37 +175,12 @@ const DriverHost windowHost = {clockNow, takeEvents, waitForEvents, show,
 // The driver's device, each call marked as the window's code.
 const SessionDevice windowDevice = {
     awayFromSession<driverSampleButtons>, awayFromSession<driverMayGoOn>,
-    awayFromSession<driverEndFrame>,      awayFromSession<driverCheckRun, Where::AwayInRun>,
+    awayFromSession<driverEndFrame>,      awayFromSession<driverCheckRun, MainThreadAt::AwayInRun>,
     awayFromSession<driverEnd>,           awayFromSession<driverResumeProgress>};
 
 int fail(const std::string& message) {
     fprintf(stderr, "pocketbf: %s\n", message.c_str());
     return 2;
-}
-
-void catchSignals(void) {
-    if (signalPipe[0] < 0 && pipe(signalPipe) == 0) {
-        fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
-        watcher = SDL_CreateThread(watchSignals, "signals", nullptr);
-    }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-// The main thread is done with the display and the session: back for good, unless another thread
-// is finishing in its place.
-void stopWatchingSignals(void) {
-    comeBack();
-    if (!watcher) return;
-    char byte = 0; // the watcher's last byte
-    while (write(signalPipe[1], &byte, 1) < 0 && errno == EAGAIN)
-        SDL_Delay(1);
-    SDL_WaitThread(watcher, nullptr);
-    watcher = nullptr;
 }
 
 int runSession(const SessionSettings& settings) {
@@ -399,7 +218,7 @@ bool windowDisplayAvailable(void) {
 }
 
 void closeWindow(void) {
-    wakeSdlOnSignals(false);
+    closingWakeSdl(false);
     windowInputClose();
     presenterClose();
     SDL_Quit();
@@ -410,41 +229,38 @@ int windowRun(const SessionSettings& settings) {
     if (!display.found)
         return fail("no window: " + display.reason + "; use --terminal or --script FILE");
     // Caught before the window shows: a close asked while it opens still ends the session cleanly.
-    mainThread = pthread_self();
-    goAway(Where::Away);
-    signalled = 0;
-    catchSignals();
+    closingStart();
     Opening opening;
     opening.wanted = keeperStart(settings);
     std::string said;
     if (!displayStartQuietly(openWindow, &opening, said)) {
-        stopWatchingSignals();
+        closingStop();
         std::string detail = said.substr(0, said.find('\n'));
         return fail("cannot open the window: " + opening.reason +
                     (detail.empty() ? "" : " (" + detail + ")"));
     }
-    wakeSdlOnSignals(true);
-    windowWatchDisplay(presenterWindow(), displayWentAway);
+    closingWakeSdl(true);
+    windowWatchDisplay(presenterWindow(), closingDisplayGone);
     if (!opening.notice.empty()) fprintf(stderr, "pocketbf: %s\n", opening.notice.c_str());
     keeperOpened(presenterState());
     std::string reason;
-    comeBack();
+    closingComeBack();
     bool prepared = sessionPrepare(settings, reason);
-    goAway(Where::Away);
+    closingGoAway(MainThreadAt::Away);
     if (!prepared) {
         closeWindow();
-        stopWatchingSignals();
+        closingStop();
         return fail(reason);
     }
-    comeBack();
+    closingComeBack();
     int status = runSession(settings);
-    goAway(Where::Away);
+    closingGoAway(MainThreadAt::Away);
     keeperUpdate(clockNow(), true);
     closeWindow();
-    stopWatchingSignals();
+    closingStop();
     // A signal's close ends with 128 and its number, as in the terminal; a recording that failed
     // with 1 all the same.
-    return sessionEnd(signalled ? 128 + signalled : status);
+    return sessionEnd(closingSignal() ? 128 + closingSignal() : status);
 }
 
 std::string windowKeysText(void) {
