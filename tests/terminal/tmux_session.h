@@ -75,7 +75,7 @@ class Session {
 
     std::string tmux;
     int keeperPipe = -1; // its end closes when the test ends, however it ends
-    int keeper = -1;
+    int keeperDone = -1; // closes when the keeper has ended everything
 };
 
 // Whether stty's report shows the modes a shell needs: echo, lines, signal keys.
