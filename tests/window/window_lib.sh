@@ -74,21 +74,31 @@ shoot() {
   shot=$(sed -n 's/^pocketbf: screenshot //p' "$err" | tail -n 1)
 }
 
-# until_shown TEXT...: takes screenshots until the window shows every TEXT (each found on one row
-# of its status line or its screens); sets shot to the last one, and shown to its text. The
-# screenshots before it are removed.
+# until_shown [--size WIDTHxHEIGHT] TEXT...: takes screenshots until the window shows every TEXT
+# (each found on one row of its status line or its screens), and with --size until the picture has
+# that size; sets shot to the last one, and shown to its text. The screenshots before it are
+# removed.
 until_shown() {
-  local end=$(($(now_ms) + 10000)) text missing
+  local end=$(($(now_ms) + 10000)) size= text missing
+  [[ $1 == --size ]] && { size=$2; shift 2; }
   while :; do
     shoot
     shown=$("$png_text" "$shot")
     missing=
-    for text in "$@"; do grep -qF -- "$text" <<<"$shown" || missing=$text; done
+    for text in "$@"; do grep -qF -- "$text" <<<"$shown" || missing="the text '$text'"; done
+    [[ -z $size || $(png_size "$shot") == "$size" ]] || missing="a picture of $size"
     [[ -z $missing ]] && return 0
     rm -f "$shot"
-    (($(now_ms) < end)) || fail "the window never showed '$missing'; it shows:"$'\n'"$shown"
+    (($(now_ms) < end)) ||
+      fail "the window never showed $missing; it shows ($(png_size "$shot")):"$'\n'"$shown"
     sleep 0.03
   done
+}
+
+# png_size PNG: its WIDTHxHEIGHT, from its header.
+png_size() {
+  od -An -tu1 -j16 -N8 "$1" 2>/dev/null |
+    awk '{ printf "%dx%d", (($1 * 256 + $2) * 256 + $3) * 256 + $4, (($5 * 256 + $6) * 256 + $7) * 256 + $8 }'
 }
 
 # status_line: the status line of the last screenshot (until_shown's).
