@@ -290,6 +290,16 @@ std::string Session::waitForFile(const std::string& name) {
     return "";
 }
 
+std::string waitForFileWith(const std::string& path, const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + PATIENCE;
+    std::string held = readFile(path);
+    while (held.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held = readFile(path);
+    }
+    return held;
+}
+
 int Session::panePid() {
     return atoi(runOutput(tmux + "display-message -p '#{pane_pid}'").c_str());
 }
