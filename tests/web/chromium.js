@@ -22,7 +22,7 @@ function launchChromium() {
   const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: findChromium(), args, headless: true,
+  return puppeteer.launch({ executablePath: findChromium(), args, headless: true, pipe: true,
                             userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-')) });
 }
 
