@@ -25,7 +25,7 @@ using Cell = std::vector<uint32_t>; // GLYPH_SIZE * GLYPH_SIZE pixels
 std::map<Cell, uint32_t> glyphCells() {
     std::map<Cell, uint32_t> cells;
     for (int byte = 255; byte >= 0; byte--) {
-        Cell cell(GLYPH_SIZE * GLYPH_SIZE);
+        Cell cell((size_t)GLYPH_SIZE * GLYPH_SIZE);
         renderCell((unsigned char)byte, cell.data(), GLYPH_SIZE);
         uint32_t codePoint = cp437CodePoints[byte];
         cells[cell] = byte == 0 || codePoint == 0 ? ' ' : codePoint;
