@@ -27,15 +27,25 @@ until_ok() {
   done
 }
 
-# x_server [XVFB OPTIONS...]: starts an X server of the test's own; sets xvfb (its pid) and
-# DISPLAY. The keeper ends it (and so every window on it) when the test ends.
+# x_server [XVFB OPTIONS...]: starts an X server of the test's own, once it answers; sets xvfb (its
+# pid) and DISPLAY. The keeper ends it (and so every window on it) when the test ends. A server
+# that does not answer (another one took its display number as it started) is ended, and another
+# started, up to five times.
 x_server() {
-  rm -f display
-  Xvfb -displayfd 3 -nolisten tcp "$@" 3>display 2>>xvfb.log &
-  xvfb=$!
-  "$keeper" --kill "$xvfb" $$
-  until_ok 10 test -s display || fail "Xvfb did not start: $(tail -n 5 xvfb.log)"
-  export DISPLAY=:$(cat display)
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    rm -f display
+    Xvfb -displayfd 3 -nolisten tcp "$@" 3>display 2>>xvfb.log &
+    xvfb=$!
+    "$keeper" --kill "$xvfb" $$
+    until_ok 10 test -s display || fail "Xvfb did not start: $(tail -n 5 xvfb.log)"
+    export DISPLAY=:$(cat display)
+    until_ok 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    echo "the X server on $DISPLAY does not answer (attempt $attempt); another one"
+    kill -KILL "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  done
+  fail "no X server answers: $(tail -n 5 xvfb.log)"
 }
 
 # keep_tmux TMUX...: the keeper ends the tmux server of the command TMUX (a private socket).
