@@ -144,9 +144,9 @@ TEST(TerminalTmux, TheLastSessionSurvivesAKillAndResumes) {
         ASSERT_TRUE(session.waitForText(U"running"));
         session.keys("Escape");
         ASSERT_TRUE(session.waitForText(U"stopped by Esc"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The stopped run's `stop` line written out (within a second), then the program killed.
+        kept = waitForFileWith(session.dir + "/state/pocketbf/last-session.script", "stop ");
         kill(session.programPid(), SIGKILL);
-        kept = readFile(session.dir + "/state/pocketbf/last-session.script");
         ASSERT_NE(kept.find("stop "), std::string::npos) << kept;
         Session resumed("resumed", 100, 40, "--resume", false,
                         "XDG_STATE_HOME=" + session.dir + "/state");
@@ -422,11 +422,11 @@ TEST(TerminalTmux, RecordingStopsRunsStoppedByEscapeAndByAClose) {
     ASSERT_TRUE(session.waitForText(U"> Edit Code"));
     session.keys("a");
     session.text("+[]w");
-    ASSERT_TRUE(session.waitForText(U"Running Code :"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(session.waitForText(U"Esc stops")); // the run's status line: it polls
     session.keys("Escape");
+    ASSERT_TRUE(session.waitForText(U"stopped by Esc"));
     session.text("w");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(session.waitForText(U"Esc stops"));
     session.keys("C-c");
     ASSERT_EQ(session.status(), 130);
     std::string script = readFile(session.dir + "/session.script");

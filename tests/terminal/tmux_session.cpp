@@ -164,16 +164,28 @@ Session::Session(const std::string& name, int columns, int rows, std::string arg
     startKeeper();
 }
 
-// A child that waits for the test to end: its pipe's other end closes with the destructor, or
+// A keeper that waits for the test to end: its pipe's other end closes with the destructor, or
 // with the test's process when that dies (killed at a timeout, crashed), and then it ends
-// everything the session started and removes its folder.
+// everything the session started and removes its folder. It is no descendant of the test's
+// process (its parent has gone), so ctest's kill of the test's processes at a timeout leaves it;
+// it holds none of the test's files but the second pipe, whose end closes when it has done.
 void Session::startKeeper() {
-    int pane = panePid(), ends[2];
+    int pane = panePid(), ends[2], finished[2];
     // Not inherited by what the test runs (tmux, shells): the keeper's end closes with the test.
     if (pane <= 0 || pipe2(ends, O_CLOEXEC) != 0) return;
-    keeper = fork();
-    if (keeper == 0) {
+    if (pipe2(finished, O_CLOEXEC) != 0) {
+        close(ends[0]);
+        close(ends[1]);
+        return;
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        if (fork() != 0) _exit(0);
         dup2(ends[0], STDIN_FILENO);
+        dup2(finished[1], STDOUT_FILENO);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, STDERR_FILENO);
         closefrom(STDERR_FILENO + 1); // other sessions' pipes too: each keeper sees its own end
         char byte;
         ssize_t n;
@@ -184,14 +196,26 @@ void Session::startKeeper() {
         _exit(0);
     }
     close(ends[0]);
+    close(finished[1]);
+    if (child < 0) { // no keeper: the destructor does its work
+        close(ends[1]);
+        close(finished[0]);
+        return;
+    }
+    waitpid(child, nullptr, 0);
     keeperPipe = ends[1];
-    if (keeper < 0) close(keeperPipe); // no keeper: the destructor does its work
+    keeperDone = finished[0];
 }
 
 Session::~Session() {
-    if (keeper > 0) {
+    if (keeperDone >= 0) {
         close(keeperPipe);
-        waitpid(keeper, nullptr, 0);
+        char byte;
+        ssize_t n;
+        do // until the keeper has done and its end closes
+            n = read(keeperDone, &byte, 1);
+        while (n > 0 || (n < 0 && errno == EINTR));
+        close(keeperDone);
         return;
     }
     run("kill-server");
@@ -264,6 +288,16 @@ std::string Session::waitForFile(const std::string& name) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return "";
+}
+
+std::string waitForFileWith(const std::string& path, const std::string& text) {
+    auto end = std::chrono::steady_clock::now() + PATIENCE;
+    std::string held = readFile(path);
+    while (held.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        held = readFile(path);
+    }
+    return held;
 }
 
 int Session::panePid() {

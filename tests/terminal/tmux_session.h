@@ -75,8 +75,12 @@ class Session {
 
     std::string tmux;
     int keeperPipe = -1; // its end closes when the test ends, however it ends
-    int keeper = -1;
+    int keeperDone = -1; // closes when the keeper has ended everything
 };
+
+// The text of the file at path once it holds text (as the program writes it out); what it holds
+// when it does not within the patience.
+std::string waitForFileWith(const std::string& path, const std::string& text);
 
 // Whether stty's report shows the modes a shell needs: echo, lines, signal keys.
 bool modesRestored(const std::string& modes);

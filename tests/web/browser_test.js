@@ -162,6 +162,46 @@ const tests = {
     await until(page, (s) => s.top.includes('+[]+') && s.shown > stopped.shown, 'a key after');
   },
 
+  async 'F5 holds a run, F6 steps it, F7 lets it go to its output, F8 slows it'(page) {
+    const held = (s) => s.status.startsWith('F5 goes on, F6 steps \u00b7 paused \u00b7 ');
+    const count = (s) => {
+      const found = /(?:running|paused) \u00b7 ([\d,]+) commands? /.exec(s.status);
+      return found ? Number(found[1].replace(/,/g, '')) : -1;
+    };
+    // Commands a second, from the status line a second apart.
+    const rate = async () => {
+      const [before, start] = [await screens(page), Date.now()];
+      await sleep(1000);
+      const [after, end] = [await screens(page), Date.now()];
+      return Math.round((count(after) - count(before)) * 1000 / (end - start));
+    };
+    await openEditor(page);
+    await page.keyboard.type('+[;]'); // prints 1 for ever, three commands a round: [ ; ]
+    await until(page, (s) => s.top.includes('+[;]'), 'the code typed');
+    await press(page, 'KeyW');
+    await until(page, (s) => s.status.startsWith('running'), 'the run');
+    await press(page, 'F5');
+    const paused = await until(page, held, 'the pause');
+    await sleep(200);
+    check(count(await screens(page)) === count(paused), 'the count goes on while paused');
+    await press(page, 'F6');
+    const stepped = await until(page, (s) => held(s) && count(s) === count(paused) + 1, 'a step');
+    await press(page, 'F7');
+    const output = await until(page, (s) => held(s) && count(s) > count(stepped), 'the output');
+    check(count(output) <= count(stepped) + 3 && output.top !== stepped.top,
+          `F7 went ${count(output) - count(stepped)} commands on, the output ` +
+          (output.top === stepped.top ? 'unchanged' : 'changed'));
+    await press(page, 'F5');
+    await until(page, (s) => s.status.startsWith('running'), 'the run going on');
+    const full = await rate();
+    await press(page, 'F8');
+    await until(page, (s) => s.status.startsWith('1,000 a frame \u00b7 running'), 'a slow run');
+    const slow = await rate();
+    console.log(`  commands a second: ${full} at full speed, ${slow} at 1,000 a frame`);
+    check(slow > 0 && slow < 200000, `${slow} commands a second at 1,000 a frame`);
+    check(full > 4 * slow, `${slow} commands a second slowed, ${full} at full speed`);
+  },
+
   async 'a hidden page shows no frames'(page) {
     await openEditor(page);
     await page.keyboard.type('+[]');

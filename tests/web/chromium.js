@@ -18,12 +18,21 @@ function findChromium() {
                   'POCKETBF_CHROMIUM');
 }
 
-function launchChromium() {
+// Driven over a pipe, not a WebSocket: the browser ends when the pipe's other end closes, also
+// when Node is killed. Its profile is removed when it is closed.
+async function launchChromium() {
   const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: findChromium(), args, headless: true,
-                            userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-')) });
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-'));
+  const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
+                                           pipe: true, userDataDir: profile });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
 }
 
 module.exports = { launchChromium };

@@ -5,41 +5,29 @@
 # server is frozen. Each case: the status, what is printed, how long the close took, and the
 # recording finished (`close`, after a closed run's note and `stop N`, which stops the replay's
 # run where the session's stopped); a recording that fails ends with 1 whatever closed it.
+#   window_close_test.sh POCKETBF X_CLOSE PNG_TEXT TEST_KEEPER
 set -euo pipefail
 pocketbf=$(realpath "$1")
 x_close=$(realpath "$2")
-work=$(mktemp -d)
-cd "$work"
+png_text=$(realpath "$3")
+keeper=$(realpath "$4")
+fail() {
+  echo "FAIL: $*"
+  [[ -s err ]] && { echo "--- standard error"; grep -v '^pocketbf: screenshot ' err; }
+  [[ -s recording.script ]] && { echo "--- the recording's end"; tail -n 5 recording.script; }
+  exit 1
+}
+source "$(dirname "$0")/window_lib.sh"
 xvfb=
 pid=
 trap '[[ -z $pid ]] || kill -KILL $pid 2>/dev/null || true
   [[ -z $xvfb ]] || { kill -CONT $xvfb; kill $xvfb; } 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"' EXIT
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
 
-fail() {
-  echo "FAIL: $*"
-  [[ -s err ]] && { echo "--- standard error"; cat err; }
-  [[ -s recording.script ]] && { echo "--- the recording's end"; tail -n 5 recording.script; }
-  exit 1
-}
-
-# server: starts an X server for one case; sets xvfb and DISPLAY.
-server() {
-  rm -f display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display 2>/dev/null &
-  xvfb=$!
-  for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
-  [[ -s display ]] || fail "Xvfb did not start"
-  export DISPLAY=:$(cat display)
-}
-
-keys() { xdotool key --window "$win" --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --window "$win" --delay 60 "$1"; sleep 0.5; }
-ms() { echo $(($(date +%s%N) / 1000000)); }
+keys() { xdotool key --window "$win" --delay 60 "$@"; }
+typed() { xdotool type --window "$win" --delay 60 "$1"; }
+ms() { now_ms; }
 
 full="cannot write '/dev/full': No space left on device"
 # where: the menu; an editor, with two commands typed; the window hidden (the program suspended);
@@ -69,23 +57,26 @@ cases=(
 for case in "${cases[@]}"; do
   read -r where how record status said <<<"$case"
   name="$how ($where, recording to ${record/full//dev/full})"
-  server
+  x_server -screen 0 1280x1024x24
   rm -f recording.script err
+  err=err
   file=recording.script
   [[ $record == full ]] && file=/dev/full
   "$pocketbf" --window --record "$file" 2>err &
   pid=$!
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf$' | head -n 1) ||
-    fail "$name: no window"
-  sleep 0.3
+  "$keeper" --kill "$pid" $$
+  win=$(window_of "$pid") || fail "$name: no window"
+  until_shown '> Edit Code'
   case $where in
-  editor) keys Return && typed '++' ;;
-  hidden) xdotool windowunmap "$win" && sleep 0.5 ;;
+  editor) keys Return && typed '++' && until_shown '2/999' ;;
+  hidden) xdotool windowunmap "$win" && until_title 'pocketbf — suspended while hidden' ;;
   run)
-    keys Return && typed '+[]' && keys w && sleep 0.5
+    keys Return && typed '+[]' && until_shown '3/999' && keys w
+    until_title 'pocketbf — running, Esc stops'
     kill -0 "$pid" 2>/dev/null || fail "$name: the run ended by itself"
     ;;
   esac
+  rm -f pocketbf-*.png
   begin=$(ms)
   case $how in
   INT | TERM | HUP) kill -"$how" "$pid" ;;
@@ -114,7 +105,8 @@ for case in "${cases[@]}"; do
   [[ $got == "$status" ]] || fail "$name: status $got, expected $status"
   expected=
   [[ $said == - ]] || expected=$(tr '|' '\n' <<<"$said" | sed 's/^/pocketbf: /')
-  [[ $(cat err) == "$expected" ]] || fail "$name: standard error is not: $expected"
+  # What the close printed: the screenshots that the waits took are left out.
+  [[ $(grep -v '^pocketbf: screenshot ' err) == "$expected" ]] || fail "$name: standard error is not: $expected"
   [[ $record == file ]] || continue
   [[ $(tail -n 1 recording.script) == close ]] || fail "$name: the recording does not end with close"
   if [[ $where == run ]]; then

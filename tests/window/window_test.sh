@@ -3,47 +3,47 @@
 # against the renderer's picture of the same session's replayed dump (with the status line and
 # the inspector), fast typing, pastes in the menu and in an editor, Escape during a run,
 # suspending while the window is hidden, layouts and errors. How the window closes is
-# window_close_test.sh's.
+# window_close_test.sh's. Each step waits for what the window shows (read from its screenshots),
+# its title or its size, not for a fixed time.
+#   window_test.sh POCKETBF PNG_CHECK X_CLOSE PNG_TEXT TEST_KEEPER
 set -euo pipefail
 pocketbf=$(realpath "$1")
 png_check=$(realpath "$2")
 x_close=$(realpath "$3")
-work=$(mktemp -d)
-cd "$work"
+png_text=$(realpath "$4")
+keeper=$(realpath "$5")
+fail() {
+  echo "FAIL: $*"
+  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; grep -v '^pocketbf: screenshot ' "$f"; }; done
+  exit 1
+}
+source "$(dirname "$0")/window_lib.sh"
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>xvfb.log &
-xvfb=$!
+x_server -screen 0 1600x1200x24
 frozen=
 tmux=(tmux -L "pocketbf-window-test-$$")
-# Every step of the clean-up runs, whatever the one before it found.
+keep_tmux "${tmux[@]}"
+# Every step of the clean-up runs, whatever the one before it found (the keeper does it too, should
+# the test be killed).
 trap '"${tmux[@]}" kill-server 2>/dev/null || true
   [[ -z $frozen ]] || { kill -CONT $frozen; kill $frozen; } 2>/dev/null || true
   kill $xvfb 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat display)
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
 
-fail() {
-  echo "FAIL: $*"
-  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; cat "$f"; }; done
-  exit 1
-}
-
-# start NAME ARGS...: pocketbf --window recording to NAME.script, with no kept settings; sets pid
-# and win.
+# start NAME ARGS...: pocketbf --window recording to NAME.script, with no kept settings, once it
+# shows the menu; sets pid, win and err.
 start() {
   local name=$1
   shift
   rm -rf "$XDG_CONFIG_HOME"
-  "$pocketbf" --window --record "$name.script" "$@" 2>"$name.err" &
+  err=$name.err
+  "$pocketbf" --window --record "$name.script" "$@" 2>"$err" &
   pid=$!
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf$' | head -n 1) ||
-    fail "$name: no window"
-  sleep 0.3
+  "$keeper" --kill "$pid" $$
+  win=$(window_of "$pid") || fail "$name: no window"
+  until_shown '> Edit Code'
+  rm -f "$shot"
 }
 
 # finish NAME [STATUS]: waits for pocketbf to end, which must be with STATUS (0 by default).
@@ -58,8 +58,8 @@ terminate() {
   finish "$1" 143
 }
 
-keys() { xdotool key --window "$win" --delay 60 "$@"; sleep 0.3; }
-typed() { xdotool type --window "$win" --delay 60 "$1"; sleep 0.5; }
+keys() { xdotool key --window "$win" --delay 60 "$@"; }
+typed() { xdotool type --window "$win" --delay 60 "$1"; }
 fast() { xdotool type --window "$win" --delay 2 "$1"; } # and the next key at once
 frames() { awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 } END { print n }' "$1"; }
 
@@ -68,12 +68,11 @@ frames() { awk '!/^#/ && $1 != "close" { n += ($2 ~ /^\*/) ? substr($2, 2) : 1 }
 # closed with the close button.
 start session --scale 1
 keys Return
+until_shown 'Brainf*ck Editor :'
 fast '+++[;-]'
 keys w
 xdotool windowsize "$win" 1000 1000
-sleep 0.5
-keys F12
-shot=$(ls pocketbf-*.png) || fail "session: no screenshot"
+until_shown --size 800x976 'ended after 15 commands'
 "$x_close" "$win"
 finish session
 "$pocketbf" --script session.script --dump-exit >session.dumps
@@ -88,13 +87,12 @@ rm -f "$shot"
 # with the panel's rows.
 start inspector --scale 1
 keys Return
+until_shown 'Brainf*ck Editor :'
 fast '+>++;]'
 keys w F2
-sleep 0.3
+until_shown --size 704x488 'ended early after 6 commands' 'code 6/999'
 got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [[ $got == 704x488 ]] || fail "inspector: window $got, expected 704x488"
-keys F12
-shot=$(ls pocketbf-*.png) || fail "inspector: no screenshot"
 "$x_close" "$win"
 finish inspector
 "$pocketbf" --script inspector.script --dump-exit >inspector.dumps
@@ -116,11 +114,15 @@ rm -f "$shot"
 start paste
 keys Return
 typed '+++'
+until_shown '3/999'
 keys ctrl+shift+c m
+until_shown '> Edit Code'
 keys ctrl+v
-sleep 0.5
+until_shown 'a paste types only in an editor'
 keys Return ctrl+v
-sleep 1
+until_shown ' ++++++-'
+pasted() { until_shown 'F1 keys' && [[ $(status_line) != *pasting* ]]; }
+until_ok 10 pasted || fail "paste: the paste did not end: $(status_line)"
 terminate paste
 pressed=$(awk '!/^#/ && $1 != "-" && $1 != "close" { print $1 }' paste.script | head -n 6 | xargs)
 [[ $pressed == "START A A A START START" ]] || fail "paste: the paste in the menu pressed: $pressed"
@@ -131,8 +133,9 @@ grep -q '^ ++++++-' paste.dumps || fail "paste: the pasted commands are not in t
 printf '+++[;-] counts down\n' >program.bf
 start code --code program.bf
 keys Return
-sleep 0.3
+until_shown '7/999'
 keys w
+until_shown 'ended after 15 commands'
 terminate code
 "$pocketbf" --script code.script --dump-exit >code.dumps
 grep -q '^ 321 *$' code.dumps || fail "--code: the program did not run: $(cat code.dumps)"
@@ -141,14 +144,16 @@ grep -q '^ 321 *$' code.dumps || fail "--code: the program did not run: $(cat co
 start escape --scale 1
 keys Return
 typed '+[]'
+until_shown '3/999'
 keys w
-sleep 0.5
+until_title 'pocketbf — running, Esc stops'
 keys Escape
+until_shown 'ended early after'
 keys m
-keys F12
+until_shown '> Edit Code'
 # The menu as it shows after leaving the editor (which leaves the editor's window to the menu).
 printf 'START\n- *3\ntype +[]\nSTART\n-\ndump\n' | "$pocketbf" --script - >menu.dumps
-"$png_check" menu.dumps "frame 11" pocketbf-*.png 1 - || fail "escape: the menu is not back"
+"$png_check" menu.dumps "frame 11" "$shot" 1 - || fail "escape: the menu is not back"
 rm -f pocketbf-*.png
 terminate escape
 grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
@@ -158,9 +163,10 @@ grep -q '^stop [0-9]' escape.script || fail "escape: no stop line after the stop
 begin=$(date +%s.%N)
 start hidden
 xdotool windowunmap "$win"
-sleep 2
+until_title 'pocketbf — suspended while hidden'
+sleep 2 # the time measured
 xdotool windowmap "$win"
-sleep 0.5
+until_title 'pocketbf'
 terminate hidden
 end=$(date +%s.%N)
 count=$(frames hidden.script)
@@ -199,7 +205,8 @@ check_error "cannot write '/dev/null/x'" "$pocketbf" --window --record /dev/null
 # A display that takes the connection and never answers (its server stopped).
 Xvfb -displayfd 4 -nolisten tcp 4>frozen-display 2>/dev/null &
 frozen=$!
-for _ in $(seq 100); do [[ -s frozen-display ]] && break; sleep 0.1; done
+"$keeper" --kill "$frozen" $$
+until_ok 10 test -s frozen-display || fail "the second Xvfb did not start"
 kill -STOP $frozen
 check_error "no window: the display ':$(cat frozen-display)' (DISPLAY) does not answer" \
   env DISPLAY=":$(cat frozen-display)" "$pocketbf" --window

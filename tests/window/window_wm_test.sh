@@ -1,46 +1,47 @@
 #!/usr/bin/env bash
 # The window host under a window manager (openbox on Xvfb, 1600x1200), as a user has it: the
 # window fitted to the display with its frame, a run suspended while minimised (CPU measured), the
-# title, and the settings file written, read back, and a bad line reported.
+# title, and the settings file written, read back, and a bad line reported. Each step waits for
+# what the window shows (read from its screenshots), its title, its place or the file.
+#   window_wm_test.sh POCKETBF PNG_TEXT TEST_KEEPER
 set -euo pipefail
 pocketbf=$(realpath "$1")
-work=$(mktemp -d)
-cd "$work"
+png_text=$(realpath "$2")
+keeper=$(realpath "$3")
+fail() {
+  echo "FAIL: $*"
+  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; grep -v '^pocketbf: screenshot ' "$f"; }; done
+  [[ -f $ini ]] && { echo "--- $ini"; cat "$ini"; }
+  exit 1
+}
+source "$(dirname "$0")/window_lib.sh"
+ini=$XDG_CONFIG_HOME/pocketbf/pocketbf.ini
 
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>display 2>xvfb.log &
-xvfb=$!
+x_server -screen 0 1600x1200x24
+wm=
 trap '[[ -z $wm ]] || kill $wm 2>/dev/null || true
   kill $xvfb 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"' EXIT
-wm=
-for _ in $(seq 100); do [[ -s display ]] && break; sleep 0.1; done
-export DISPLAY=:$(cat display)
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 openbox --sm-disable >openbox.log 2>&1 &
 wm=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+"$keeper" --kill "$wm" $$
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; }
+until_ok 10 wm_running || fail "openbox did not start"
 sleep 1 # openbox takes the first windows once it has started
-export XDG_CONFIG_HOME=$work/config
-export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user's home
-ini=$XDG_CONFIG_HOME/pocketbf/pocketbf.ini
 
-fail() {
-  echo "FAIL: $*"
-  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; cat "$f"; }; done
-  [[ -f $ini ]] && { echo "--- $ini"; cat "$ini"; }
-  exit 1
-}
-
-# start NAME ARGS...: pocketbf --window recording to NAME.script; sets pid and win.
+# start NAME ARGS...: pocketbf --window recording to NAME.script, once it shows the menu; sets
+# pid, win and err.
 start() {
   local name=$1
   shift
-  "$pocketbf" --window --record "$name.script" "$@" 2>"$name.err" &
+  err=$name.err
+  "$pocketbf" --window --record "$name.script" "$@" 2>"$err" &
   pid=$!
-  win=$(timeout 10 xdotool search --sync --onlyvisible --name '^pocketbf' | head -n 1) ||
-    fail "$name: no window"
-  sleep 0.5
+  "$keeper" --kill "$pid" $$
+  win=$(window_of "$pid") || fail "$name: no window"
+  until_shown '> Edit Code'
+  rm -f "$shot"
 }
 # finish NAME: closes pocketbf with SIGTERM, which ends it with 143.
 finish() {
@@ -49,8 +50,8 @@ finish() {
   wait "$pid" || status=$?
   [[ $status -eq 143 ]] || fail "$1: status $status"
 }
-keys() { xdotool key --window "$win" --delay 80 "$@"; sleep 0.3; }
-title() { xprop -id "$win" _NET_WM_NAME | sed 's/^[^"]*"//; s/"$//'; }
+keys() { xdotool key --window "$win" --delay 80 "$@"; }
+said() { grep -v '^pocketbf: screenshot ' "$1"; } # what the program printed, the waits' shots aside
 # The window inside its frame: X Y WIDTH HEIGHT, then the frame's LEFT RIGHT TOP BOTTOM.
 geometry() {
   local info extents
@@ -73,8 +74,8 @@ start large --scale 3
 size=$(geometry | awk '{ print $3 "x" $4 }')
 [[ $size == 800x976 ]] || fail "--scale 3: window $size, expected 800x976"
 on_display || fail "--scale 3: the window is not wholly on the display: $(geometry)"
-[[ $(cat large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
-  fail "--scale 3: notice '$(cat large.err)'"
+[[ $(said large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
+  fail "--scale 3: notice '$(said large.err)'"
 # The window's icon: the program's own, 64 pixels square, its corners clear.
 icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //')
 [[ $icon == "64, 64, 0, "* ]] || fail "icon: $(head -c 80 <<<"$icon")"
@@ -87,19 +88,17 @@ rm -rf "$XDG_CONFIG_HOME"
 start minimised
 keys Return
 xdotool type --window "$win" --delay 80 '+[]'
-sleep 0.3
+until_shown '3/999'
 keys w
-sleep 0.5
-[[ $(title) == "pocketbf — running, Esc stops" ]] || fail "run: title '$(title)'"
+until_title "pocketbf — running, Esc stops"
 t0=$(ticks); sleep 2; t1=$(ticks)
 running=$((t1 - t0))
 xdotool windowminimize "$win"
-sleep 0.5
-[[ $(title) == "pocketbf — suspended while hidden" ]] || fail "minimised: title '$(title)'"
+until_title "pocketbf — suspended while hidden"
 t0=$(ticks); w0=$(date +%s.%N); sleep 5; t1=$(ticks); w1=$(date +%s.%N)
 hidden=$((t1 - t0))
 xdotool windowactivate "$win"
-sleep 0.5
+until_title "pocketbf — running, Esc stops"
 t0=$(ticks); sleep 2; t1=$(ticks)
 restored=$((t1 - t0))
 awk -v r="$running" -v m="$hidden" -v b="$restored" -v hz="$hz" -v w0="$w0" -v w1="$w1" 'BEGIN {
@@ -107,9 +106,9 @@ awk -v r="$running" -v m="$hidden" -v b="$restored" -v hz="$hz" -v w0="$w0" -v w
     100 * r / hz / 2, 100 * m / hz / (w1 - w0), m, hz, w1 - w0, 100 * b / hz / 2 }'
 ((hidden * 100 <= hz * 5)) || fail "minimised: $hidden ticks of 1/$hz s in 5 s"
 ((running * 2 >= hz && restored * 2 >= hz)) || fail "the run did not use the CPU: $running, $restored"
-[[ $(title) == "pocketbf — running, Esc stops" ]] || fail "restored: title '$(title)'"
+title_is "pocketbf — running, Esc stops" || fail "restored: title '$(title)'"
 keys Escape
-[[ $(title) == "pocketbf" ]] || fail "stopped: title '$(title)'"
+until_title "pocketbf"
 finish minimised
 grep -q 'stopped a run with Escape' minimised.script || fail "minimised: the run was not stopped"
 
@@ -118,8 +117,9 @@ rm -rf "$XDG_CONFIG_HOME"
 start settings
 keys F9 ctrl+minus
 xdotool windowmove "$win" 300 250
-sleep 1.2
-[[ -f $ini ]] || fail "settings: no file written"
+# Written once the change settles: the layout, the scale and the place it was moved to.
+moved() { [[ -f $ini ]] && grep -qx 'scale = 1' "$ini" && grep -q '^x = ' "$ini"; }
+until_ok 10 moved || fail "settings: no file written"
 grep -qx 'layout = side' "$ini" || fail "settings: no layout in the file"
 grep -qx 'scale = 1' "$ini" && grep -qx 'width = 720' "$ini" && grep -qx 'height = 248' "$ini" ||
   fail "settings: no scale and size in the file"
@@ -140,30 +140,30 @@ finish options
 # Fullscreen is kept too.
 start fullscreen
 keys F11
-sleep 1
+until_ok 10 grep -qx 'fullscreen = yes' "$ini" || fail "fullscreen: not written"
 finish fullscreen
 grep -qx 'fullscreen = yes' "$ini" || fail "fullscreen: not kept"
 start fullscreen-again
 size=$(geometry | awk '{ print $3 "x" $4 }')
 [[ $size == 1600x1200 ]] || fail "fullscreen: opens at $size"
 keys F11
-sleep 1
+until_ok 10 eval '! grep -qx "fullscreen = yes" "$ini"' || fail "fullscreen: not written as left"
 finish fullscreen-again
 
 # A bad line: one line on standard error naming it, the defaults, and the file left alone.
 printf '[window]\nlayout = side\nscale = 99\n' >"$ini"
 start bad
-[[ $(cat bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
-  fail "bad: '$(cat bad.err)'"
+[[ $(said bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
+  fail "bad: '$(said bad.err)'"
 size=$(geometry | awk '{ print $3 "x" $4 }')
 [[ $size == 800x976 ]] || fail "bad: window $size, not the default 800x976"
 keys F9
-sleep 1
+sleep 1 # twice the time a change takes to settle and be written, were it written
 finish bad
 [[ $(cat "$ini") == $'[window]\nlayout = side\nscale = 99' ]] || fail "bad: the file was changed"
 # --keys reports it the same way and prints the defaults.
 "$pocketbf" --keys >keys.txt 2>keys.err || fail "--keys: status $?"
-[[ $(cat keys.err) == "$(cat bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
+[[ $(cat keys.err) == "$(said bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
 
 # A key moved in the file: --keys prints it, and the window takes it.
 printf '[keys]\nA = J\nlayout = F10\n' >"$ini"
@@ -171,8 +171,9 @@ printf '[keys]\nA = J\nlayout = F10\n' >"$ini"
 grep -qx 'A = J' keys.txt && grep -qx 'layout = F10' keys.txt && grep -qx 'B = S' keys.txt ||
   fail "--keys: $(cat keys.txt)"
 start moved
-keys Return j a
-keys F10
+keys Return j a F10
+size_is() { [[ $(geometry | awk '{ print $3 "x" $4 }') == "$1" ]]; }
+until_ok 10 size_is 1440x496 || true # checked below
 size=$(geometry | awk '{ print $3 "x" $4 }')
 finish moved
 [[ $(grep -cE '^A( \*[0-9]+)?$' moved.script) -eq 1 ]] || fail "moved: J is not A (or A still is)"
