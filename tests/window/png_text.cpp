@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/cp437.h"
+#include "hosts/base/utf8.h"
 #include "hosts/render/glyphs.h"
 #include "hosts/render/render.h"
-#include "platform/cp437.h"
-#include "platform/utf8.h"
 
 namespace {
 
