@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,14 +105,15 @@ std::vector<Seen> runSession(const std::string& code, std::vector<FakeHost::Even
     lastRun = LastRun{};
     fake = FakeHost{};
     std::vector<Seen> seen;
+    std::vector<FakeHost::Event> looking;
     for (int64_t at : looks)
-        events.push_back({at, [&seen] { seen.push_back(see()); }});
-    std::stable_sort(
-        events.begin(), events.end(),
-        [](const FakeHost::Event& a, const FakeHost::Event& b) { return a.at < b.at; });
-    for (FakeHost::Event& event : events)
+        looking.push_back({at, [&seen] { seen.push_back(see()); }});
+    // Both in order of time: merged, an event before a look at the same time.
+    std::merge(events.begin(), events.end(), looking.begin(), looking.end(),
+               std::back_inserter(fake.events),
+               [](const FakeHost::Event& a, const FakeHost::Event& b) { return a.at < b.at; });
+    for (FakeHost::Event& event : fake.events)
         event.at *= MS;
-    fake.events = std::move(events);
     SessionSettings settings;
     settings.code = code;
     std::string message;
