@@ -106,6 +106,7 @@ std::vector<Seen> runSession(const std::string& code, std::vector<FakeHost::Even
     fake = FakeHost{};
     std::vector<Seen> seen;
     std::vector<FakeHost::Event> looking;
+    looking.reserve(looks.size());
     for (int64_t at : looks)
         looking.push_back({at, [&seen] { seen.push_back(see()); }});
     // Both in order of time: merged, an event before a look at the same time.
