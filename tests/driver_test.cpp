@@ -65,7 +65,7 @@ void waitForEvents(int64_t until) {
 }
 
 bool present(void) {
-    std::string status = driverStatusLine(200, DriverKeys());
+    std::string status = driverStatusLine(200, driverDefaultKeys(KeyHost::Window));
     const Screen top = consoleScreen(GFX_TOP), bottom = consoleScreen(GFX_BOTTOM);
     bool changed = status != fake.status || memcmp(&top, &fake.shown[0], sizeof top) != 0 ||
                    memcmp(&bottom, &fake.shown[1], sizeof bottom) != 0;

@@ -74,10 +74,10 @@ std::string driverKeepCode(void);
 
 // The keys the status line names.
 struct DriverKeys {
-    std::string stop = "Esc"; // stops a run
-    std::string keys = "F1";  // lists the keys; empty: none to name
-    std::string goOn = "F5";  // goes on after a pause
-    std::string step = "F6";
+    std::string stop; // stops a run
+    std::string keys; // lists the keys; empty: none to name
+    std::string goOn; // goes on after a pause
+    std::string step;
 };
 
 // The keys a host has for them by default (the first of each, Escape as "Esc").

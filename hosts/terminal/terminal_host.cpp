@@ -7,11 +7,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 #include <string>
 #include <vector>
 
+#include "hosts/base/clock.h"
 #include "hosts/base/key_table.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
@@ -61,12 +61,6 @@ struct Terminal {
 
 Terminal term;
 
-long long now(void) {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
 // The screens' cells and the row where the current console writes.
 ScreenView screenView(void) {
     ScreenView view{{&sessionScreen(GFX_TOP), &sessionScreen(GFX_BOTTOM)}};
@@ -92,8 +86,11 @@ void relayout(void) {
 
 // The status line's words: the run, the code used, a paste. The keys follow on the line itself.
 std::u32string statusWords(int width) {
-    DriverKeys keys = driverDefaultKeys(KeyHost::Terminal);
-    keys.keys.clear();
+    static const DriverKeys keys = [] {
+        DriverKeys named = driverDefaultKeys(KeyHost::Terminal);
+        named.keys.clear();
+        return named;
+    }();
     return utf8Widen(driverStatusLine(width, keys));
 }
 
@@ -243,14 +240,14 @@ bool readInput(long long timeoutNs) {
     ssize_t n = ttyRead(bytes, sizeof bytes, timeoutNs); // -1: gone, which asks for a close
     if (n <= 0) return false;
     term.input.append(bytes, (size_t)n);
-    term.inputSince = now();
+    term.inputSince = clockNow();
     decodeInput(false);
     return true;
 }
 
 // A cut-off escape sequence that nothing has followed for a while is all there is: an Escape.
 void decodeStaleInput(void) {
-    if (!term.input.empty() && now() - term.inputSince >= LONE_ESCAPE_NS) decodeInput(true);
+    if (!term.input.empty() && clockNow() - term.inputSince >= LONE_ESCAPE_NS) decodeInput(true);
 }
 
 // After the terminal had its own modes (suspension, a stop): everything again.
@@ -282,9 +279,9 @@ void handleSignals(void) {
 // Asks what the terminal can do and waits for the answers, which end with the device attributes.
 void queryTerminal(void) {
     ttyWrite(QUERIES, sizeof QUERIES - 1);
-    long long deadline = now() + QUERY_ANSWER_NS;
+    long long deadline = clockNow() + QUERY_ANSWER_NS;
     while (!term.deviceReady && !ttyCloseRequested()) {
-        long long left = deadline - now();
+        long long left = deadline - clockNow();
         if (left <= 0) break;
         readInput(left);
     }
@@ -309,22 +306,14 @@ void waitForEvents(int64_t until) {
     handleSignals();
     if (term.suspendPending) return suspend();
     if (ttyCloseRequested()) return;
-    long long left = until == DRIVER_NO_END ? TTY_WAIT_FOREVER : until - now();
+    long long left = until == DRIVER_NO_END ? TTY_WAIT_FOREVER : until - clockNow();
     if (!term.input.empty()) {
-        long long escapeLeft = term.inputSince + LONE_ESCAPE_NS - now();
+        long long escapeLeft = term.inputSince + LONE_ESCAPE_NS - clockNow();
         if (escapeLeft < left) left = escapeLeft > 0 ? escapeLeft : 0;
     }
     if (!readInput(left)) decodeStaleInput();
     handleSignals();
     if (term.suspendPending) suspend();
-}
-
-int64_t clockNow(void) {
-    return now();
-}
-
-bool presentChanges(void) {
-    return present();
 }
 
 bool notHidden(void) {
@@ -335,8 +324,8 @@ bool closeAsked(void) {
     return ttyCloseRequested();
 }
 
-const DriverHost terminalHost = {clockNow,       takeEvents, waitForEvents,
-                                 presentChanges, notHidden,  closeAsked};
+const DriverHost terminalHost = {clockNow, takeEvents, waitForEvents,
+                                 present,  notHidden,  closeAsked};
 
 // What ends the process: 128 and the number of the signal that asked for the close, else the
 // system's own status.

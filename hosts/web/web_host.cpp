@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/clock.h"
 #include "hosts/base/inspector.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/text_file.h"
@@ -141,10 +142,6 @@ bool show(void) {
     pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
              picture.bottom.c_str(), picture.status.c_str(), (int)layout, (double)++picture.shown);
     return true;
-}
-
-int64_t clockNow(void) {
-    return (int64_t)(emscripten_get_now() * 1e6);
 }
 
 // The page takes its events when the program gives it its turn: at most once in a frame's time,

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
+#include "hosts/base/clock.h"
 #include "hosts/base/words.h"
-#include "hosts/window/window_clock.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "hosts/base/clock.h"
 #include "hosts/base/inspector.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
@@ -20,7 +21,6 @@
 #include "hosts/window/legend.h"
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings_keeper.h"
-#include "hosts/window/window_clock.h"
 #include "hosts/window/window_close.h"
 #include "hosts/window/window_input.h"
 #include "hosts/window/x11_fixes.h"

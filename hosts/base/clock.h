@@ -1,4 +1,4 @@
-// The window's clock: the system's monotonic time in nanoseconds, and a sleep until a time on it.
+// The hosts' clock: the system's monotonic time in nanoseconds, and a sleep until a time on it.
 #pragma once
 
 #include <stdint.h>

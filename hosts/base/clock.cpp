@@ -1,4 +1,4 @@
-#include "hosts/window/window_clock.h"
+#include "hosts/base/clock.h"
 
 #include <errno.h>
 #include <time.h>
