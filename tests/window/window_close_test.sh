@@ -13,7 +13,7 @@ png_text=$(realpath "$3")
 keeper=$(realpath "$4")
 fail() {
   echo "FAIL: $*"
-  [[ -s err ]] && { echo "--- standard error"; grep -v '^pocketbf: screenshot ' err; }
+  show_printed err
   [[ -s recording.script ]] && { echo "--- the recording's end"; tail -n 5 recording.script; }
   exit 1
 }
@@ -105,8 +105,7 @@ for case in "${cases[@]}"; do
   [[ $got == "$status" ]] || fail "$name: status $got, expected $status"
   expected=
   [[ $said == - ]] || expected=$(tr '|' '\n' <<<"$said" | sed 's/^/pocketbf: /')
-  # What the close printed: the screenshots that the waits took are left out.
-  [[ $(grep -v '^pocketbf: screenshot ' err) == "$expected" ]] || fail "$name: standard error is not: $expected"
+  [[ $(printed err) == "$expected" ]] || fail "$name: standard error is not: $expected"
   [[ $record == file ]] || continue
   [[ $(tail -n 1 recording.script) == close ]] || fail "$name: the recording does not end with close"
   if [[ $where == run ]]; then

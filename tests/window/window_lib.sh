@@ -16,6 +16,17 @@ export XDG_STATE_HOME=$work/state # the sessions are kept here, not in the user'
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# printed FILE: what the program printed there, the screenshots that the waits took left out.
+printed() { grep -v '^pocketbf: screenshot ' "$1" || true; }
+# show_printed FILE...: for a failure's report, each of them that has anything in it, headed.
+show_printed() {
+  local file
+  for file in "$@"; do
+    [[ -s $file ]] && { echo "--- $file"; printed "$file"; }
+  done
+  return 0
+}
+
 # until_ok SECONDS COMMAND...: runs COMMAND every 20 ms until it succeeds; false once SECONDS have
 # passed without.
 until_ok() {

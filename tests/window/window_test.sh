@@ -14,7 +14,7 @@ png_text=$(realpath "$4")
 keeper=$(realpath "$5")
 fail() {
   echo "FAIL: $*"
-  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; grep -v '^pocketbf: screenshot ' "$f"; }; done
+  show_printed *.err
   exit 1
 }
 source "$(dirname "$0")/window_lib.sh"

@@ -10,7 +10,7 @@ png_text=$(realpath "$2")
 keeper=$(realpath "$3")
 fail() {
   echo "FAIL: $*"
-  [[ -s ${err:-} ]] && { echo "--- standard error"; grep -v '^pocketbf: screenshot ' "$err"; }
+  show_printed "${err:-}"
   exit 1
 }
 source "$(dirname "$0")/window_lib.sh"

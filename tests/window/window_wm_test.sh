@@ -10,7 +10,7 @@ png_text=$(realpath "$2")
 keeper=$(realpath "$3")
 fail() {
   echo "FAIL: $*"
-  for f in *.err; do [[ -s $f ]] && { echo "--- $f"; grep -v '^pocketbf: screenshot ' "$f"; }; done
+  show_printed *.err
   [[ -f $ini ]] && { echo "--- $ini"; cat "$ini"; }
   exit 1
 }
@@ -51,7 +51,6 @@ finish() {
   [[ $status -eq 143 ]] || fail "$1: status $status"
 }
 keys() { xdotool key --window "$win" --delay 80 "$@"; }
-said() { grep -v '^pocketbf: screenshot ' "$1"; } # what the program printed, the waits' shots aside
 # The window inside its frame: X Y WIDTH HEIGHT, then the frame's LEFT RIGHT TOP BOTTOM.
 geometry() {
   local info extents
@@ -74,8 +73,8 @@ start large --scale 3
 size=$(geometry | awk '{ print $3 "x" $4 }')
 [[ $size == 800x976 ]] || fail "--scale 3: window $size, expected 800x976"
 on_display || fail "--scale 3: the window is not wholly on the display: $(geometry)"
-[[ $(said large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
-  fail "--scale 3: notice '$(said large.err)'"
+[[ $(printed large.err) == "pocketbf: scale 3 does not fit the display: the window opens at scale 2" ]] ||
+  fail "--scale 3: notice '$(printed large.err)'"
 # The window's icon: the program's own, 64 pixels square, its corners clear.
 icon=$(xprop -id "$win" -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/.*= //')
 [[ $icon == "64, 64, 0, "* ]] || fail "icon: $(head -c 80 <<<"$icon")"
@@ -153,8 +152,8 @@ finish fullscreen-again
 # A bad line: one line on standard error naming it, the defaults, and the file left alone.
 printf '[window]\nlayout = side\nscale = 99\n' >"$ini"
 start bad
-[[ $(said bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
-  fail "bad: '$(said bad.err)'"
+[[ $(printed bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
+  fail "bad: '$(printed bad.err)'"
 size=$(geometry | awk '{ print $3 "x" $4 }')
 [[ $size == 800x976 ]] || fail "bad: window $size, not the default 800x976"
 keys F9
@@ -163,7 +162,7 @@ finish bad
 [[ $(cat "$ini") == $'[window]\nlayout = side\nscale = 99' ]] || fail "bad: the file was changed"
 # --keys reports it the same way and prints the defaults.
 "$pocketbf" --keys >keys.txt 2>keys.err || fail "--keys: status $?"
-[[ $(cat keys.err) == "$(said bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
+[[ $(cat keys.err) == "$(printed bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
 
 # A key moved in the file: --keys prints it, and the window takes it.
 printf '[keys]\nA = J\nlayout = F10\n' >"$ini"
