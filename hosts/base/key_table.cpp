@@ -269,8 +269,8 @@ uint32_t defaultKeyButtons(KeyHost host, const std::string& key) {
     return buttons;
 }
 
-std::string pageKeyLabel(const std::string& code) {
-    std::string modifiers, key = code;
+std::string keyTakeModifiers(std::string& key) {
+    std::string modifiers;
     for (bool more = true; more;) {
         more = false;
         for (const char* prefix : modifierPrefixes)
@@ -280,6 +280,11 @@ std::string pageKeyLabel(const std::string& code) {
                 more = true;
             }
     }
+    return modifiers;
+}
+
+std::string pageKeyLabel(const std::string& code) {
+    std::string key = code, modifiers = keyTakeModifiers(key);
     for (const CodeLabel& label : codeLabels)
         if (key == label.code) return modifiers + label.label;
     if (startsWith(key, "Key") || startsWith(key, "Digit"))

@@ -68,6 +68,10 @@ std::vector<std::string> keyList(const char* keys);
 HostCommand defaultKeyCommand(KeyHost host, const std::string& key);
 uint32_t defaultKeyButtons(KeyHost host, const std::string& key);
 
+// Takes the modifiers that a key of the table starts with off it ("Ctrl+Shift+KeyC" leaves "KeyC")
+// and returns them as written ("Ctrl+Shift+"); a key is never all modifier.
+std::string keyTakeModifiers(std::string& key);
+
 // A page key as people read it: KeyA as A, ArrowUp as Up, Escape as Esc.
 std::string pageKeyLabel(const std::string& code);
 

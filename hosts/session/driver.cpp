@@ -209,9 +209,8 @@ std::string driverKeepCode(void) {
 
 DriverKeys driverDefaultKeys(KeyHost which) {
     auto first = [which](HostCommand command) {
-        std::string keys = defaultKeysText(*keyRowOf(command), which);
-        keys = keys.substr(0, keys.find(", "));
-        return keys == "Escape" ? std::string("Esc") : keys;
+        std::string key = keyList(defaultKeysText(*keyRowOf(command), which).c_str()).front();
+        return key == "Escape" ? std::string("Esc") : key;
     };
     DriverKeys keys;
     keys.stop = first(HostCommand::Stop);

@@ -1,7 +1,5 @@
 #include "hosts/web/web_keys.h"
 
-#include <string.h>
-
 #include <string>
 
 #include "platform/handheld.h"
@@ -18,17 +16,10 @@ const Modifier modifiers[] = {{"Ctrl+", WEB_CTRL}, {"Alt+", WEB_ALT}, {"Shift+",
 
 // A page key of the key table ("Ctrl+Shift+KeyC"): the modifiers it needs, and its code.
 int chordMods(std::string& key) {
+    std::string prefixes = keyTakeModifiers(key);
     int mods = 0;
-    for (bool more = true; more;) {
-        more = false;
-        for (const Modifier& modifier : modifiers)
-            if (key.size() > strlen(modifier.prefix) &&
-                !key.compare(0, strlen(modifier.prefix), modifier.prefix)) {
-                mods |= modifier.mods;
-                key.erase(0, strlen(modifier.prefix));
-                more = true;
-            }
-    }
+    for (const Modifier& modifier : modifiers)
+        if (prefixes.find(modifier.prefix) != std::string::npos) mods |= modifier.mods;
     return mods;
 }
 
