@@ -63,7 +63,9 @@ void waitWhilePaused(void) {
 }
 
 // While a paste types, frames go as fast as they can, and one in each 60th of a second shows.
+// Such a frame waits for nothing, so it takes the events itself (the stop key ends a paste).
 void fastForward(void) {
+    host->takeEvents();
     int64_t now = host->now();
     if (now - lastFastPresent >= DRIVER_FRAME) {
         lastFastPresent = now;
@@ -110,14 +112,15 @@ int driverRun(const DriverHost& chosen, const SessionSettings& settings) {
     return sessionRun(driverDevice, settings);
 }
 
+// The events come in while the frames wait (or, fast-forwarded, at their end): a frame sees what
+// came before it began, so a key that changes the screen is through before what follows it is
+// taken in, and a paste right after it goes where it leads.
 u32 driverSampleButtons(void) {
-    host->takeEvents();
     inputTakeStop(); // the stop key stops runs only; pressed between runs it does nothing
     return inputFrameButtons();
 }
 
 bool driverMayGoOn(void) {
-    host->takeEvents();
     waitWhileHidden();
     return !closing();
 }
