@@ -33,6 +33,7 @@ struct FakeDevice {
     int progressCalls = 0;
     SystemScreen up = SYSTEM_SCREEN_MENU; // when the last frame ended
     bool pasteTypes = false;              // and whether a paste would type then
+    Screen lastShown[2];                  // the screens shown as the system ended
 };
 
 FakeDevice fake;
@@ -52,10 +53,14 @@ uint64_t endFrame(void) {
     fake.firstShown[GFX_BOTTOM] = consoleScreen(GFX_BOTTOM);
     return 0;
 }
+// Runs go on until the close, as the hosts' do.
 RunCheck checkRun(void) {
-    return RunCheck::GoOn;
+    return mayGoOn() ? RunCheck::GoOn : RunCheck::Close;
 }
-void end(void) {}
+void end(void) {
+    fake.lastShown[GFX_TOP] = consoleScreen(GFX_TOP);
+    fake.lastShown[GFX_BOTTOM] = consoleScreen(GFX_BOTTOM);
+}
 
 const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
@@ -76,6 +81,17 @@ void runSession(std::vector<u32> live, const Script* resume, const char* record 
     FILE* realStdout = stdout; // the session routes standard output to the consoles
     sessionEnd(sessionRun(device, settings));
     stdout = realStdout;
+}
+
+std::string readWhole(const char* path) {
+    std::string text;
+    FILE* file = fopen(path, "r");
+    if (!file) return text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
 }
 
 bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
@@ -147,13 +163,7 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
     ASSERT_GE(fd, 0);
     close(fd);
     runSession({KEY_B, 0, KEY_B}, &script, path, resumed + "close\nB\n");
-    FILE* file = fopen(path, "r");
-    ASSERT_TRUE(file);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;)
-        text.append(buffer, n);
-    fclose(file);
+    std::string text = readWhole(path);
     unlink(path);
     EXPECT_EQ(text.find(resumed), text.find('\n') + 1) << text; // after the header
     Script recorded = parseScript(text);
@@ -165,6 +175,35 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
     EXPECT_EQ(got, expected) << text;
     ASSERT_EQ(recorded.stops.size(), 1u) << text;
     EXPECT_EQ(recorded.stops[0], script.stops[0]);
+}
+
+// Closed in the menu with Run Code in Fullscreen highlighted, the system runs the code once as it
+// closes. That run is stopped at its first poll and noted after the last frame, so that the
+// recording replays to its end with no step limit and to the screens shown last.
+TEST(SessionRecording, NotesTheRunAtClose) {
+    char path[] = "/tmp/pocketbf-session-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    // +[] in the split editor, Start for the menu, the highlight down twice, then the close.
+    runSession({KEY_A, 0, KEY_A, 0, KEY_LEFT, 0, KEY_RIGHT, 0, KEY_START, 0, KEY_DOWN, 0, KEY_DOWN},
+               nullptr, path);
+    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
+    std::string text = readWhole(path);
+    unlink(path);
+    std::string ending = "# frame 13: the program was closed during a run\nstop " +
+                         std::to_string(systemView().runCommands) + "\nclose\n";
+    ASSERT_GE(text.size(), ending.size());
+    ASSERT_EQ(text.substr(text.size() - ending.size()), ending) << text;
+    Screen shown[2] = {fake.lastShown[GFX_TOP], fake.lastShown[GFX_BOTTOM]};
+    Script script = parseScript(text);
+    programReset();
+    lastRun = LastRun{};
+    FILE* realStdout = stdout;
+    headlessRun(script, HeadlessSettings{});
+    stdout = realStdout;
+    Screen replayed[2] = {consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM)};
+    EXPECT_TRUE(sameScreens(replayed, shown));
 }
 
 } // namespace

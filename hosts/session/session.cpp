@@ -39,6 +39,7 @@ std::string sessionNotice_; // why the session's own file could not be made
 std::string sessionPath;    // the session's own file; empty: none
 bool buttonsHeld = false;   // a button was held in a frame of the session (or it resumed one)
 bool stoppedByUser = false; // the last run was stopped with the stop key
+bool closing = false;       // the system was told to close: a run now is the run at close
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -99,7 +100,7 @@ bool mainLoop(void) {
     if (!frame.asked) {
         frame.goOn = resume.active ? !resume.closeAsked : device->mayGoOn();
         frame.asked = true;
-        if (!frame.goOn) recorderClose();
+        if (!frame.goOn) closing = true;
     }
     return frame.goOn;
 }
@@ -146,7 +147,7 @@ void waitForVBlank(void) {
         frame = Frame{};
         return endResumedFrame(stopped);
     }
-    recorderEndFrame(frame.sampled ? frame.buttons : 0);
+    if (!closing) recorderEndFrame(frame.sampled ? frame.buttons : 0);
     frame = Frame{};
     if (stopped) recorderStop(systemView().runCommands);
     recordIdleFrames(device->endFrame());
@@ -179,10 +180,15 @@ bool runPoll(void) {
         frame.polled = true;
         return replayPoll();
     }
-    // A run may never end: its frame goes into the recording before it goes on.
-    if (!frame.polled) recorderWriteFrame(frame.buttons);
+    // A run may never end: its frame goes into the recording before it goes on. The run at close
+    // has no frame of its own: it belongs to the last one, and its replay takes that frame's stop.
+    if (!frame.polled && !closing) recorderWriteFrame(frame.buttons);
     frame.polled = true;
-    switch (device->checkRun()) {
+    RunCheck check = device->checkRun();
+    // The run at close is stopped at its first poll, whatever the host says: a replay of it can
+    // only end at a stop.
+    if (closing) check = RunCheck::Close;
+    switch (check) {
     case RunCheck::GoOn: return true;
     case RunCheck::Stop:
         recorderNote("the user stopped a run with Escape");
@@ -196,9 +202,11 @@ bool runPoll(void) {
     return true;
 }
 
+// A run at close that was stopped gets its `stop` after the last frame, before the close.
 void exitSystem(void) {
-    device->end();
+    if (frame.stopped && !resume.active) recorderStop(systemView().runCommands);
     recorderClose();
+    device->end();
 }
 
 const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
@@ -284,6 +292,7 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
     frame = Frame{};
     resume = Resume{};
     stoppedByUser = false;
+    closing = false;
     if (const Script* script = chosenSettings.resume) {
         resume.end = scriptEndFrame(*script);
         resume.active = resume.end > 0;

@@ -4,6 +4,9 @@
 // ends: it must show the screens and the state of the recording's end, and its own recording must
 // begin with the recording's lines. An odd input's last byte plans the long runs, as the system
 // target's does: which polls stop the run (as Escape does) and whether a stop closes the program.
+// The highest step limit stands for none: then some poll of every run stops it, as a user stops
+// a run that never ends, and the recording alone must end each run of its replay, the run that
+// the system starts as it closes among them.
 #include <stdlib.h>
 #include <sys/mman.h>
 
@@ -66,7 +69,10 @@ RunCheck checkRun(void) {
     if (!pollPlanStops(plan)) return RunCheck::GoOn;
     return plan.closing ? RunCheck::Close : RunCheck::Stop;
 }
-void end(void) {}
+void end(void) {
+    dumpScreens(sessionDumps, "exit");
+}
+void noEnd(void) {}
 
 const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
@@ -94,10 +100,12 @@ std::string recordSession(void) {
     return dumps;
 }
 
-std::string replay(Script& script) {
+// The headless replay's dumps at the dumped frames, and of the end where `exitToo`.
+std::string replay(Script& script, bool exitToo) {
     char* bytes = nullptr;
     size_t length = 0;
     HeadlessSettings settings;
+    settings.dumpExit = exitToo;
     settings.stepLimit = input.stepLimit;
     settings.out = open_memstream(&bytes, &length);
     script.reports.clear();
@@ -136,7 +144,7 @@ RunCheck goOn(void) {
     return RunCheck::GoOn;
 }
 
-const SessionDevice resumingDevice = {noButtons, resumedMayGoOn, resumedEndFrame, goOn, end};
+const SessionDevice resumingDevice = {noButtons, resumedMayGoOn, resumedEndFrame, goOn, noEnd};
 
 // The file a resumed session records into.
 const std::string& resumedRecordingPath(void) {
@@ -149,7 +157,7 @@ void checkResume(const std::string& text, Script& script) {
     if (end == 0) return; // nothing to replay
     // The headless replay's screens and state at the end of the recording's last frame.
     dumpedFrames = {end - 1};
-    std::string expected = replay(script);
+    std::string expected = replay(script, false);
     resumedLabel = "frame " + std::to_string(end - 1);
     SessionSettings settings;
     settings.stepLimit = input.stepLimit;
@@ -175,6 +183,10 @@ void checkResume(const std::string& text, Script& script) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input = frameInputRead(data, size);
     plan = frameInputPollPlan(input);
+    if (size >= FRAME_INPUT_HEADER && data[0] == 0xFF && data[1] == 0xFF) {
+        input.stepLimit = 0;
+        if ((plan.bits & 0xF) == 0) plan.bits |= 1;
+    }
     frame = 0;
     dumpedFrames.clear();
     std::string recorded = recordSession();
@@ -191,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             check(scriptFramesButtons(script, frames, offset) == 0 ||
                       scriptFramesButtons(script, frames, offset) == frameInputButtons(input, at),
                   "its frames hold the buttons of the session");
-    check(replay(script) == recorded, "the replay shows the same screens");
+    check(replay(script, true) == recorded, "the replay shows the same screens, to the end");
     checkResume(text, script);
     return 0;
 }

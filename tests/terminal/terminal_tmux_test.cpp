@@ -448,6 +448,34 @@ TEST(TerminalTmux, RecordingStopsRunsStoppedByEscapeAndByAClose) {
     EXPECT_EQ(stops, 2u) << script;
 }
 
+// Closed in the menu with Run Code in Fullscreen highlighted, the program runs the code once as it
+// closes; the recording notes that run's stop after the last frame, so its replay ends with no
+// step limit, on the fullscreen run the terminal drew last.
+TEST(TerminalTmux, RecordingStopsTheRunAtClose) {
+    Session session("record-close-run", 120, 40, "--record DIR/session.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+[]m");
+    session.keys("Down Down");
+    ASSERT_TRUE(session.waitForText(U"> Run Code in Fullscreen"));
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 130);
+    std::string script = readFile(session.dir + "/session.script");
+    const std::string ending = "the program was closed during a run\nstop ";
+    size_t stop = script.rfind(ending);
+    ASSERT_NE(stop, std::string::npos) << script;
+    std::string stopLine = script.substr(stop + ending.size() - 5);
+    EXPECT_EQ(stopLine.substr(stopLine.find('\n')), "\nclose\n") << script;
+    std::string replay = runOutput("timeout 20 " + std::string(POCKETBF) + " --script " +
+                                   session.dir + "/session.script --dump-exit; echo status=$?");
+    std::string expected =
+        runOutput("printf " + quote("A\n-\ntype +[]\nSTART\n-\nCDOWN\n-\nCDOWN\n" + stopLine) +
+                  " | " + POCKETBF + " --dump-exit --script -; echo status=$?");
+    EXPECT_NE(expected.find("Running Code :"), std::string::npos) << expected;
+    EXPECT_EQ(replay.substr(replay.rfind("=== exit top")),
+              expected.substr(expected.rfind("=== exit top")));
+}
+
 TEST(TerminalHost, NeedsATerminal) {
     std::string output =
         runOutput(std::string(POCKETBF) + " --terminal </dev/null 2>&1; echo status=$?");

@@ -31,7 +31,8 @@ ms() { now_ms; }
 
 full="cannot write '/dev/full': No space left on device"
 # where: the menu; an editor, with two commands typed; the window hidden (the program suspended);
-#   a run of +[], which never ends.
+#   a run of +[], which never ends; the menu with Run Code in Fullscreen highlighted over +[], which
+#   the system runs as it closes.
 # how: a signal; the close button; xdotool windowclose (the window destroyed); the X server
 #   killed; the X server stopped (SIGSTOP), then SIGTERM.
 # record: to a file, or to /dev/full, where every write fails.
@@ -43,6 +44,8 @@ cases=(
   "run    HUP          file 129 -"
   "run    TERM         file 143 -"
   "run    close-button file 0   -"
+  "menu-run TERM       file 143 -"
+  "menu-run close-button file 0 -"
   "editor windowclose  file 129 the display went away"
   "hidden windowclose  file 129 the display went away"
   "run    windowclose  file 129 the display went away"
@@ -74,6 +77,10 @@ for case in "${cases[@]}"; do
     keys Return && typed '+[]' && until_shown '3/999' && keys w
     until_title 'pocketbf — running, Esc stops'
     kill -0 "$pid" 2>/dev/null || fail "$name: the run ended by itself"
+    ;;
+  menu-run)
+    keys Return && typed '+[]' && until_shown '3/999'
+    keys m Down Down && until_shown '> Run Code in Fullscreen'
     ;;
   esac
   rm -f pocketbf-*.png
@@ -108,7 +115,7 @@ for case in "${cases[@]}"; do
   [[ $(printed err) == "$expected" ]] || fail "$name: standard error is not: $expected"
   [[ $record == file ]] || continue
   [[ $(tail -n 1 recording.script) == close ]] || fail "$name: the recording does not end with close"
-  if [[ $where == run ]]; then
+  if [[ $where == run || $where == menu-run ]]; then
     ending=$(tail -n 3 recording.script | sed 's/[0-9][0-9]*/N/g')
     [[ $ending == $'# frame N: the program was closed during a run\nstop N\nclose' ]] ||
       fail "$name: the closed run is not in the recording"
@@ -116,7 +123,10 @@ for case in "${cases[@]}"; do
   if [[ $where == editor ]]; then
     grep -q '^A$' recording.script || fail "$name: the taps are not in the recording"
   fi
-  timeout 20 "$pocketbf" --script recording.script >/dev/null ||
+  timeout 20 "$pocketbf" --script recording.script --dump-exit >replay ||
     fail "$name: the replay does not end where the session closed"
+  if [[ $where == menu-run ]]; then
+    grep -qF 'Running Code :' replay || fail "$name: the replay does not end in the run at close"
+  fi
 done
 echo "window closing tests passed"
