@@ -174,24 +174,53 @@ TEST(Driver, UntilOutputHoldsTheRunWhenItsOutputShows) {
     EXPECT_EQ(seen[2].commands, seen[1].commands);
 }
 
-// Paused, a run steps through its last command; the frame after its end is held as well, and a
-// button pressed meanwhile waits for the next step.
-TEST(Driver, APauseLastsAcrossTheEndOfARun) {
-    std::vector<Seen> seen =
+// A pause belongs to its run: stepped through its last command, or stopped, the run ends and so
+// does the pause; the frames after it go on, and a button pressed then goes through at once.
+TEST(Driver, APauseEndsWithItsRun) {
+    std::vector<Seen> stepped =
         runSession("+++",
                    {tap(100, KEY_A), timeKey(400, TimeKey::Pause), tap(500, KEY_R),
                     timeKey(600, TimeKey::Step), timeKey(700, TimeKey::Step),
-                    timeKey(800, TimeKey::Step), timeKey(900, TimeKey::Step), tap(1000, KEY_L),
-                    timeKey(2000, TimeKey::Step), timeKey(2100, TimeKey::Step)},
-                   {650, 1500, 2500});
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_TRUE(seen[0].running);
-    EXPECT_EQ(seen[0].commands, 1u);
-    EXPECT_FALSE(seen[1].running);
-    EXPECT_EQ(seen[1].commands, 3u);
-    EXPECT_NE(seen[1].status.find("F5 goes on"), std::string::npos) << seen[1].status;
-    EXPECT_NE(seen[1].status.find("3/999"), std::string::npos) << seen[1].status; // L waits
-    EXPECT_NE(seen[2].status.find("2/999"), std::string::npos) << seen[2].status;
+                    timeKey(800, TimeKey::Step), tap(1000, KEY_L)},
+                   {650, 1500});
+    ASSERT_EQ(stepped.size(), 2u);
+    EXPECT_TRUE(stepped[0].running);
+    EXPECT_EQ(stepped[0].commands, 1u);
+    EXPECT_FALSE(stepped[1].running);
+    EXPECT_EQ(stepped[1].commands, 3u);
+    EXPECT_EQ(stepped[1].status.find("paused"), std::string::npos) << stepped[1].status;
+    EXPECT_EQ(stepped[1].status.find("F5 goes on"), std::string::npos) << stepped[1].status;
+    EXPECT_NE(stepped[1].status.find("2/999"), std::string::npos) << stepped[1].status; // L went
+    std::vector<Seen> stopped = runSession("+[]",
+                                           {tap(100, KEY_A),
+                                            tap(500, KEY_R),
+                                            timeKey(1000, TimeKey::Pause),
+                                            {1500, [] { inputStop(); }},
+                                            tap(2000, KEY_L)},
+                                           {1200, 2500});
+    ASSERT_EQ(stopped.size(), 2u);
+    EXPECT_NE(stopped[0].status.find("paused"), std::string::npos) << stopped[0].status;
+    EXPECT_FALSE(stopped[1].running);
+    EXPECT_EQ(stopped[1].status.find("paused"), std::string::npos) << stopped[1].status;
+    EXPECT_NE(stopped[1].status.find("2/999"), std::string::npos) << stopped[1].status;
+}
+
+// Paused between frames, the status line says so; F7 with no run going on says what it waits
+// for, and that notice is taken off a few seconds later, with no more than a wake-up for it.
+TEST(Driver, ThePauseAndANoticeShowOnTheStatusLine) {
+    std::vector<Seen> seen = runSession("",
+                                        {tap(100, KEY_A),
+                                         timeKey(1000, TimeKey::Pause),
+                                         timeKey(2000, TimeKey::Pause),
+                                         timeKey(3000, TimeKey::UntilOutput),
+                                         {20000, [] {}}},
+                                        {1500, 3100, 7000, 9000});
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].status.rfind("paused · F5 goes on, F6 steps", 0), 0u) << seen[0].status;
+    EXPECT_EQ(seen[1].status.rfind("F7 waits for a run's output", 0), 0u) << seen[1].status;
+    EXPECT_NE(seen[2].status.find("F7 waits"), std::string::npos) << seen[2].status;
+    EXPECT_EQ(seen[3].status.find("F7 waits"), std::string::npos) << seen[3].status;
+    EXPECT_LT(fake.wakeUps, 20);
 }
 
 // A key of time control that wakes an idle session holds the very next frame: R pressed after it

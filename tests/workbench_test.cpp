@@ -58,14 +58,14 @@ TEST(StatusText, SaysWhatTheRunDidAndFitsTheWidth) {
          {State("+[]", 0, 0, SYSTEM_RUN_STOPPED, 65536).view, false, false, 0, true},
          80,
          "ended early after 65,536 commands: stopped by Esc · 3/999 · F1 keys"},
-        {"a bracket on an empty stack, narrow: the key hint goes too",
+        {"a bracket on an empty stack, narrow: the run in its shorter words",
          {State("]", 0, -2, SYSTEM_RUN_STACK_EMPTY, 1).view},
          70,
-         "ended early after 1 command: \"]\" with the loop stack empty · 1/999"},
-        {"the stack full, cut to the width",
+         "1 command, \"]\" with the loop stack empty · 1/999 · F1 keys"},
+        {"the stack full, shortened in the middle to the width",
          {State("[", 0, 100, SYSTEM_RUN_STACK_FULL, 1).view},
-         30,
-         "ended early after 1 command: …"},
+         40,
+         "1 command, …stack full · 1/999 · F1 keys"},
         {"a paste and a resume going on",
          {state.view, false, false, 0, false, 1200, 25},
          100,
@@ -77,6 +77,100 @@ TEST(StatusText, SaysWhatTheRunDidAndFitsTheWidth) {
     EXPECT_EQ(statusCount(999), "999");
     EXPECT_EQ(statusCount(1000), "1,000");
     EXPECT_EQ(statusCount(18446744073709551615u), "18,446,744,073,709,551,615");
+}
+
+// Code points in a row of UTF-8.
+int columnsOf(const std::string& row) {
+    int count = 0;
+    for (unsigned char c : row)
+        if ((c & 0xC0) != 0x80) count++;
+    return count;
+}
+
+// The whole line with notices, time control and a paste: the notice of what the user just did
+// and the run stay longest, a long message is shortened in its middle, the code used and the key
+// hint are never left out, and a second row takes what one row cannot hold.
+TEST(StatusText, KeepsWhatMattersInOneRowOrTwo) {
+    State stopped("+[]", 0, 0, SYSTEM_RUN_STOPPED, 28077949845504u);
+    StatusInput huge{stopped.view};
+    huge.stoppedByUser = true;
+    StatusInput notice{State("+++", 0, -1, SYSTEM_RUN_END, 16).view};
+    notice.notice = "cannot paste '/nonexistent/x.b': No such file or directory";
+    StatusInput paused{stopped.view, true, true, 65536};
+    paused.time = "F5 goes on, F6 steps";
+    StatusInput busy{State("+[]", 0, 0, SYSTEM_RUN_STOPPED, 65536).view};
+    busy.stoppedByUser = true;
+    busy.pasteLeft = 1200;
+    busy.sessionNotice = "recording stopped: cannot write '/dev/full': No space left on device";
+    struct Case {
+        const char* name;
+        const StatusInput& input;
+        int width, rows;
+        std::vector<std::string> text;
+    } cases[] = {
+        {"a huge count, one row",
+         huge,
+         50,
+         1,
+         {"28,077,949,845,5… stopped by Esc · 3/999 · F1 keys"}},
+        {"a huge count, two rows",
+         huge,
+         50,
+         2,
+         {"28,077,949,845,504 commands, stopped by Esc", "3/999 · F1 keys"}},
+        {"room for it all",
+         huge,
+         80,
+         2,
+         {"ended early after 28,077,949,845,504 commands: stopped by Esc · 3/999 · F1 keys"}},
+        {"a notice before the run",
+         notice,
+         50,
+         1,
+         {"cannot paste '/n…le or directory · 3/999 · F1 keys"}},
+        {"a notice and the run",
+         notice,
+         50,
+         2,
+         {"cannot paste '/n…ile or directory · ended after 16", "3/999 · F1 keys"}},
+        {"paused: time control's words go first",
+         paused,
+         50,
+         1,
+         {"paused · 65,536 · Esc stops · 3/999 · F1 keys"}},
+        {"paused, two rows",
+         paused,
+         50,
+         2,
+         {"paused · 65,536 commands · Esc stops", "F5 goes on, F6 steps · 3/999 · F1 keys"}},
+        {"a paste outlasts the session's notice",
+         busy,
+         80,
+         1,
+         {"65,536 commands, stopped by Esc · 3/999 · pasting, 1,200 left · F1 keys"}},
+        {"everything, two rows",
+         busy,
+         120,
+         2,
+         {"recording stopped: cannot write '/dev/full': No space left on device · ended early "
+          "after 65,536 commands: stopped by Esc",
+          "3/999 · pasting, 1,200 left · F1 keys"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusRows(c.input, c.width, c.rows), c.text) << c.name;
+    for (const Case& c : cases)
+        for (int width = 40; width <= 200; width++)
+            for (int rows = 1; rows <= 2; rows++) {
+                std::vector<std::string> text = statusRows(c.input, width, rows);
+                std::string all;
+                for (const std::string& row : text) {
+                    EXPECT_LE(columnsOf(row), width) << c.name << " at " << width;
+                    all += row + "\n";
+                }
+                EXPECT_LE(text.size(), (size_t)rows);
+                EXPECT_NE(all.find("3/999"), std::string::npos) << c.name << " at " << width;
+                EXPECT_NE(all.find("F1 keys"), std::string::npos) << c.name << " at " << width;
+            }
 }
 
 // The inspector shows what the `state` line prints of the same state.

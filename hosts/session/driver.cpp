@@ -17,9 +17,27 @@ std::string codeToPaste;     // --code: pasted into the first editor that shows
 int64_t nextFrame = 0;       // when the next frame begins; 0: a frame from now
 int64_t lastPoll = 0;        // when a long run last took the events and showed the screens
 int64_t lastFastPresent = 0; // when a fast-forwarded frame was last shown
+const int64_t NOTICE_TIME = 5 * DRIVER_SECOND; // how long a notice shows at most
+DriverKeys keysShown;                          // the keys the status line names
+uint64_t noticesSeen = 0;                      // the notices set when the last one was seen
+int64_t noticeSince = 0;                       // when the notice was set
 
 bool closing(void) {
     return host->closeAsked();
+}
+
+// A notice shows for a few seconds from when it was set (or until the next key, which ends it).
+bool noticeShows(void) {
+    if (inputNoticesSet() != noticesSeen) {
+        noticesSeen = inputNoticesSet();
+        noticeSince = host->now();
+    }
+    return !inputNotice().empty() && host->now() - noticeSince < NOTICE_TIME;
+}
+
+// Until when a wait for an event may last: a notice that shows is taken off when its time is up.
+int64_t waitEnd(void) {
+    return noticeShows() ? noticeSince + NOTICE_TIME : DRIVER_NO_END;
 }
 
 // Nothing to do until an event comes: nothing held or queued, the host shown and willing.
@@ -48,7 +66,7 @@ void waitWhileHidden(void) {
 // the recording counts.
 uint64_t sleepUntilEvent(void) {
     int64_t start = host->now();
-    host->waitForEvents(DRIVER_NO_END);
+    host->waitForEvents(waitEnd());
     nextFrame = 0;
     return (uint64_t)((host->now() - start) / DRIVER_FRAME);
 }
@@ -57,7 +75,7 @@ uint64_t sleepUntilEvent(void) {
 void waitWhilePaused(void) {
     while (timeHoldsFrames(timeControl) && !closing()) {
         host->present();
-        host->waitForEvents(DRIVER_NO_END);
+        host->waitForEvents(waitEnd());
     }
     nextFrame = 0;
 }
@@ -89,7 +107,7 @@ void controlRun(void) {
         if (wait == PollWait::None) return;
         host->present();
         if (wait == PollWait::AFrame) return waitForFrame();
-        host->waitForEvents(DRIVER_NO_END);
+        host->waitForEvents(waitEnd());
         if (inputStopPending() || closing()) return;
     }
 }
@@ -103,6 +121,7 @@ void driverStart(const DriverHost& chosen, const SessionSettings& settings) {
     resumePercent = -1;
     codeToPaste = settings.code;
     inputReset();
+    noticesSeen = inputNoticesSet();
     nextFrame = lastFastPresent = 0;
     lastPoll = host->now();
 }
@@ -128,6 +147,7 @@ bool driverMayGoOn(void) {
 uint64_t driverEndFrame(void) {
     resumePercent = -1; // a replay shows no frame: this one is live
     pasteCodeIntoAnEditor();
+    if (runPolls > 0) timeRunEnds(timeControl); // a pause belongs to the run that has ended
     runPolls = 0;
     bool paused = timeControl.paused;
     if (paused) waitWhilePaused();
@@ -188,6 +208,8 @@ bool driverCommand(HostCommand command) {
 }
 
 void driverTimeKey(TimeKey key) {
+    if (key == TimeKey::UntilOutput && runPolls == 0)
+        inputSetNotice(keysShown.untilOutput + " waits for a run's output");
     timeKey(timeControl, key, runPolls > 0);
 }
 
@@ -220,10 +242,12 @@ DriverKeys driverDefaultKeys(KeyHost which) {
     keys.keys = first(HostCommand::Keys);
     keys.goOn = first(HostCommand::Pause);
     keys.step = first(HostCommand::Step);
+    keys.untilOutput = first(HostCommand::UntilOutput);
     return keys;
 }
 
-std::string driverStatusLine(int width, const DriverKeys& keys) {
+std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys& keys) {
+    keysShown = keys;
     StatusInput status{systemView()};
     status.running = runPolls > 0;
     status.paused = timeControl.paused;
@@ -233,6 +257,12 @@ std::string driverStatusLine(int width, const DriverKeys& keys) {
     status.resumePercent = resumePercent;
     status.stopKey = keys.stop.c_str();
     status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
-    return statusLine(statusText(status, width), timeWords(timeControl, keys.goOn, keys.step),
-                      inputNotice(), sessionNotice());
+    status.time = timeWords(timeControl, keys.goOn, keys.step);
+    if (noticeShows()) status.notice = inputNotice();
+    status.sessionNotice = sessionNotice();
+    return statusRows(status, width, rows);
+}
+
+std::string driverStatusLine(int width, const DriverKeys& keys) {
+    return driverStatusRows(width, 1, keys).front();
 }

@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "hosts/base/key_table.h"
 #include "hosts/session/session.h"
@@ -78,11 +79,14 @@ struct DriverKeys {
     std::string keys; // lists the keys; empty: none to name
     std::string goOn; // goes on after a pause
     std::string step;
+    std::string untilOutput; // lets a run go until its output shows
 };
 
 // The keys a host has for them by default (the first of each, Escape as "Esc").
 DriverKeys driverDefaultKeys(KeyHost which);
 
-// The whole status line, at most `width` characters: the run, the code used, a paste or a resume,
-// time control, the notices.
+// The whole status line in at most `rows` rows of `width` characters: the run, the code used, a
+// paste or a resume, time control, the notices (the host's for a few seconds).
+std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys& keys);
+// The same in one row.
 std::string driverStatusLine(int width, const DriverKeys& keys);

@@ -9,10 +9,11 @@ InputQueue queue;
 bool stopDown = false;
 PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
+uint64_t noticesSet = 0; // notices set so far: the same words set again are a new notice
 
 // A word about a paste, where it has one.
 void pasteNotice(const std::string& word) {
-    if (!word.empty()) notice = word;
+    if (!word.empty()) inputSetNotice(word);
 }
 
 } // namespace
@@ -89,4 +90,9 @@ const std::string& inputNotice(void) {
 
 void inputSetNotice(const std::string& text) {
     notice = text;
+    noticesSet++;
+}
+
+uint64_t inputNoticesSet(void) {
+    return noticesSet;
 }

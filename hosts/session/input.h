@@ -42,6 +42,9 @@ bool inputIdle(void);
 // Pasted commands still to be typed.
 size_t inputPasting(void);
 
-// A word for the status line about the last paste or key command; it lasts until the next press.
+// A word for the status line about the last paste or key command; it lasts until the next press
+// (the driver shows it for a few seconds at most).
 const std::string& inputNotice(void);
 void inputSetNotice(const std::string& notice);
+// How many notices were set so far, so that the same words set again count as a new notice.
+uint64_t inputNoticesSet(void);

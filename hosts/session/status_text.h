@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "system/system.h"
 
@@ -18,17 +19,22 @@ struct StatusInput {
     uint64_t pasteLeft = 0;     // commands of a paste still to be typed
     int resumePercent = -1;     // how far the replay of a resumed session is; -1: none goes on
     const char* stopKey = "Esc";
-    const char* keysKey = "F1"; // the key that lists the keys; null: none to name
+    const char* keysKey = "F1";  // the key that lists the keys; null: none to name
+    std::string time{};          // what time control has in force ("F5 goes on, F6 steps")
+    std::string notice{};        // the host's word on the last paste or key command
+    std::string sessionNotice{}; // the session's (a recording that stopped)
 };
 
-// The line, at most `width` characters (code points) long.
-std::string statusText(const StatusInput& input, int width);
+// The whole line in at most `rows` rows of at most `width` characters (code points) each: the
+// session's notice, the host's, a resume, the run, time control, the code used, a paste and the
+// key hint, joined by middle dots. The code used and the key hint are never left out. Where the
+// line is too long, the run's explanation goes first; then, with two rows, the notices and the
+// run take the first and the rest the second; then the longest words are shortened in their
+// middle, and the least needed are left out. One row comes back where one row holds it all.
+std::vector<std::string> statusRows(const StatusInput& input, int width, int rows);
 
-// The whole line of an interactive host: before the status, what time control has in force, the
-// host's notice (a paste, a key command) and the session's (a recording that stopped), each
-// joined by a middle dot; empty words are left out.
-std::string statusLine(const std::string& status, const std::string& time,
-                       const std::string& notice, const std::string& sessionNotice);
+// The line in one row.
+std::string statusText(const StatusInput& input, int width);
 
 // A count with its thousands separated: 1234567 is "1,234,567".
 std::string statusCount(uint64_t count);

@@ -62,6 +62,12 @@ void timeRunPolls(TimeControl& time) {
     seeTheOutput(time);
 }
 
+void timeRunEnds(TimeControl& time) {
+    time.paused = false;
+    time.steps = 0;
+    time.untilOutput = false;
+}
+
 PollWait timeAtPoll(TimeControl& time) {
     if (time.untilOutput) {
         if (!outputChanged(time)) {

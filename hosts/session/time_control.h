@@ -43,6 +43,9 @@ PollWait timeAtPoll(TimeControl& time);
 
 // A run starts polling: what its output changes is measured from here.
 void timeRunPolls(TimeControl& time);
+// The run that polled has ended: its pause, steps and wait for output end with it (a slow run's
+// speed stays).
+void timeRunEnds(TimeControl& time);
 
 // The status line's words for what is in force ("F5 goes on, F6 steps", "100 a frame"), naming
 // the keys the host has for going on and for a step (a key without a name is left out); empty at

@@ -163,7 +163,8 @@ const tests = {
   },
 
   async 'F5 holds a run, F6 steps it, F7 lets it go to its output, F8 slows it'(page) {
-    const held = (s) => s.status.startsWith('F5 goes on, F6 steps \u00b7 paused \u00b7 ');
+    const held = (s) =>
+      s.status.startsWith('paused \u00b7 ') && s.status.includes('F5 goes on, F6 steps');
     const count = (s) => {
       const found = /(?:running|paused) \u00b7 ([\d,]+) commands? /.exec(s.status);
       return found ? Number(found[1].replace(/,/g, '')) : -1;
@@ -195,7 +196,8 @@ const tests = {
     await until(page, (s) => s.status.startsWith('running'), 'the run going on');
     const full = await rate();
     await press(page, 'F8');
-    await until(page, (s) => s.status.startsWith('1,000 a frame \u00b7 running'), 'a slow run');
+    await until(page, (s) => s.status.startsWith('running') && s.status.includes('1,000 a frame'),
+                'a slow run');
     const slow = await rate();
     console.log(`  commands a second: ${full} at full speed, ${slow} at 1,000 a frame`);
     check(slow > 0 && slow < 200000, `${slow} commands a second at 1,000 a frame`);

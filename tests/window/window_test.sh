@@ -148,7 +148,7 @@ until_shown '3/999'
 keys w
 until_title 'pocketbf — running, Esc stops'
 keys Escape
-until_shown 'ended early after'
+until_shown 'stopped by Esc'
 keys m
 until_shown '> Edit Code'
 # The menu as it shows after leaving the editor (which leaves the editor's window to the menu).

@@ -46,7 +46,7 @@ until_title 'pocketbf — running, Esc stops'
 
 # F5 holds the run at its next poll: the count stands still, and the keys for going on are named.
 xdotool key --window "$win" F5
-until_shown 'F5 goes on, F6 steps · paused · '
+until_shown 'paused · ' 'F5 goes on, F6 steps'
 held=$(commands)
 [[ -n $held ]] || fail "F5: no count on the status line: $(status_line)"
 until_shown "paused · $(counted "$held") command"
@@ -59,7 +59,7 @@ top=$(head -n 30 <<<"$shown" | cut -c 1-50)
 xdotool key --window "$win" F7
 end=$(($(now_ms) + 10000))
 while :; do
-  until_shown 'F5 goes on, F6 steps · paused · '
+  until_shown 'paused · ' 'F5 goes on, F6 steps'
   after=$(commands)
   ((after > held + 1)) && break
   (($(now_ms) < end)) || fail "F7: the run did not go on from $((held + 1)) commands"
@@ -82,7 +82,7 @@ rate() { # commands a second between two screenshots
 }
 full=$(rate)
 xdotool key --window "$win" F8
-until_shown '1,000 a frame · running · '
+until_shown 'running · ' '1,000 a frame'
 slow=$(rate)
 echo "commands a second: $full at full speed, $slow at 1,000 a frame"
 ((slow > 0 && slow < 200000)) || fail "F8: $slow commands a second at 1,000 a frame"
