@@ -94,6 +94,17 @@ std::string readWhole(const char* path) {
     return text;
 }
 
+// Replays script headless from a fresh Program state; the screens it ends on.
+void replayHeadless(const Script& script, Screen (&screens)[2]) {
+    programReset();
+    lastRun = LastRun{};
+    FILE* realStdout = stdout;
+    headlessRun(script, HeadlessSettings{});
+    stdout = realStdout;
+    screens[GFX_TOP] = consoleScreen(GFX_TOP);
+    screens[GFX_BOTTOM] = consoleScreen(GFX_BOTTOM);
+}
+
 bool sameScreens(const Screen (&a)[2], const Screen (&b)[2]) {
     return memcmp(&a, &b, sizeof a) == 0;
 }
@@ -129,12 +140,8 @@ TEST(SessionView, SaysWhichScreenIsUp) {
 TEST(SessionResume, StartsWhereTheRecordingEnded) {
     Script script =
         parseScript("A\n-\ntype ++[>+<-]>;\nR\n-\ntype [+[]\nR\nstop 1001\n- *3\nclose\nB\n");
-    programReset();
-    lastRun = LastRun{};
-    FILE* realStdout = stdout;
-    headlessRun(script, HeadlessSettings{});
-    stdout = realStdout;
-    Screen replayed[2] = {consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM)};
+    Screen replayed[2];
+    replayHeadless(script, replayed);
     ProgramState afterReplay = program;
     EXPECT_EQ(lastRun.result.commands, 1001u);
 
@@ -196,13 +203,8 @@ TEST(SessionRecording, NotesTheRunAtClose) {
     ASSERT_GE(text.size(), ending.size());
     ASSERT_EQ(text.substr(text.size() - ending.size()), ending) << text;
     Screen shown[2] = {fake.lastShown[GFX_TOP], fake.lastShown[GFX_BOTTOM]};
-    Script script = parseScript(text);
-    programReset();
-    lastRun = LastRun{};
-    FILE* realStdout = stdout;
-    headlessRun(script, HeadlessSettings{});
-    stdout = realStdout;
-    Screen replayed[2] = {consoleScreen(GFX_TOP), consoleScreen(GFX_BOTTOM)};
+    Screen replayed[2];
+    replayHeadless(parseScript(text), replayed);
     EXPECT_TRUE(sameScreens(replayed, shown));
 }
 
