@@ -1,5 +1,6 @@
 #include "hosts/session/input.h"
 
+#include "hosts/session/driver.h"
 #include "hosts/session/input_queue.h"
 #include "hosts/session/paste.h"
 
@@ -57,8 +58,11 @@ void inputPasteButtons(uint32_t buttons) {
 }
 
 void inputStop(void) {
+    // What is in front stops first: a run going on, and a paste queued behind it types once the
+    // run has stopped; the stop key pressed again (or between runs) drops the rest of the paste.
+    bool runToStop = driverRunGoingOn() && !stopDown;
     stopDown = true;
-    pasteNotice(pasteStop(queue));
+    if (!runToStop) pasteNotice(pasteStop(queue));
 }
 
 bool inputTakeStop(void) {

@@ -29,7 +29,8 @@ void inputPaste(const char* text, size_t length);
 // One pasted command's buttons (a host whose decoder has made a paste's characters buttons).
 void inputPasteButtons(uint32_t buttons);
 
-// The stop key: a run stops at its next poll, the rest of a paste at once.
+// The stop key stops what is in front: a run going on at its next poll (a paste queued behind it
+// then types); else, or pressed again before the run stopped, the rest of a paste at once.
 void inputStop(void);
 // Whether the stop key went down since the last take; taking it clears it.
 bool inputTakeStop(void);
