@@ -10,6 +10,9 @@ InputQueue queue;
 bool stopDown = false;
 PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
+size_t typedDropped = 0; // the queue's count when the notice last said so
+
+const char* const TYPED_OUTSIDE_AN_EDITOR = "a command character types only in an editor";
 
 // A word about a paste, where it has one.
 void pasteNotice(const std::string& word) {
@@ -27,6 +30,7 @@ void inputReset(void) {
 
 void inputForget(void) {
     inputQueueReset(queue);
+    typedDropped = 0;
 }
 
 void inputPress(uint32_t key, uint32_t buttons) {
@@ -47,6 +51,12 @@ void inputTap(uint32_t buttons) {
     notice.clear();
     pasteDropped = PasteDropped{};
     inputQueueTap(queue, buttons);
+}
+
+void inputTyped(uint32_t key, uint32_t buttons, bool held) {
+    notice.clear();
+    pasteDropped = PasteDropped{};
+    inputQueueTyped(queue, key, buttons, held);
 }
 
 void inputPaste(const char* text, size_t length) {
@@ -76,7 +86,10 @@ bool inputStopPending(void) {
 }
 
 uint32_t inputFrameButtons(void) {
-    return inputQueueSample(queue);
+    uint32_t buttons = inputQueueSample(queue, pasteTargetNow().editorShows);
+    if (queue.typedDropped != typedDropped) notice = TYPED_OUTSIDE_AN_EDITOR;
+    typedDropped = queue.typedDropped;
+    return buttons;
 }
 
 bool inputIdle(void) {

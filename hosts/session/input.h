@@ -22,6 +22,10 @@ void inputReleaseAll(void);
 // A command character typed, or a key pressed on a host that learns of no releases: its buttons
 // held for one frame, then let go for one; the notice ends with it.
 void inputTap(uint32_t buttons);
+// A command character typed: as inputPress (held: the host learns of releases) or inputTap, but
+// only where an editor shows when its frame comes; elsewhere it does nothing, and the notice says
+// so (the keys of the buttons act everywhere, the command characters type commands).
+void inputTyped(uint32_t key, uint32_t buttons, bool held);
 
 // Pastes the command characters of text (other characters are skipped), typed only while an
 // editor shows and as far as the code buffer has room.
