@@ -195,7 +195,7 @@ TEST(Driver, APauseEndsWithItsRun) {
                                            {tap(100, KEY_A),
                                             tap(500, KEY_R),
                                             timeKey(1000, TimeKey::Pause),
-                                            {1500, [] { inputStop(); }},
+                                            {1500, [] { driverCommand(HostCommand::Stop); }},
                                             tap(2000, KEY_L)},
                                            {1200, 2500});
     ASSERT_EQ(stopped.size(), 2u);
@@ -242,6 +242,46 @@ TEST(Driver, APauseThatWakesTheSessionHoldsTheNextFrame) {
 TEST(Driver, AnIdleSessionSleepsUntilSomethingHappens) {
     runSession("", {tap(10000, KEY_A)}, {20000});
     EXPECT_LT(fake.wakeUps, 20) << "a wake-up a frame would be 1200";
+}
+
+} // namespace
+
+namespace {
+
+FakeHost::Event paste(int64_t at, const char* text) {
+    return {at, [text] { inputPaste(text, strlen(text)); }};
+}
+
+FakeHost::Event stop(int64_t at) {
+    return {at, [] { driverCommand(HostCommand::Stop); }};
+}
+
+// The stop key stops what is in front: during an endless run, the run, and a paste that came
+// during it types once the run has stopped; a second stop before that drops the paste. A key
+// typed after the paste is kept either way.
+TEST(Driver, TheStopKeyStopsTheRunBeforeThePasteBehindIt) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> stops;
+        const char* code;
+    } cases[] = {
+        {"one stop: the run", {1500}, "+[]+-+-"},
+        {"two stops: the run, then the paste", {1500, 1510}, "+[]-"},
+    };
+    for (const Case& c : cases) {
+        std::string code;
+        std::vector<FakeHost::Event> events = {tap(100, KEY_A), tap(500, KEY_R), paste(1000, "+-+"),
+                                               tap(1100, KEY_B)};
+        for (int64_t at : c.stops)
+            events.push_back(stop(at));
+        events.push_back({3000, [&code] {
+                              SystemView view = systemView();
+                              code.assign(view.code, (size_t)view.codeLength);
+                          }});
+        runSession("+[]", events);
+        EXPECT_EQ(code, c.code) << c.name;
+        EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED) << c.name;
+    }
 }
 
 } // namespace

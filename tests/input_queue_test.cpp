@@ -99,6 +99,51 @@ TEST(InputQueue, KeepsEveryPressInItsOrder) {
         EXPECT_EQ(frames(c.given, (int)c.expected.size()), c.expected) << c.name;
 }
 
+Timed typed(int ms, uint32_t buttons, uint32_t key = 0) {
+    return {ms, [=](InputQueue& q) { inputQueueTyped(q, key, buttons, key != 0); }};
+}
+
+// Typed command characters act only where an editor shows when their frame comes, as the frames of
+// a menu that A leaves for the editor show: in the menu they are dropped without holding up what
+// follows, after the A that opens the editor they type there.
+TEST(InputQueue, TypedCommandsActOnlyInAnEditor) {
+    struct TypedCase {
+        const char* name;
+        std::vector<Timed> given;
+        std::vector<uint32_t> expected;
+        size_t dropped;
+    } cases[] = {
+        {"..... and + in the menu: nothing moves, nothing confirms",
+         {typed(1, KEY_DDOWN), typed(1, KEY_DDOWN), typed(1, KEY_DDOWN), typed(1, KEY_DDOWN),
+          typed(1, KEY_DDOWN), typed(1, A), tap(1, B)},
+         {0, B, 0, 0},
+         6},
+        {"a then +++ in one read: the editor opens, then stores +++",
+         {tap(1, A), typed(1, A), typed(1, A), typed(1, A)},
+         {0, A, 0, A, 0, A, 0, A, 0},
+         0},
+        {"a held typed key in the menu, and its release: nothing",
+         {typed(1, A, '+'), release(30, '+'), press(40, 'a', A), release(60, 'a')},
+         {0, 0, 0, A, 0, 0},
+         1},
+    };
+    for (const TypedCase& c : cases) {
+        static InputQueue queue;
+        inputQueueReset(queue);
+        bool editor = false;
+        std::vector<uint32_t> held;
+        size_t next = 0;
+        for (int frame = 0; frame < (int)c.expected.size(); frame++) {
+            while (next < c.given.size() && c.given[next].ms < frame * 1000 / 60)
+                c.given[next++].give(queue);
+            held.push_back(inputQueueSample(queue, editor));
+            if (held.back() & A) editor = true; // the menu's Edit Code
+        }
+        EXPECT_EQ(held, c.expected) << c.name;
+        EXPECT_EQ(queue.typedDropped, c.dropped) << c.name;
+    }
+}
+
 TEST(InputQueue, SaysWhenIdleAndWhatAPasteHasLeft) {
     static InputQueue queue;
     inputQueueReset(queue);

@@ -61,6 +61,11 @@ const KeyRow rows[] = {
     {"redraw", "redraw", 0, C::Redraw, nullptr, "Ctrl+L", nullptr, "draw everything again"},
     {"suspend", "suspend", 0, C::Suspend, nullptr, "Ctrl+Z", nullptr, "suspend (fg resumes)"},
     {"quit", "quit", 0, C::Quit, nullptr, "Ctrl+C", nullptr, "quit"},
+    // The terminal's key box and folded screens can be taller than the terminal.
+    {"page-up", "page up", 0, C::PageUp, nullptr, "PgUp", nullptr,
+     "the key box or a folded screen: a page up"},
+    {"page-down", "page down", 0, C::PageDown, nullptr, "PgDn", nullptr,
+     "the key box or a folded screen: a page down"},
 };
 
 // The command characters, typed as text: each taps the button that stores it.
@@ -93,6 +98,7 @@ const Line legendTable[] = {
     {{"pause", "step"}, "pause and go on; step a frame (a run: a command)", true},
     {{"until-output", "slower"}, "run until its output shows; slow: 1000 ... 1 a frame", true},
     {{"swap"}, nullptr, false},
+    {{"page-up", "page-down"}, "a page up, down (the key box, a folded screen)", true},
     {{"layout"}, nullptr, false},
     {{"bigger"}, nullptr, false},
     {{"smaller"}, nullptr, false},

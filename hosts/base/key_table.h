@@ -35,6 +35,8 @@ enum class HostCommand : uint8_t {
     Redraw,      // everything drawn again
     Suspend,     // the program suspended, given back to the shell
     Quit,
+    PageUp, // the terminal: a page up in the key box or a folded screen
+    PageDown,
 };
 
 enum class KeyHost { Window, Terminal, Page };

@@ -12,6 +12,15 @@ std::optional<Layout> layoutNamed(const char* name) {
     return std::nullopt;
 }
 
+const char* layoutName(Layout layout) {
+    switch (layout) {
+    case Layout::Stacked: return "stacked";
+    case Layout::Side: return "side";
+    case Layout::Single: return "single";
+    }
+    return "";
+}
+
 ScreenLayout layoutScreens(Layout layout, gfxScreen_t singleShown, int border) {
     const int top = SCREEN_TOP_COLUMNS, bottom = SCREEN_BOTTOM_COLUMNS, rows = SCREEN_ROWS;
     const int inset = (top - bottom) / 2; // the bottom screen centred under the top one

@@ -11,6 +11,8 @@ enum class Layout { Stacked, Side, Single };
 
 // The layout of a name as the command line gives it: stacked, side or single.
 std::optional<Layout> layoutNamed(const char* name);
+// The name of a layout, as the command line gives it.
+const char* layoutName(Layout layout);
 
 // Where a screen's top-left cell goes; shown false when the layout leaves the screen out.
 struct ScreenPlace {

@@ -198,7 +198,7 @@ const SessionDevice driverDevice = {driverSampleButtons, driverMayGoOn, driverEn
 
 bool driverCommand(HostCommand command) {
     switch (command) {
-    case HostCommand::Stop: inputStop(); return true;
+    case HostCommand::Stop: inputStop(runPolls > 0); return true;
     case HostCommand::Pause: driverTimeKey(TimeKey::Pause); return true;
     case HostCommand::Step: driverTimeKey(TimeKey::Step); return true;
     case HostCommand::UntilOutput: driverTimeKey(TimeKey::UntilOutput); return true;

@@ -10,6 +10,9 @@ bool stopDown = false;
 PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
 uint64_t noticesSet = 0; // notices set so far: the same words set again are a new notice
+size_t typedDropped = 0; // the queue's count when the notice last said so
+
+const char* const TYPED_OUTSIDE_AN_EDITOR = "a command character types only in an editor";
 
 // A word about a paste, where it has one.
 void pasteNotice(const std::string& word) {
@@ -27,6 +30,7 @@ void inputReset(void) {
 
 void inputForget(void) {
     inputQueueReset(queue);
+    typedDropped = 0;
 }
 
 void inputPress(uint32_t key, uint32_t buttons) {
@@ -49,6 +53,12 @@ void inputTap(uint32_t buttons) {
     inputQueueTap(queue, buttons);
 }
 
+void inputTyped(uint32_t key, uint32_t buttons, bool held) {
+    notice.clear();
+    pasteDropped = PasteDropped{};
+    inputQueueTyped(queue, key, buttons, held);
+}
+
 void inputPaste(const char* text, size_t length) {
     pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
 }
@@ -57,9 +67,12 @@ void inputPasteButtons(uint32_t buttons) {
     pasteNotice(pasteButtons(queue, pasteDropped, pasteTargetNow(), buttons));
 }
 
-void inputStop(void) {
+void inputStop(bool runGoingOn) {
+    // What is in front stops first: a run going on, and a paste queued behind it types once the
+    // run has stopped; the stop key pressed again (or between runs) drops the rest of the paste.
+    bool runToStop = runGoingOn && !stopDown;
     stopDown = true;
-    pasteNotice(pasteStop(queue));
+    if (!runToStop) pasteNotice(pasteStop(queue));
 }
 
 bool inputTakeStop(void) {
@@ -73,7 +86,10 @@ bool inputStopPending(void) {
 }
 
 uint32_t inputFrameButtons(void) {
-    return inputQueueSample(queue);
+    uint32_t buttons = inputQueueSample(queue, pasteTargetNow().editorShows);
+    if (queue.typedDropped != typedDropped) inputSetNotice(TYPED_OUTSIDE_AN_EDITOR);
+    typedDropped = queue.typedDropped;
+    return buttons;
 }
 
 bool inputIdle(void) {

@@ -22,6 +22,10 @@ void inputReleaseAll(void);
 // A command character typed, or a key pressed on a host that learns of no releases: its buttons
 // held for one frame, then let go for one; the notice ends with it.
 void inputTap(uint32_t buttons);
+// A command character typed: as inputPress (held: the host learns of releases) or inputTap, but
+// only where an editor shows when its frame comes; elsewhere it does nothing, and the notice says
+// so (the keys of the buttons act everywhere, the command characters type commands).
+void inputTyped(uint32_t key, uint32_t buttons, bool held);
 
 // Pastes the command characters of text (other characters are skipped), typed only while an
 // editor shows and as far as the code buffer has room.
@@ -29,8 +33,10 @@ void inputPaste(const char* text, size_t length);
 // One pasted command's buttons (a host whose decoder has made a paste's characters buttons).
 void inputPasteButtons(uint32_t buttons);
 
-// The stop key: a run stops at its next poll, the rest of a paste at once.
-void inputStop(void);
+// The stop key stops what is in front: a run going on at its next poll (a paste queued behind it
+// then types); else, or pressed again before the run stopped, the rest of a paste at once.
+// runGoingOn: a run is going on (the driver is answering its polls).
+void inputStop(bool runGoingOn);
 // Whether the stop key went down since the last take; taking it clears it.
 bool inputTakeStop(void);
 bool inputStopPending(void);

@@ -48,7 +48,16 @@ uint32_t justLetGo(const InputQueue& queue) {
 struct FrameTake {
     bool pressed = false; // the frame has its one press or tap
     uint32_t tap = 0;
+    bool editorShows = true;
 };
+
+// A typed command character that a frame could take, where no editor shows: dropped, leaving the
+// frame to the events after it.
+bool dropTyped(InputQueue& queue, const InputEvent& event, const FrameTake& frame) {
+    if (!event.typed || frame.editorShows) return false;
+    queue.typedDropped++;
+    return true;
+}
 
 bool take(InputQueue& queue, const InputEvent& event, FrameTake& frame) {
     int held = event.kind == InputEvent::Press || event.kind == InputEvent::Release
@@ -67,6 +76,7 @@ bool take(InputQueue& queue, const InputEvent& event, FrameTake& frame) {
     case InputEvent::Press:
         if (held >= 0) return true; // a key repeat
         if (frame.pressed || (event.buttons & justLetGo(queue))) return false;
+        if (dropTyped(queue, event, frame)) return true;
         if (queue.heldCount < INPUT_MAX_HELD)
             queue.held[queue.heldCount++] = InputHeld{event.key, event.buttons, false};
         frame.pressed = true;
@@ -74,6 +84,7 @@ bool take(InputQueue& queue, const InputEvent& event, FrameTake& frame) {
     case InputEvent::Tap:
         if (frame.pressed || (event.buttons & (queue.lastButtons | heldButtons(queue))))
             return false;
+        if (dropTyped(queue, event, frame)) return true;
         frame.tap = event.buttons;
         frame.pressed = true;
         return true;
@@ -84,26 +95,32 @@ bool take(InputQueue& queue, const InputEvent& event, FrameTake& frame) {
 } // namespace
 
 void inputQueueReset(InputQueue& queue) {
-    queue.first = queue.count = queue.pasted = 0;
+    queue.first = queue.count = queue.pasted = queue.typedDropped = 0;
     queue.heldCount = 0;
     queue.lastButtons = 0;
 }
 
 bool inputQueuePress(InputQueue& queue, uint32_t key, uint32_t buttons) {
-    return push(queue, InputEvent{InputEvent::Press, false, key, buttons});
+    return push(queue, InputEvent{InputEvent::Press, false, false, key, buttons});
 }
 
 bool inputQueueRelease(InputQueue& queue, uint32_t key) {
-    return push(queue, InputEvent{InputEvent::Release, false, key, 0});
+    return push(queue, InputEvent{InputEvent::Release, false, false, key, 0});
 }
 
 bool inputQueueReleaseAll(InputQueue& queue) {
-    return push(queue, InputEvent{InputEvent::ReleaseAll, false, 0, 0});
+    return push(queue, InputEvent{InputEvent::ReleaseAll, false, false, 0, 0});
 }
 
 bool inputQueueTap(InputQueue& queue, uint32_t buttons, bool pasted) {
     if (!buttons) return true;
-    return push(queue, InputEvent{InputEvent::Tap, pasted, 0, buttons});
+    return push(queue, InputEvent{InputEvent::Tap, pasted, false, 0, buttons});
+}
+
+bool inputQueueTyped(InputQueue& queue, uint32_t key, uint32_t buttons, bool held) {
+    if (!buttons) return true;
+    return push(queue, InputEvent{held ? InputEvent::Press : InputEvent::Tap, false, true,
+                                  held ? key : 0, buttons});
 }
 
 size_t inputQueueCancelPaste(InputQueue& queue) {
@@ -141,8 +158,9 @@ void releaseBehindWaiting(InputQueue& queue) {
     queue.count = kept;
 }
 
-uint32_t inputQueueSample(InputQueue& queue) {
+uint32_t inputQueueSample(InputQueue& queue, bool editorShows) {
     FrameTake frame;
+    frame.editorShows = editorShows;
     while (queue.count && take(queue, front(queue), frame))
         pop(queue);
     if (queue.count > 1) releaseBehindWaiting(queue);

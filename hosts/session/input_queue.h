@@ -20,6 +20,7 @@ enum {
 struct InputEvent {
     enum Kind : uint8_t { Press, Release, ReleaseAll, Tap } kind;
     bool pasted;      // a tap of a paste (a paste can be cancelled)
+    bool typed;       // a command character typed: it acts only where an editor shows
     uint32_t key;     // the host's key (Press, Release)
     uint32_t buttons; // KEY_ bits (Press, Tap)
 };
@@ -34,7 +35,8 @@ struct InputQueue {
     InputEvent events[INPUT_MAX_EVENTS]; // a ring
     size_t first = 0;
     size_t count = 0;
-    size_t pasted = 0; // pasted taps among the events
+    size_t pasted = 0;       // pasted taps among the events
+    size_t typedDropped = 0; // typed command characters dropped where no editor showed
     InputHeld held[INPUT_MAX_HELD];
     int heldCount = 0;
     uint32_t lastButtons = 0; // what the previous frame held
@@ -49,6 +51,9 @@ bool inputQueuePress(InputQueue& queue, uint32_t key, uint32_t buttons);
 bool inputQueueRelease(InputQueue& queue, uint32_t key);
 // `buttons` held for one frame, then let go for one.
 bool inputQueueTap(InputQueue& queue, uint32_t buttons, bool pasted = false);
+// A command character typed, as a press of `key` (held: the host learns of its release) or a tap:
+// the frame that takes it drops it, counted in typedDropped, where no editor shows.
+bool inputQueueTyped(InputQueue& queue, uint32_t key, uint32_t buttons, bool held);
 
 // Every held key let go at once, after what is queued (the host lost the focus).
 bool inputQueueReleaseAll(InputQueue& queue);
@@ -61,5 +66,6 @@ size_t inputQueuePasting(const InputQueue& queue);
 // Nothing held, nothing waiting, and the last frame held nothing: a frame now holds nothing.
 bool inputQueueIdle(const InputQueue& queue);
 
-// The buttons held during the frame that begins now. Call it once per frame.
-uint32_t inputQueueSample(InputQueue& queue);
+// The buttons held during the frame that begins now. Call it once per frame; editorShows: whether
+// the frame begins with an editor on the screens (typed command characters act only there).
+uint32_t inputQueueSample(InputQueue& queue, bool editorShows = true);

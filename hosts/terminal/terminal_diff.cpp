@@ -6,6 +6,7 @@
 
 const char SCREEN_COLOURS[] = "\x1b[0;37;40m";
 const char DEFAULT_COLOURS[] = "\x1b[0m";
+const char HIGHLIGHT_COLOURS[] = "\x1b[0;7m";
 
 namespace {
 
@@ -21,12 +22,19 @@ void appendMove(int column, int row, std::string& out) {
 struct Writer {
     std::string& out;
     const Drawing& drawing;
-    int colours = -1; // in effect: 1 the screens', 0 the terminal's, -1 not known
+    enum { UNKNOWN = -1, TERMINAL, SCREEN, HIGHLIGHT };
+    int colours = UNKNOWN; // in effect
+
+    int wanted(uint32_t value) const {
+        if (value & CELL_HIGHLIGHT) return HIGHLIGHT; // reverse video: no colour of its own
+        return drawing.screenColours && (value & CELL_SCREEN) ? SCREEN : TERMINAL;
+    }
 
     void cell(uint32_t value) {
-        int wanted = drawing.screenColours && (value & CELL_SCREEN) ? 1 : 0;
-        if (wanted != colours) out += wanted ? SCREEN_COLOURS : DEFAULT_COLOURS;
-        colours = wanted;
+        static const char* const sequences[] = {DEFAULT_COLOURS, SCREEN_COLOURS, HIGHLIGHT_COLOURS};
+        int look = wanted(value);
+        if (look != colours) out += sequences[look];
+        colours = look;
         uint32_t codePoint = value & CELL_CODE_POINT;
         if (drawing.ascii)
             out += asciiStandIn(codePoint);

@@ -8,9 +8,11 @@
 // A cell value that no picture holds: a shown picture filled with it is redrawn whole.
 const uint32_t CELL_UNKNOWN = 0xffffffffu;
 
-// The colours of screen cells (light grey on black) and of every other cell (the terminal's own).
+// The colours of screen cells (light grey on black), of every other cell (the terminal's own), and
+// of highlighted cells (the terminal's own, reversed).
 extern const char SCREEN_COLOURS[];
 extern const char DEFAULT_COLOURS[];
+extern const char HIGHLIGHT_COLOURS[];
 
 // How the cells are written.
 struct Drawing {

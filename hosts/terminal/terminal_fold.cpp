@@ -40,28 +40,18 @@ int coveredBetween(const Fold& fold, int first, int end) {
     return rows;
 }
 
-} // namespace
-
-Fold foldScreen(const bool blank[SCREEN_ROWS], int anchor, int height) {
-    Fold all = foldBlankRuns(blank);
-    if (all.length <= height) return all;
-    // Blank rows at the bottom are the first to go: nothing is lost with them.
-    if (all.rows[all.length - 1].kind == FoldKind::Blank) all.length--;
-    if (all.length <= height) return all;
-    // The anchor's item centred in what is left once both markers have their rows; where that
-    // reaches an end, the marker of that end is not needed and its row shows one more item.
-    int anchorItem = itemHolding(all, anchor);
-    int shown = height - 2;
-    int first = anchorItem - shown / 2;
-    if (first <= 0) {
-        first = 0;
-        shown = height - 1;
-    } else if (first + shown >= all.length) {
-        shown = height - 1;
-        first = all.length - shown;
-    }
+// The items that fit `height` rows from `first` on, with a marker for those above and below.
+Fold window(const Fold& all, int first, int height) {
+    // From the first item a marker below is needed, and from the last page's first none.
+    int lastFirst = all.length - (height - 1);
+    if (first > lastFirst) first = lastFirst;
+    if (first < 0) first = 0;
+    int shown = first == 0 || first == lastFirst ? height - 1 : height - 2;
     int end = first + shown;
     Fold fold;
+    fold.first = first;
+    fold.end = end;
+    fold.items = all.length;
     if (first > 0) fold.rows[fold.length++] = {FoldKind::Above, 0, coveredBetween(all, 0, first)};
     for (int i = first; i < end; i++)
         fold.rows[fold.length++] = all.rows[i];
@@ -69,6 +59,35 @@ Fold foldScreen(const bool blank[SCREEN_ROWS], int anchor, int height) {
         fold.rows[fold.length++] = {FoldKind::Below, all.rows[end].row,
                                     coveredBetween(all, end, all.length)};
     return fold;
+}
+
+// The screen's items, those of the blank rows at its bottom left out where they do not fit: nothing
+// is lost with them.
+Fold foldItems(const bool blank[SCREEN_ROWS], int height) {
+    Fold all = foldBlankRuns(blank);
+    if (all.length > height && all.rows[all.length - 1].kind == FoldKind::Blank) all.length--;
+    all.first = 0;
+    all.end = all.items = all.length;
+    return all;
+}
+
+} // namespace
+
+Fold foldScreen(const bool blank[SCREEN_ROWS], int anchor, int height) {
+    Fold all = foldItems(blank, height);
+    if (all.length <= height) return all;
+    // The anchor's item centred in what is left once both markers have their rows.
+    return window(all, itemHolding(all, anchor) - (height - 2) / 2, height);
+}
+
+Fold foldScreenFrom(const bool blank[SCREEN_ROWS], int first, int height) {
+    Fold all = foldItems(blank, height);
+    return all.length <= height ? all : window(all, first, height);
+}
+
+int foldPageAbove(const Fold& fold, int height) {
+    int first = fold.first - (height - 2);
+    return first > 0 ? first : 0;
 }
 
 void blankRows(const Screen& screen, bool blank[SCREEN_ROWS]) {
@@ -81,14 +100,14 @@ void blankRows(const Screen& screen, bool blank[SCREEN_ROWS]) {
     }
 }
 
-int foldAnchor(const bool blank[SCREEN_ROWS], int cursorRow) {
+int foldAnchor(const bool blank[SCREEN_ROWS], int cursorRow, bool outputScreen) {
     if (cursorRow >= 0) return cursorRow < SCREEN_ROWS ? cursorRow : SCREEN_ROWS - 1;
-    for (int row = SCREEN_ROWS - 1; row > 0; row--)
+    for (int row = SCREEN_ROWS - 1; outputScreen && row > 0; row--)
         if (!blank[row]) return row;
     return 0;
 }
 
-std::u32string foldMarker(const FoldRow& marker) {
+std::u32string foldMarker(const FoldRow& marker, const std::string& key) {
     std::string count = std::to_string(marker.count);
     const char* what = "";
     switch (marker.kind) {
@@ -98,7 +117,7 @@ std::u32string foldMarker(const FoldRow& marker) {
     case FoldKind::Row: return U"";
     }
     std::u32string text = U"··· ";
-    for (char c : count + what)
+    for (char c : count + what + (key.empty() ? "" : ", " + key))
         text += (char32_t)c;
     return text + U" ···";
 }

@@ -13,6 +13,7 @@
 
 #include "hosts/base/clock.h"
 #include "hosts/base/key_table.h"
+#include "hosts/base/layout.h"
 #include "hosts/base/screen_text.h"
 #include "hosts/base/user_files.h"
 #include "hosts/session/driver.h"
@@ -40,11 +41,13 @@ const int SYNC_OUTPUT_MODE = 2026, ALTERNATE_SCROLL_MODE = 1007;
 struct Terminal {
     std::optional<Layout> preferred;
     Placement placement;
-    bool showBottom;    // the screen a one-screen layout shows
-    Drawing drawing;    // the screens' colours (not with NO_COLOR), ASCII only (not UTF-8)
-    Picture next;       // what the terminal should show
-    Picture shown;      // what it shows
-    std::string output; // one frame's bytes
+    Place place;              // what a one-screen layout shows
+    bool layoutFits;          // the layout --layout asks for fits (or none is asked for)
+    std::string layoutNotice; // why it does not, for the status line at the next present
+    Drawing drawing;          // the screens' colours (not with NO_COLOR), ASCII only (not UTF-8)
+    Picture next;             // what the terminal should show
+    Picture shown;            // what it shows
+    std::string output;       // one frame's bytes
     KeyDecoder decoder;
     std::vector<KeyEvent> events;
     std::string input;     // bytes not decoded yet (a cut-off escape sequence)
@@ -56,7 +59,9 @@ struct Terminal {
     bool deviceReady;
     bool suspendPending; // Ctrl+Z
     bool legend;         // the key legend shows (any key closes it)
-    bool inspector;      // the inspector shows
+    int legendFirst;     // its first row shown, where it is taller than the terminal
+    bool inspector;      // the inspector is on
+    int foldFirst;       // a folded screen scrolled: its first item shown; -1: not scrolled
 };
 
 Terminal term;
@@ -66,6 +71,7 @@ ScreenView screenView(void) {
     ScreenView view{{&sessionScreen(GFX_TOP), &sessionScreen(GFX_BOTTOM)}};
     if (const PrintConsole* console = consoleCurrent())
         view.cursorRows[console->screen] = console->windowY + console->cursorY;
+    view.foldFirst = term.foldFirst;
     return view;
 }
 
@@ -73,41 +79,77 @@ bool tooSmall(void) {
     return !term.placement.arrangement;
 }
 
+// Says once, each time it stops fitting, that the layout --layout asks for does not fit.
+void checkPreferredLayout(const std::optional<Arrangement>& arrangement, int columns, int rows) {
+    bool fits = !term.preferred || !arrangement || arrangement->layout == *term.preferred;
+    if (!fits && term.layoutFits) {
+        int needColumns = 0, needRows = 0;
+        layoutNeeds(*term.preferred, needColumns, needRows);
+        term.layoutNotice = std::string("--layout ") + layoutName(*term.preferred) + " needs " +
+                            std::to_string(needColumns) + "x" + std::to_string(needRows) +
+                            ", the terminal is " + std::to_string(columns) + "x" +
+                            std::to_string(rows);
+    }
+    term.layoutFits = fits;
+}
+
 // The terminal's size may have changed: choose the layout again.
 void relayout(void) {
     int columns, rows;
     ttySize(columns, rows);
     std::optional<Arrangement> arrangement = chooseLayout(columns, rows, term.preferred);
-    term.placement = placeScreens(arrangement, columns, rows, term.showBottom);
+    checkPreferredLayout(arrangement, columns, rows);
+    term.placement = placeScreens(arrangement, columns, rows, term.place);
+    // The inspector's own place is there only while it has no room beside the screens.
+    if (term.place == Place::Inspector && !term.placement.oneScreen()) term.place = Place::Top;
+    if (term.place == Place::Inspector && inspectorFitsBeside(term.placement, columns)) {
+        term.place = Place::Top;
+        term.placement = placeScreens(arrangement, columns, rows, term.place);
+    }
+    term.foldFirst = -1;
     pictureResize(term.next, columns, rows, ' ');
     // Keys that came before the terminal got too small act no more: nothing happens unseen.
     if (tooSmall()) inputForget();
 }
 
-// The status line's words: the run, the code used, a paste. The keys follow on the line itself.
-std::u32string statusWords(int width) {
-    static const DriverKeys keys = [] {
-        DriverKeys named = driverDefaultKeys(KeyHost::Terminal);
-        named.keys.clear();
-        return named;
+// The status line's words, in the room the picture leaves them: the run, the code used, a paste,
+// the notices and the key legend's key; highlighted while time is paused. The other keys follow
+// on the line itself where there is room.
+Status status(void) {
+    static const DriverKeys keys = driverDefaultKeys(KeyHost::Terminal);
+    auto words = [](int width, int rows) {
+        std::vector<std::u32string> wide;
+        for (const std::string& row : driverStatusRows(width, rows, keys))
+            wide.push_back(utf8Widen(row));
+        return wide;
+    };
+    return Status{words, driverTime().paused};
+}
+
+const std::vector<std::u32string>& legendRows(void) {
+    static const std::vector<std::u32string> rows = [] {
+        std::vector<std::u32string> wide;
+        for (const std::string& row : terminalLegendRows())
+            wide.push_back(utf8Widen(row));
+        return wide;
     }();
-    return utf8Widen(driverStatusLine(width, keys));
+    return rows;
 }
 
 Panels panels(const SystemView& view) {
     Panels shown;
     if (term.inspector) shown.inspect = &view;
-    if (term.legend)
-        for (const std::string& row : terminalLegendRows())
-            shown.legend.push_back(utf8Widen(row));
+    if (term.legend) shown.legend = legendRows();
+    shown.legendFirst = term.legendFirst;
     return shown;
 }
 
 // Writes what changed since the last present, in one write; false when nothing changed.
 bool present(void) {
+    if (!term.layoutNotice.empty()) inputSetNotice(term.layoutNotice);
+    term.layoutNotice.clear();
     SystemView view = systemView();
-    drawPicture(term.next, term.placement, screenView(), term.showBottom,
-                statusWords(term.next.columns), panels(view));
+    drawPicture(term.next, term.placement, screenView(), status(), panels(view));
     term.output.clear();
     if (term.syncOutput) term.output += SYNC_BEGIN;
     size_t header = term.output.size();
@@ -131,8 +173,12 @@ void modeReport(int mode, int state) {
     if (mode == ALTERNATE_SCROLL_MODE) ttyAlternateScrollWasOn(state == 1 || state == 3);
 }
 
+// A key of the buttons; a folded screen scrolled by the page keys follows the cursor again.
 void press(const KeyEvent& e) {
-    if (term.releasesReported)
+    term.foldFirst = -1;
+    if (e.action == KeyAction::Typed)
+        inputTyped(e.key, e.buttons, term.releasesReported);
+    else if (term.releasesReported)
         inputPress(e.key, e.buttons);
     else
         inputTap(e.buttons); // without releases, each press is a tap
@@ -152,21 +198,45 @@ void copyTopScreen(void) {
         inputSetNotice("the top screen is copied; cannot keep it: " + reason);
 }
 
+// Where one screen shows at a time and the inspector has no room beside it, it has a place of its
+// own in Tab's round: F2 goes there, and F2 again back to the top screen.
 void toggleInspector(void) {
     term.inspector = !term.inspector;
-    // Where the inspector takes the bottom screen's place, one screen at a time shows it.
-    if (term.inspector && term.placement.oneScreen() && !term.showBottom &&
-        !inspectorFitsBeside(term.placement, term.next.columns)) {
-        term.showBottom = true;
-        relayout();
-    }
+    bool ownPlace =
+        term.placement.oneScreen() && !inspectorFitsBeside(term.placement, term.next.columns);
+    if (term.inspector && ownPlace) term.place = Place::Inspector;
+    if (!term.inspector && term.place == Place::Inspector) term.place = Place::Top;
+    relayout();
 }
 
 void swapScreens(void) {
     if (!term.placement.oneScreen()) return;
-    term.showBottom = !term.showBottom;
+    term.place = nextPlace(term.placement, term.inspector, term.next.columns);
     relayout();
     present();
+}
+
+// The page keys: the legend's box a page on, else the folded screen's rows.
+void page(bool down) {
+    if (term.legend) {
+        const Placement& p = term.placement;
+        int last = legendLastFirst(p, term.next.columns, term.next.rows, legendRows());
+        int step = p.statusRow > 4 ? p.statusRow - 4 : 1; // the box's frame and a row of overlap
+        int first = term.legendFirst + (down ? step : -step);
+        term.legendFirst = first < 0 ? 0 : first > last ? last : first;
+        return;
+    }
+    if (!term.placement.folded() || term.place == Place::Inspector) return;
+    Fold fold = foldedScreen(term.placement, screenView());
+    if (down && fold.end < fold.items) term.foldFirst = fold.end;
+    if (!down && fold.first > 0) term.foldFirst = foldPageAbove(fold, fold.length);
+}
+
+// The legend scrolled a row by the arrow keys.
+void scrollLegend(int rows) {
+    int last = legendLastFirst(term.placement, term.next.columns, term.next.rows, legendRows());
+    int first = term.legendFirst + rows;
+    term.legendFirst = first < 0 ? 0 : first > last ? last : first;
 }
 
 void command(HostCommand command) {
@@ -176,10 +246,15 @@ void command(HostCommand command) {
     case HostCommand::Suspend: term.suspendPending = true; return;
     case HostCommand::Swap: return swapScreens();
     case HostCommand::Redraw: return redraw();
-    case HostCommand::Keys: term.legend = true; return;
+    case HostCommand::Keys:
+        term.legend = true;
+        term.legendFirst = 0;
+        return;
     case HostCommand::Inspector: return toggleInspector();
     case HostCommand::KeepCode: driverKeepCode(); return;
     case HostCommand::Copy: return copyTopScreen();
+    case HostCommand::PageUp: return page(false);
+    case HostCommand::PageDown: return page(true);
     default: return;
     }
 }
@@ -188,27 +263,39 @@ void command(HostCommand command) {
 // that act on the screens. The others (the legend, the time, quitting, ...) still work.
 bool reachesTheSystem(const KeyEvent& e) {
     HostCommand command = (HostCommand)e.value;
-    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+    return e.action == KeyAction::Press || e.action == KeyAction::Typed ||
+           e.action == KeyAction::Tap ||
            (e.action == KeyAction::Command &&
             (command == HostCommand::Stop || command == HostCommand::Swap));
 }
 
-// Keys that close the legend, and are taken by it: all but those of the terminal itself.
+// Keys that close the legend, and are taken by it: all but those of the terminal itself and those
+// that scroll it.
 bool closesTheLegend(const KeyEvent& e) {
     HostCommand command = (HostCommand)e.value;
-    return e.action == KeyAction::Press || e.action == KeyAction::Tap ||
+    return e.action == KeyAction::Press || e.action == KeyAction::Typed ||
+           e.action == KeyAction::Tap ||
            (e.action == KeyAction::Command && command != HostCommand::Quit &&
-            command != HostCommand::Suspend && command != HostCommand::Redraw);
+            command != HostCommand::Suspend && command != HostCommand::Redraw &&
+            command != HostCommand::PageUp && command != HostCommand::PageDown);
+}
+
+// The up and down arrow keys, which scroll the legend a row.
+int legendArrow(const KeyEvent& e) {
+    if (e.action != KeyAction::Press) return 0;
+    return e.key == CURSOR_KEY + 'A' ? -1 : e.key == CURSOR_KEY + 'B' ? 1 : 0;
 }
 
 void applyEvent(const KeyEvent& e) {
     if (tooSmall() && reachesTheSystem(e)) return;
+    if (term.legend && legendArrow(e)) return scrollLegend(legendArrow(e));
     if (term.legend && closesTheLegend(e)) {
         term.legend = false;
         return;
     }
     switch (e.action) {
-    case KeyAction::Press: return press(e);
+    case KeyAction::Press:
+    case KeyAction::Typed: return press(e);
     case KeyAction::Release: inputRelease(e.key); return;
     case KeyAction::Tap: return inputPasteButtons(e.buttons); // a bracketed paste's command
     case KeyAction::Command: return command((HostCommand)e.value);
@@ -352,6 +439,8 @@ int terminalRun(const SessionSettings& settings) {
         return 2;
     }
     term.preferred = settings.layout;
+    term.layoutFits = true;
+    term.foldFirst = -1;
     const char* noColour = getenv("NO_COLOR");
     term.drawing.screenColours = !noColour || !*noColour;
     term.drawing.ascii = !ttyLocaleIsUtf8();

@@ -41,8 +41,10 @@ void keyDown(std::vector<KeyEvent>& events, uint32_t key, uint32_t character, bo
         return;
     }
     if (commandKey(events, terminalKeyName(character))) return;
-    uint32_t buttons = keyButtons(character);
-    if (buttons) emit(events, KeyAction::Press, buttons, key);
+    if (uint32_t buttons = defaultKeyButtons(KeyHost::Terminal, terminalKeyName(character)))
+        return emit(events, KeyAction::Press, buttons, key);
+    if (uint32_t buttons = systemCommandButton(character))
+        emit(events, KeyAction::Typed, buttons, key);
 }
 
 // A byte outside any escape sequence.
@@ -111,6 +113,11 @@ void functionKey(std::vector<KeyEvent>& events, int number, int type) {
     if (number && type == 1) commandKey(events, "F" + std::to_string(number));
 }
 
+// The keys of `CSI N ~` that are not function keys: Page Up and Page Down.
+void pageKey(std::vector<KeyEvent>& events, int n, int type) {
+    if ((n == 5 || n == 6) && type == 1) commandKey(events, n == 5 ? "PgUp" : "PgDn");
+}
+
 void cursorKey(std::vector<KeyEvent>& events, char final, int modifiers, int type) {
     uint32_t key = CURSOR_KEY + (uint32_t) final;
     if (type == 3) return emit(events, KeyAction::Release, 0, key);
@@ -130,8 +137,10 @@ void controlSequence(KeyDecoder& decoder, std::vector<KeyEvent>& events, const S
     if (f == 'u') return kittyKey(events, s);
     if (f >= 'A' && f <= 'D') return cursorKey(events, f, s.number(1, 0, 1) - 1, s.number(1, 1, 1));
     if (f == '~' && s.number(0, 0, 0) == 200) decoder.inPaste = true;
-    if (f == '~')
+    if (f == '~') {
+        pageKey(events, s.number(0, 0, 0), s.number(1, 1, 1));
         return functionKey(events, tildeFunctionKey(s.number(0, 0, 0)), s.number(1, 1, 1));
+    }
     // F1, F2 and F4 with modifiers or event types: CSI 1;M P (CSI R is a cursor report).
     if (f == 'P' || f == 'Q' || f == 'S')
         return functionKey(events, f == 'S' ? 4 : f - 'P' + 1, s.number(1, 1, 1));
@@ -195,11 +204,6 @@ size_t pasteBytes(KeyDecoder& decoder, const char* bytes, size_t length, bool co
 }
 
 } // namespace
-
-uint32_t keyButtons(uint32_t c) {
-    uint32_t buttons = defaultKeyButtons(KeyHost::Terminal, terminalKeyName(c));
-    return buttons ? buttons : systemCommandButton(c);
-}
 
 std::string terminalKeyName(uint32_t c) {
     switch (c) {

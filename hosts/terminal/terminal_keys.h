@@ -12,6 +12,8 @@
 enum class KeyAction : uint8_t {
     Press,       // key went down (buttons: what it stands for; key: which key, for its release)
     Release,     // key went up (kitty protocol only)
+    Typed,       // a command character typed (buttons: the button that stores it; key: as for
+                 // Press): it acts only where an editor shows, the letters are the buttons
     Tap,         // one press and release of buttons (a command character in pasted text)
     Command,     // a key of one of the host's commands (value: the HostCommand), as the key
                  // table's terminal keys give them: Escape, Tab, Ctrl+C, F1 to F12, "?", ...
@@ -24,8 +26,8 @@ enum class KeyAction : uint8_t {
 
 struct KeyEvent {
     KeyAction action;
-    uint32_t buttons; // KEY_ bits, for Press and Tap
-    uint32_t key;     // the key's identity, for Press and Release
+    uint32_t buttons; // KEY_ bits, for Press, Typed and Tap
+    uint32_t key;     // the key's identity, for Press, Typed and Release
     int value;        // for KittyFlags and ModeReport
     bool operator==(const KeyEvent&) const = default;
 };
@@ -42,9 +44,6 @@ struct KeyDecoder {
 // more are coming: then a lone ESC is Escape and a cut-off sequence is dropped.
 size_t decodeKeys(KeyDecoder& decoder, const char* bytes, size_t length, bool complete,
                   std::vector<KeyEvent>& events);
-
-// The buttons a key stands for, by the character it types (0: none).
-uint32_t keyButtons(uint32_t character);
 
 // A key's name as the key table's terminal keys write it ("a", "Enter", "Up", "Esc", "?"): the key
 // that types `character` (a cursor key: CURSOR_KEY and its letter); "" for one without a name.

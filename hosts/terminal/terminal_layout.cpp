@@ -7,30 +7,33 @@
 namespace {
 
 const int FRAME = 1;       // a frame is one cell wide
-const int STATUS_ROWS = 1; // the status line under everything
+const int STATUS_ROWS = 1; // the status line under everything, at the least
+// A folded screen keeps this many rows before the status line takes a second one: the help text,
+// the tallest screen with blank runs, folds into 23.
+const int FOLD_ROWS_BEFORE_SECOND_STATUS_ROW = 23;
 
-ScreenLayout framed(Layout layout, bool showBottom) {
-    return layoutScreens(layout, showBottom ? GFX_BOTTOM : GFX_TOP, FRAME);
+ScreenLayout framed(Layout layout, Place shown) {
+    return layoutScreens(layout, shown == Place::Bottom ? GFX_BOTTOM : GFX_TOP, FRAME);
 }
 
-// The terminal size an arrangement needs.
+// The rows of the screens (and their frames' lines) of an arrangement that is not folded.
+int screenRows(Arrangement a) {
+    return a.fit == Fit::Framed ? framed(a.layout, Place::Top).rows : SCREEN_ROWS;
+}
+
+// The terminal size an arrangement needs, the status line's row included.
 void needs(Arrangement a, int& columns, int& rows) {
-    ScreenLayout box = framed(a.layout, false);
+    ScreenLayout box = framed(a.layout, Place::Top);
     switch (a.fit) {
-    case Fit::Framed:
-        columns = box.columns;
-        rows = box.rows + STATUS_ROWS;
-        return;
-    case Fit::Unframed:
-        // Side by side keeps the line between the screens, and may leave out the status line.
-        columns = box.columns - 2 * FRAME;
-        rows = SCREEN_ROWS + (a.layout == Layout::Side ? 0 : STATUS_ROWS);
-        return;
+    case Fit::Framed: columns = box.columns; break;
+    // Side by side keeps the line between the screens.
+    case Fit::Unframed: columns = box.columns - 2 * FRAME; break;
     case Fit::Folded:
         columns = SMALLEST_COLUMNS;
         rows = SMALLEST_ROWS;
         return;
     }
+    rows = screenRows(a) + STATUS_ROWS;
 }
 
 bool fits(Arrangement a, int columns, int rows) {
@@ -44,6 +47,13 @@ bool fits(Arrangement a, int columns, int rows) {
 // The first cell of a span of `size` centred in `room`.
 int centre(int room, int size) {
     return (room - size) / 2;
+}
+
+// Two rows for the status line where the screens leave one to spare.
+int statusRowsFor(Arrangement a, int rows) {
+    int spare = rows - STATUS_ROWS -
+                (a.fit == Fit::Folded ? FOLD_ROWS_BEFORE_SECOND_STATUS_ROW : screenRows(a));
+    return spare >= 1 ? STATUS_ROWS + 1 : STATUS_ROWS;
 }
 
 } // namespace
@@ -60,11 +70,18 @@ std::optional<Arrangement> chooseLayout(int columns, int rows, std::optional<Lay
     return std::nullopt;
 }
 
-Placement placeScreens(std::optional<Arrangement> arrangement, int columns, int rows,
-                       bool showBottom) {
-    Placement p{arrangement, true, {{false, 0, 0}, {false, 0, 0}}, -1, 0};
+void layoutNeeds(Layout layout, int& columns, int& rows) {
+    Fit fit = layout == Layout::Single ? Fit::Folded
+              : layout == Layout::Side ? Fit::Unframed
+                                       : Fit::Framed;
+    needs(Arrangement{layout, fit}, columns, rows);
+}
+
+Placement placeScreens(std::optional<Arrangement> arrangement, int columns, int rows, Place shown) {
+    Placement p{arrangement, true, {{false, 0, 0}, {false, 0, 0}}, Place::Top, -1, 0, 0};
     if (!arrangement) return p;
-    ScreenLayout box = framed(arrangement->layout, showBottom);
+    if (arrangement->layout == Layout::Single) p.shown = shown;
+    ScreenLayout box = framed(arrangement->layout, p.shown);
     int width = box.columns, height = box.rows, inset = 0, lift = 0;
     if (arrangement->fit != Fit::Framed) {
         // No top or bottom lines; the left and right ones only where they fit.
@@ -74,14 +91,15 @@ Placement placeScreens(std::optional<Arrangement> arrangement, int columns, int 
         lift = FRAME;
         height = SCREEN_ROWS;
     }
+    p.statusRows = statusRowsFor(*arrangement, rows);
+    p.statusRow = rows - p.statusRows;
     bool folded = arrangement->fit == Fit::Folded;
-    p.statusRow = folded || rows > height ? rows - STATUS_ROWS : -1;
     int left = centre(columns, width);
-    int top = folded ? 0 : centre(rows - STATUS_ROWS, height);
+    int top = folded ? 0 : centre(p.statusRow, height);
     if (top < 0) top = 0;
     for (int s = 0; s < 2; s++)
-        p.screens[s] = {box.screens[s].shown, left + box.screens[s].column - inset,
-                        top + box.screens[s].row - lift};
-    if (folded) p.foldRows = rows - STATUS_ROWS;
+        p.screens[s] = {box.screens[s].shown && p.shown != Place::Inspector,
+                        left + box.screens[s].column - inset, top + box.screens[s].row - lift};
+    if (folded) p.foldRows = p.statusRow;
     return p;
 }

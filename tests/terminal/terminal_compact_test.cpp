@@ -32,7 +32,7 @@ Screen screenFrom(const Rows& rows, int columns) {
 
 // The status line's words for the Program state that the `state` lines give: the commands stored
 // and how the last run ended (every run here reaches the end of its code).
-std::u32string statusOf(const std::string& state, int columns) {
+std::vector<std::u32string> statusOf(const std::string& state, int width, int rows) {
     static const char noCode[1] = "";
     SystemView view{noCode, 0, 0, nullptr, nullptr, -1, SYSTEM_RUN_NONE, 0, SYSTEM_SCREEN_MENU};
     sscanf(state.c_str(), "code %d", &view.codeLength);
@@ -40,25 +40,26 @@ std::u32string statusOf(const std::string& state, int columns) {
     if (sscanf(state.c_str() + state.find("\nrun ") + 1, "run end %llu", &commands) == 1)
         view.runEnd = SYSTEM_RUN_END;
     view.runCommands = commands;
-    StatusInput status{view};
-    status.keysKey = nullptr;
-    return utf8Widen(statusText(status, columns));
+    std::vector<std::u32string> wide;
+    for (const std::string& row : statusRows(StatusInput{view}, width, rows))
+        wide.push_back(utf8Widen(row));
+    return wide;
 }
 
 // The picture the terminal must show after script: the headless screens drawn by the terminal's
 // own layout and fold, under the status line of the same state. The cursor is left out: every
-// case here keeps it on the screen's lowest text, where the fold anchors without it.
+// case here keeps it on the top screen's lowest text, where the fold anchors without it.
 Picture expectedPicture(Session& session, const std::string& script, int columns, int rows,
-                        bool showBottom) {
+                        Place shown) {
     Screens dumps = headless(script, session.dir);
     Screen top = screenFrom(dumps.top, SCREEN_TOP_COLUMNS);
     Screen bottom = screenFrom(dumps.bottom, SCREEN_BOTTOM_COLUMNS);
     Picture picture;
     pictureResize(picture, columns, rows, ' ');
     Placement placement =
-        placeScreens(chooseLayout(columns, rows, std::nullopt), columns, rows, showBottom);
-    drawPicture(picture, placement, ScreenView{{&top, &bottom}}, showBottom,
-                statusOf(dumps.state, columns));
+        placeScreens(chooseLayout(columns, rows, std::nullopt), columns, rows, shown);
+    drawPicture(picture, placement, ScreenView{{&top, &bottom}},
+                Status{[&](int width, int count) { return statusOf(dumps.state, width, count); }});
     return picture;
 }
 
@@ -81,10 +82,10 @@ Rows trimmed(Rows rows) {
     return rows;
 }
 
-void expectPicture(Session& session, const std::string& script, int columns, int rows,
-                   bool showBottom, const char* what, bool ascii = false) {
+void expectPicture(Session& session, const std::string& script, int columns, int rows, Place place,
+                   const char* what, bool ascii = false) {
     Rows expected =
-        trimmed(pictureRows(expectedPicture(session, script, columns, rows, showBottom), ascii));
+        trimmed(pictureRows(expectedPicture(session, script, columns, rows, place), ascii));
     bool same = session.waitFor([&](const Rows& shown) { return trimmed(shown) == expected; });
     EXPECT_TRUE(same) << what << " at " << columns << "x" << rows << ": expected\n"
                       << shownText(expected) << "shown\n"
@@ -101,22 +102,22 @@ TEST(TerminalCompact, EveryScreenAtTheCommonSizes) {
                         rows);
         ASSERT_TRUE(session.waitForText(U"Edit Code"));
         std::string script = "- *5\n";
-        expectPicture(session, script, columns, rows, false, "the menu");
+        expectPicture(session, script, columns, rows, Place::Top, "the menu");
         session.keys("a");
         session.text("+++[;-]w");
         script += "A\n-\ntype +++[;-]\nR\n- *5\n";
-        expectPicture(session, script, columns, rows, false, "the split editor after a run");
+        expectPicture(session, script, columns, rows, Place::Top, "the split editor after a run");
         session.keys("Tab");
-        expectPicture(session, script, columns, rows, columns < 91, "the help text");
+        expectPicture(session, script, columns, rows, Place::Bottom, "the help text");
         session.keys("Tab m Down a");
         session.text(lines);
         script += "START\n-\nCDOWN\n-\nA\n-\ntype " + lines + "\n- *5\n";
-        expectPicture(session, script, columns, rows, false, "the fullscreen editor");
+        expectPicture(session, script, columns, rows, Place::Top, "the fullscreen editor");
         session.keys("m Down Down a");
         script += "START\n-\nCDOWN\n-\nCDOWN\n-\nA\n- *5\n";
-        expectPicture(session, script, columns, rows, false, "the fullscreen run");
+        expectPicture(session, script, columns, rows, Place::Top, "the fullscreen run");
         session.keys("a");
-        expectPicture(session, script + "A\n- *5\n", columns, rows, false, "the menu again");
+        expectPicture(session, script + "A\n- *5\n", columns, rows, Place::Top, "the menu again");
     }
 }
 
@@ -128,7 +129,7 @@ TEST(TerminalCompact, AsciiWhereTheLocaleIsNotUtf8) {
         ASSERT_TRUE(session.waitForText(U"Edit Code"));
         session.keys("a");
         session.text("+++[;-]w");
-        expectPicture(session, "A\n-\ntype +++[;-]\nR\n- *5\n", columns, rows, false,
+        expectPicture(session, "A\n-\ntype +++[;-]\nR\n- *5\n", columns, rows, Place::Top,
                       "the split editor in ASCII", true);
         for (const Row& row : session.capture())
             for (char32_t c : row)
@@ -181,14 +182,15 @@ std::vector<std::vector<bool>> greyOnBlack(const std::string& captured, bool& ot
     return cells;
 }
 
-// A light theme stays light: the margins, the frames, the markers and the status line keep the
-// terminal's colours; only the screens' cells are light grey on black. NO_COLOR: none are.
+// A light theme stays light: the margins, the frames and the status line keep the terminal's
+// colours; only the screens' cells, their fold markers among them, are light grey on black.
+// NO_COLOR: none are.
 TEST(TerminalCompact, OnlyTheScreensAreGreyOnBlack) {
     for (bool noColour : {false, true}) {
         Session session(noColour ? "no-colour" : "colour", 80, 24, "", false,
                         noColour ? "NO_COLOR=1" : "");
         ASSERT_TRUE(session.waitForText(U"Edit Code"));
-        Picture expected = expectedPicture(session, "- *5\n", 80, 24, false);
+        Picture expected = expectedPicture(session, "- *5\n", 80, 24, Place::Top);
         ASSERT_TRUE(session.waitFor(
             [&](const Rows& shown) { return trimmed(shown) == trimmed(pictureRows(expected)); }));
         bool otherColours;
@@ -204,7 +206,8 @@ TEST(TerminalCompact, OnlyTheScreensAreGreyOnBlack) {
                 ASSERT_EQ(shown, screen) << "row " << row << " column " << column;
             }
         }
-        EXPECT_EQ(screenCells, noColour ? 0 : 50 * 11); // the menu's eleven rows with text
+        // The menu's eleven rows with text and its two markers.
+        EXPECT_EQ(screenCells, noColour ? 0 : 50 * 13);
     }
 }
 

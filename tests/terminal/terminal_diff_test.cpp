@@ -27,8 +27,8 @@ void play(const std::string& bytes, Picture& screen) {
                 colours = CELL_SCREEN;
                 continue;
             }
-            if (sequence == DEFAULT_COLOURS) {
-                colours = 0;
+            if (sequence == DEFAULT_COLOURS || sequence == HIGHLIGHT_COLOURS) {
+                colours = sequence == HIGHLIGHT_COLOURS ? CELL_HIGHLIGHT : 0;
                 continue;
             }
             ASSERT_EQ(sscanf(sequence.c_str() + 2, "%d;%dH", &row, &column), 2) << sequence;
@@ -71,32 +71,35 @@ TEST(TerminalDiff, WritesOnlyChangedCells) {
     EXPECT_EQ(out, "\x1b[3;4H\x1b[0m\xe2\x98\xba  b\x1b[3;20Hc\x1b[5;1Hd");
 }
 
-// The colours change only where a screen begins or ends; without screen colours they never do.
+// The colours change only where a screen or a highlight begins or ends; without screen colours
+// only highlights (reverse video, no colour) change them.
 TEST(TerminalDiff, ColoursChangeAtTheScreensEdges) {
     Picture shown, next;
-    pictureResize(next, 6, 1, ' ');
+    pictureResize(next, 7, 1, ' ');
     next.at(2, 0) = 'a' | CELL_SCREEN;
     next.at(3, 0) = 'b' | CELL_SCREEN;
+    next.at(6, 0) = 'c' | CELL_HIGHLIGHT;
     std::string out;
     appendChanges(shown, next, out, Drawing{});
-    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  \x1b[0;37;40mab\x1b[0m  ");
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  \x1b[0;37;40mab\x1b[0m  \x1b[0;7mc");
     Picture plainShown;
     out.clear();
     appendChanges(plainShown, next, out, Drawing{false, false});
-    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  ab  ");
+    EXPECT_EQ(out, "\x1b[1;1H\x1b[0m  ab  \x1b[0;7mc");
 }
 
 // Random pictures, changed at random: what the terminal shows afterwards is the new picture.
 TEST(TerminalDiff, TerminalEndsUpShowingTheNextPicture) {
     srand(7);
-    const uint32_t glyphs[] = {' ', 'a', '+', 0x2500, 0x263A | CELL_SCREEN, 0xE9 | CELL_SCREEN};
+    const uint32_t glyphs[] = {
+        ' ', 'a', '+', 0x2500, 0x263A | CELL_SCREEN, 0xE9 | CELL_SCREEN, 'p' | CELL_HIGHLIGHT};
     Picture shown, next, terminal;
     pictureResize(next, 31, 9, ' ');
     pictureResize(terminal, 31, 9, 0);
     for (int round = 0; round < 50; round++) {
         int changes = rand() % 40;
         for (int i = 0; i < changes; i++)
-            next.cells[rand() % next.cells.size()] = glyphs[rand() % 6];
+            next.cells[rand() % next.cells.size()] = glyphs[rand() % 7];
         std::string out;
         appendChanges(shown, next, out, Drawing{});
         play(out, terminal);

@@ -76,14 +76,48 @@ TEST(TerminalFold, FoldsBlankRunsAndKeepsTheRowsAroundTheAnchor) {
     }
 }
 
-TEST(TerminalFold, AnchorsAtTheCursorElseAtTheLowestText) {
+// A screen the current console writes on keeps its cursor in view; else the output's screen its
+// newest output, and the other (the help text) its first row.
+TEST(TerminalFold, AnchorsAtTheCursorElseAtTheNewestOutputOrTheFirstRow) {
     bool blank[SCREEN_ROWS];
     blanks("xx.x......x...................", blank);
-    EXPECT_EQ(foldAnchor(blank, 3), 3);
-    EXPECT_EQ(foldAnchor(blank, 40), 29); // a window that reaches past the screen
-    EXPECT_EQ(foldAnchor(blank, -1), 10);
+    EXPECT_EQ(foldAnchor(blank, 3, true), 3);
+    EXPECT_EQ(foldAnchor(blank, 40, false), 29); // a window that reaches past the screen
+    EXPECT_EQ(foldAnchor(blank, -1, true), 10);
+    EXPECT_EQ(foldAnchor(blank, -1, false), 0);
     blanks(std::string(30, '.'), blank);
-    EXPECT_EQ(foldAnchor(blank, -1), 0);
+    EXPECT_EQ(foldAnchor(blank, -1, true), 0);
+}
+
+// A view scrolled a page at a time: from the first item, down to where the last page shows the
+// last item without a marker below, and back up again.
+TEST(TerminalFold, ScrollsAPageAtATime) {
+    bool blank[SCREEN_ROWS];
+    blanks(std::string(30, 'x'), blank);
+    struct Case {
+        int first;
+        std::string expected;
+    } cases[] = {
+        {0, rowsFrom(0, 9) + " v21"},
+        {9, "^9 " + rowsFrom(9, 17) + " v13"},
+        {21, "^21 " + rowsFrom(21, 30)},
+        {25, "^21 " + rowsFrom(21, 30)}, // past the last page: the last page
+    };
+    for (const Case& c : cases) {
+        Fold fold = foldScreenFrom(blank, c.first, 10);
+        EXPECT_EQ(describe(fold), c.expected) << c.first;
+    }
+    Fold fold = foldScreenFrom(blank, 0, 10);
+    int pages = 0;
+    while (fold.end < fold.items && pages++ < 10)
+        fold = foldScreenFrom(blank, fold.end, 10);
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(describe(fold), "^21 " + rowsFrom(21, 30));
+    EXPECT_EQ(foldPageAbove(fold, 10), 13);
+    EXPECT_EQ(foldPageAbove(foldScreenFrom(blank, 5, 10), 10), 0);
+    // A screen that fits shows whole, wherever it is asked to start.
+    blanks("xx.x......x...................", blank);
+    EXPECT_EQ(describe(foldScreenFrom(blank, 3, 23)), "0 1 2 3 _4+6 10 _11+19");
 }
 
 TEST(TerminalFold, BlankRowsHoldOnlySpaces) {
@@ -105,6 +139,7 @@ TEST(TerminalFold, MarkersSayHowManyRows) {
     EXPECT_EQ(foldMarker({FoldKind::Blank, 3, 12}), U"··· 12 blank rows ···");
     EXPECT_EQ(foldMarker({FoldKind::Above, 0, 1}), U"··· 1 row above ···");
     EXPECT_EQ(foldMarker({FoldKind::Below, 20, 10}), U"··· 10 rows below ···");
+    EXPECT_EQ(foldMarker({FoldKind::Above, 0, 9}, "PgUp"), U"··· 9 rows above, PgUp ···");
 }
 
 } // namespace

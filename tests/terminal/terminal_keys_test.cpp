@@ -12,6 +12,9 @@ namespace {
 KeyEvent press(uint32_t buttons, uint32_t key) {
     return {KeyAction::Press, buttons, key, 0};
 }
+KeyEvent typed(uint32_t buttons, uint32_t key) {
+    return {KeyAction::Typed, buttons, key, 0};
+}
 KeyEvent release(uint32_t key) {
     return {KeyAction::Release, 0, key, 0};
 }
@@ -50,8 +53,8 @@ const Case cases[] = {
     {"letters without a button", "bk1 ", {}},
     {"command characters",
      "+-><;[.]",
-     {press(KEY_A, '+'), press(KEY_B, '-'), press(KEY_X, '>'), press(KEY_Y, '<'),
-      press(KEY_DUP, ';'), press(KEY_DLEFT, '['), press(KEY_DDOWN, '.'), press(KEY_DRIGHT, ']')}},
+     {typed(KEY_A, '+'), typed(KEY_B, '-'), typed(KEY_X, '>'), typed(KEY_Y, '<'),
+      typed(KEY_DUP, ';'), typed(KEY_DLEFT, '['), typed(KEY_DDOWN, '.'), typed(KEY_DRIGHT, ']')}},
     {"enter and backspace",
      "\r\n\x7f\b",
      {press(KEY_START, 13), press(KEY_START, 13), press(KEY_L, 127), press(KEY_L, 127)}},
@@ -81,16 +84,19 @@ const Case cases[] = {
      {press(KEY_A, 97), release(97)}},
     {"kitty shifted key types its shifted character",
      "\x1b[61:43;2u\x1b[61;1:3u",
-     {press(KEY_A, 61), release(61)}},
+     {typed(KEY_A, 61), release(61)}},
     {"kitty lock modifiers do not matter, alt does",
      "\x1b[115;65u\x1b[115;129u\x1b[115;3u",
      {press(KEY_B, 115), press(KEY_B, 115)}},
     {"kitty special keys",
      "\x1b[13u\x1b[127u\x1b[27u\x1b[9u\x1b[57413u",
-     {press(KEY_START, 13), press(KEY_L, 127), keyed("Esc"), keyed("Tab"), press(KEY_A, 57413)}},
+     {press(KEY_START, 13), press(KEY_L, 127), keyed("Esc"), keyed("Tab"), typed(KEY_A, 57413)}},
     {"kitty ctrl keys",
      "\x1b[99;5u\x1b[122;5u\x1b[97;5u\x1b[108;5u\x1b[115;5u\x1b[99;6u",
      {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Ctrl+L"), keyed("Ctrl+S"), keyed("Ctrl+Shift+C")}},
+    {"page keys, plain and kitty",
+     "\x1b[5~\x1b[6~\x1b[5;1:1~\x1b[5;1:3~",
+     {keyed("PgUp"), keyed("PgDn"), keyed("PgUp")}},
     {"mouse reports type nothing", "\x1b[<64;10;5M\x1b[<65;10;5M\x1b[<0;3;4m", {}},
     {"kitty arrow press and release",
      "\x1b[1;1:1B\x1b[1;1:3B",
@@ -169,11 +175,12 @@ std::string bytesOf(const std::string& name) {
         const char* name;
         const char* bytes;
     } named[] = {
-        {"Enter", "\r"},    {"Backspace", "\x7f"}, {"Tab", "\t"},       {"Esc", "\x1b"},
-        {"Up", "\x1b[A"},   {"Down", "\x1b[B"},    {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
-        {"F1", "\x1bOP"},   {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
-        {"F5", "\x1b[15~"}, {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
-        {"F9", "\x1b[20~"}, {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"}};
+        {"Enter", "\r"},     {"Backspace", "\x7f"}, {"Tab", "\t"},       {"Esc", "\x1b"},
+        {"Up", "\x1b[A"},    {"Down", "\x1b[B"},    {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
+        {"F1", "\x1bOP"},    {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
+        {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
+        {"F9", "\x1b[20~"},  {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"},
+        {"PgUp", "\x1b[5~"}, {"PgDn", "\x1b[6~"}};
     for (const auto& key : named)
         if (name == key.name) return key.bytes;
     if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) return name;
