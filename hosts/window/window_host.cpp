@@ -60,6 +60,7 @@ void windowKey(const SDL_KeyboardEvent& key) {
     case HostCommand::Layout: presenterCycleLayout(); break;
     case HostCommand::Bigger: presenterChangeScale(1); break;
     case HostCommand::Smaller: presenterChangeScale(-1); break;
+    case HostCommand::Quit: closeAsked = true; break; // as the close button
     default: break;
     }
 }
