@@ -56,7 +56,18 @@ const char* keymapEntryName(int entry);
 bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error);
 std::string keymapKeysText(const KeyBinding& binding);
 
-// An entry's keys as the status line and the title name them: Escape is "Esc".
+// A key as the user sees it on the keyboard layout in force (keys are bound by place, and the
+// settings file names them by their places on a US keyboard): the key's name under the layout
+// ("Q" for the key in US A's place on a French keyboard), "Comma" and "Semicolon" for those
+// characters, and the place's name where the layout gives the key no name the window's font can
+// show. keymapLabelOf names `code` as though the layout gave it `key`.
+std::string keymapKeyLabel(SDL_Scancode code);
+std::string keymapLabelOf(SDL_Scancode code, SDL_Keycode key);
+// A binding's keys so named, with their modifiers ("Ctrl+V, F3").
+std::string keymapKeysLabel(const KeyBinding& binding);
+
+// An entry's keys as the status line and the title name them, under the layout in force: Escape
+// is "Esc".
 std::string keymapStatusName(const KeyMap& map, int entry);
 
 // The keys the status line names under the map: for stopping a run, the key legend, going on
@@ -66,7 +77,8 @@ DriverKeys keymapStatusKeys(const KeyMap& map);
 // The first key that two entries share: false when there is none.
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);
 
-// The map as a [keys] section, one "NAME = KEYS" line an entry.
+// The map as a [keys] section, one "NAME = KEYS" line an entry; where the layout in force names an
+// entry's keys otherwise, a comment after it says how ("A = A ; Q on this keyboard").
 std::string keymapText(const KeyMap& map);
 
 // The map that keymapKey and keymapHostKey read (the defaults until this is called).

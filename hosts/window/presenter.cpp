@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "hosts/render/glyphs.h"
 #include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
 #include "hosts/render/window_canvas.h"
@@ -353,6 +354,14 @@ void presenterChangeScale(int step) {
         return;
     }
     resizeWindow(scale);
+}
+
+int presenterLegendColumns(void) {
+    return canvas.screens.width / GLYPH_SIZE - 1;
+}
+
+int presenterLegendRows(void) {
+    return canvas.screens.height / GLYPH_SIZE;
 }
 
 void presenterSetTitle(const char* title) {

@@ -31,12 +31,20 @@ bool closeAsked = false; // the window's close button or a signal
 bool minimised = false;
 bool legendShown = false; // the key legend shows (any key closes it)
 
+bool show(void);
+std::string screenshotNotice; // the status line's word about the last screenshot
+
+// The screenshot shows the window as it is, without the word about the screenshot before it (a
+// series of screenshots shows none of the others' names); the status line then names its file.
 void takeScreenshot(void) {
+    if (!screenshotNotice.empty() && inputNotice() == screenshotNotice) inputSetNotice("");
+    show();
     std::string path = userNewFileName(".png"), reason;
-    if (presenterScreenshot(path.c_str(), reason))
-        fprintf(stderr, "pocketbf: screenshot %s\n", path.c_str());
-    else
-        fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    std::string said = presenterScreenshot(path.c_str(), reason)
+                           ? "screenshot " + path
+                           : "cannot write '" + path + "': " + reason;
+    fprintf(stderr, "pocketbf: %s\n", said.c_str());
+    inputSetNotice(screenshotNotice = said);
 }
 
 void copyTopScreen(void) {
@@ -69,8 +77,11 @@ void windowKey(const SDL_KeyboardEvent& key) {
 enum class Doing { Waiting, Running, Suspended };
 Doing shownDoing = Doing::Waiting;
 
+bool keysRenamed = false; // the keyboard layout changed: the title names the stop key anew
+
 void showDoing(Doing doing) {
-    if (doing == shownDoing) return;
+    if (doing == shownDoing && !keysRenamed) return;
+    keysRenamed = false;
     shownDoing = doing;
     std::string title = "pocketbf";
     if (doing == Doing::Running) {
@@ -93,6 +104,8 @@ void handleEvent(const SDL_Event& event) {
     windowInputEvent(event);
     presenterEvent(event);
     if (event.type == SDL_QUIT) closeAsked = true;
+    // The legend and the status line name the keys as they are drawn; the title when it changes.
+    if (event.type == SDL_KEYMAPCHANGED) keysRenamed = true;
     if (event.type == SDL_KEYDOWN) windowKey(event.key);
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
@@ -126,7 +139,8 @@ bool show(void) {
     showDoing(minimised ? Doing::Suspended : driverRunGoingOn() ? Doing::Running : Doing::Waiting);
     WindowText text;
     text.status = statusWords(presenterStatusColumns());
-    if (legendShown) text.legend = legendRows(keymapInForce());
+    if (legendShown)
+        text.legend = legendRows(keymapInForce(), presenterLegendColumns(), presenterLegendRows());
     if (presenterInspectorShown())
         text.inspector =
             inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
@@ -264,6 +278,20 @@ int windowRun(const SessionSettings& settings) {
     return sessionEnd(closingSignal() ? 128 + closingSignal() : status);
 }
 
+namespace {
+
+bool startVideo(void*) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayFind().driver.c_str());
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+} // namespace
+
 std::string windowKeysText(void) {
-    return keeperKeysText();
+    // The keyboard layout that names the keys is the display's, where there is one.
+    std::string said;
+    bool video = displayFind().found && displayStartQuietly(startVideo, nullptr, said);
+    std::string text = keeperKeysText();
+    if (video) SDL_Quit();
+    return text;
 }
