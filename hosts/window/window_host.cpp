@@ -99,6 +99,13 @@ bool closesTheLegend(const SDL_Event& event) {
     return true;
 }
 
+// SDL looks at the gamepads while it waits: every millisecond with one open, every three seconds
+// for one plugged in (its only timed wake-ups). A suspended program needs neither: hidden, the
+// window waits for the event that shows it, and SDL catches up with the gamepads then.
+void padsLookedAt(bool on) {
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, on ? "1" : "0");
+}
+
 void handleEvent(const SDL_Event& event) {
     if (closesTheLegend(event)) return;
     windowInputEvent(event);
@@ -114,10 +121,14 @@ void handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_HIDDEN:
         minimised = true;
         showDoing(Doing::Suspended);
+        padsLookedAt(false);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED: minimised = false; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        minimised = false;
+        padsLookedAt(true);
+        break;
     default: break;
     }
 }
@@ -153,11 +164,11 @@ void takeEvents(void) {
 }
 
 // SDL polls gamepads every millisecond while it waits for an event, far worse than waking each
-// frame: with one open the window sleeps a frame at a time instead.
+// frame: with one open the window sleeps a frame at a time instead, unless it is hidden.
 void waitForEvents(int64_t until) {
     int64_t now = clockNow(), write = keeperNextWrite();
     if (write >= 0 && write < until) until = write; // the settings are written once they settle
-    if (SDL_NumJoysticks() > 0) {
+    if (SDL_NumJoysticks() > 0 && !minimised) {
         clockSleepUntil(std::min(until, now + DRIVER_FRAME));
         pumpEvents();
     } else {
@@ -200,6 +211,7 @@ int fail(const std::string& message) {
 
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = legendShown = false;
+    padsLookedAt(true);
     shownDoing = Doing::Waiting;
     windowInputReset();
     driverStart(windowHost, settings);

@@ -159,19 +159,25 @@ terminate escape
 grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
 grep -q '^stop [0-9]' escape.script || fail "escape: no stop line after the stopped run"
 
-# A hidden window suspends the program: no frames pass until it shows again.
+# A hidden window suspends the program: no frames pass until it shows again, and it does not wake
+# (not even for SDL's look for new gamepads every three seconds) until the event that shows it.
 begin=$(date +%s.%N)
 start hidden
 xdotool windowunmap "$win"
 until_title 'pocketbf — suspended while hidden'
-sleep 2 # the time measured
+sleep 0.2 # the events of the unmap taken
+before=$(voluntary_switches "$pid")
+sleep 4 # the time measured
+woke=$(($(voluntary_switches "$pid") - before))
+echo "hidden: $woke wake-ups in 4 s"
+((woke == 0)) || fail "hidden: the window woke $woke times in 4 s"
 xdotool windowmap "$win"
 until_title 'pocketbf'
 terminate hidden
 end=$(date +%s.%N)
 count=$(frames hidden.script)
 awk -v n="$count" -v b="$begin" -v e="$end" 'BEGIN { exit !(n < 60 * (e - b - 1.5)) }' ||
-  fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 2 s hidden"
+  fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 4 s hidden"
 
 # Layouts: the window's size is the layout's canvas, with the status line's row, times the scale.
 for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 800x976"; do
