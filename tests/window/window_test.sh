@@ -188,6 +188,27 @@ for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 8
   [[ $got == "$size" ]] || fail "--layout $layout --scale $scale: window $got, expected $size"
 done
 
+# Keys that change the window's size (on this 1600 by 1200 display): the scale is the user's, and
+# only the room on the display lowers it; out of fullscreen, the window of the layout and panel
+# in force; what is kept is the scale chosen and the picture's size without the panel.
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+geometry_is() { [[ $(geometry) == "$1" ]]; }
+for case in "side 2 F2 1024x248" "side 2 F2,F2 1440x496" "stacked 2 F11,F9,F11 1440x496" \
+  "stacked 2 F2,F11,F11 1408x976" "stacked 1 ctrl+equal,F2 1408x976"; do
+  read -r layout scale keys size <<<"$case"
+  start sizes --layout "$layout" --scale "$scale"
+  for key in ${keys//,/ }; do
+    xdotool key --window "$win" "$key"
+    sleep 0.3 # fullscreen on and off take the window manager's time
+  done
+  until_ok 5 geometry_is "$size" || fail "--layout $layout, $keys: window $(geometry), expected $size"
+  "$x_close" "$win"
+  finish sizes
+done
+kept=$(grep -E '^(scale|width|height) ' "$XDG_CONFIG_HOME/pocketbf/pocketbf.ini" | xargs)
+[[ $kept == "scale = 2 width = 800 height = 976" ]] ||
+  fail "sizes: kept '$kept' for the stacked layout at scale 2 with the panel open"
+
 # Errors: one line, status 2, before any window opens, within two seconds.
 check_error() {
   local expected=$1
