@@ -215,6 +215,7 @@ int runSession(const SessionSettings& settings) {
     shownDoing = Doing::Waiting;
     windowInputReset();
     driverStart(windowHost, settings);
+    if (!keeperNotice().empty()) inputSetNotice(keeperNotice());
     return sessionRun(windowDevice, settings);
 }
 

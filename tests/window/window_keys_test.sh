@@ -33,27 +33,32 @@ until_seen() {
 
 # stop on US Q's place, the legend on US ;'s place.
 mkdir -p "$XDG_CONFIG_HOME/pocketbf"
-printf '[keys]\nL = Backspace\nstop = Q\nkeys = Semicolon\n' >"$XDG_CONFIG_HOME/pocketbf/pocketbf.ini"
+# A bad line among them is named, in the window and on standard error, and left out; the others
+# count, and the file is written at the end with the line made a comment.
+ini=$XDG_CONFIG_HOME/pocketbf/pocketbf.ini
+printf '[keys]\nL = Backspace\nstop = Q\nR = Nokey\nkeys = Semicolon\n' >"$ini"
 
 err=keys.err
 "$pocketbf" --window --no-autosave --layout stacked --scale 1 2>"$err" &
 pid=$!
 "$keeper" --kill "$pid" $$
 win=$(window_of "$pid") || fail "no window"
-until_shown '> Edit Code' 'Semicolon keys'
+until_shown '> Edit Code' "settings line 4: R: unknown key 'Nokey'" # cut at the stacked width
+grep -qF "pocketbf: $ini line 4: R: unknown key 'Nokey'; the line is left out" "$err" ||
+  fail "the bad line is not on standard error"
 
 # On a French keyboard the key in US A's place is labelled q, Z's w, Q's a, W's z and ;'s m.
+xdotool key --window "$win" Return # the first press ends the notice
+until_shown 'Brainf*ck Editor :' 'Semicolon keys'
 setxkbmap -layout fr
 until_shown 'M keys'
-xdotool key --window "$win" Return
-until_shown 'Brainf*ck Editor :'
 xdotool key --window "$win" m # in US ;'s place: the legend
 until_seen 'Q S W X       A B X Y: store + - > <' 'A = q, B = s, X = w, Y = x,' \
   'A             stop a run, or a paste' 'Ctrl+A        quit'
 xdotool key --window "$win" Escape # closes the legend
 xdotool key --window "$win" --delay 60 q f h # +[]
 until_shown '3/999'
-xdotool key --window "$win" z # in US W's place: R, the run
+xdotool key --window "$win" z # in US W's place: R (its bad line left out), the run
 until_title 'pocketbf — running, A stops'
 xdotool key --window "$win" a # in US Q's place: stop
 until_shown 'ended early after'
@@ -76,3 +81,5 @@ xdotool key --window "$win" ctrl+a 2>/dev/null || true # the window may go befor
 status=0
 wait "$pid" || status=$?
 [[ $status -eq 0 ]] || fail "Ctrl+Q: status $status"
+grep -qxF "# not read (R: unknown key 'Nokey'): R = Nokey" "$ini" || fail "kept: $(cat "$ini")"
+grep -qx 'stop = Q' "$ini" || fail "kept: $(cat "$ini")"
