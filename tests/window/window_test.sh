@@ -98,10 +98,10 @@ finish inspector
 "$pocketbf" --script inspector.script --dump-exit >inspector.dumps
 {
   echo 'ended early after 6 commands: "]" with the loop stack empty · 6/999 · F1 keys'
-  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape'
+  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape' ' cell value        cell value'
   for i in $(seq 0 7); do
     mark=' '; value=0; [[ $i == 1 ]] && { mark='>'; value=2; }; [[ $i == 0 ]] && value=1
-    printf '%s%4d %11d  %4d %11d\n' "$mark" "$i" "$value" $((i + 8)) 0
+    printf '%s%4d %-11d  %4d %-11d\n' "$mark" "$i" "$value" $((i + 8)) 0
   done
   printf '%s\n' 'stack (empty)' 'code 6/999' '+>++;]'
 } >inspector.text
