@@ -190,7 +190,7 @@ bool isBlank(char c) {
 // [section], a name = value (or name: value), and an indented line that goes on the value of the
 // name before it in its section.
 std::string notTaken(Reading& r, const char* line, size_t length) {
-    const std::string none = "not a 'name = value' or '[section]' line";
+    std::string none = "not a 'name = value' or '[section]' line";
     size_t at = 0;
     while (at < length && isBlank(line[at]))
         at++;
