@@ -185,14 +185,15 @@ TEST(Inspector, ShowsTheStateLinesOfTheSameState) {
         "pointer 1",
         "depth 0",
         "tape",
-        "    0           0     8           0",
-        ">   1           3     9           0",
-        "    2           0    10           0",
-        "    3           0    11           0",
-        "    4           0    12           0",
-        "    5           0    13           0",
-        "    6           0    14           0",
-        "    7           0    15           0",
+        " cell value        cell value      ",
+        "    0 0               8 0          ",
+        ">   1 3               9 0          ",
+        "    2 0              10 0          ",
+        "    3 0              11 0          ",
+        "    4 0              12 0          ",
+        "    5 0              13 0          ",
+        "    6 0              14 0          ",
+        "    7 0              15 0          ",
         "stack",
         "   0: 9 [",
         "code 13/999",
@@ -212,14 +213,15 @@ TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {
         "pointer 498",
         "depth 120 (past the last slot)",
         "tape",
-        "  491           0   499           0",
-        "  492           0   500    past end", // the tape's last cell is 499
+        " cell value        cell value      ",
+        "  491 0             499 0          ",
+        "  492 0             500 past end   ", // the tape's last cell is 499
     };
-    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 5), head);
-    EXPECT_EQ(rows[10], "> 498           0   506    past end"); // the pointer near the middle
-    EXPECT_EQ(rows[11], "stack");
-    EXPECT_EQ(rows[12], "  99: 0 [");            // the top slot first
-    EXPECT_EQ(rows[35], "  ... 77 slots below"); // the stack takes the room the code leaves
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + 6), head);
+    EXPECT_EQ(rows[11], "> 498 0             506 past end   "); // the pointer near the middle
+    EXPECT_EQ(rows[12], "stack");
+    EXPECT_EQ(rows[13], "  99: 0 [");            // the top slot first
+    EXPECT_EQ(rows[35], "  ... 78 slots below"); // the stack takes the room the code leaves
     EXPECT_EQ(std::vector<std::string>(rows.begin() + 36, rows.end()),
               (std::vector<std::string>{"code 3/999", "[[[", "^^^"}));
     EXPECT_TRUE(inspectorRows(state.view, INSPECTOR_MIN_WIDTH - 1, 30).empty());

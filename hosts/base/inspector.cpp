@@ -15,10 +15,18 @@ long long firstShown(const SystemView& view) {
 std::string cellText(const SystemView& view, long long index) {
     char text[CELL_WIDTH + 8];
     const char* mark = index == view.cellPointer ? ">" : " ";
+    // Each value beside its own index, the column as wide as the widest value.
     if (index >= SYSTEM_TAPE_SIZE)
-        snprintf(text, sizeof text, "%s%4lld %11s", mark, index, "past end");
+        snprintf(text, sizeof text, "%s%4lld %-11s", mark, index, "past end");
     else
-        snprintf(text, sizeof text, "%s%4lld %11d", mark, index, view.cells[index]);
+        snprintf(text, sizeof text, "%s%4lld %-11d", mark, index, view.cells[index]);
+    return text;
+}
+
+// The headings over a column of cells, as wide as a cell.
+std::string cellHeadings(void) {
+    char text[CELL_WIDTH + 8];
+    snprintf(text, sizeof text, " %4s %-11s", "cell", "value");
     return text;
 }
 
@@ -27,6 +35,10 @@ void addTape(std::vector<std::string>& rows, const SystemView& view, int width) 
     int lines = (INSPECTOR_TAPE_CELLS + columns - 1) / columns;
     long long first = firstShown(view);
     rows.push_back("tape");
+    std::string headings;
+    for (int column = 0; column < columns && column * lines < INSPECTOR_TAPE_CELLS; column++)
+        headings += (column > 0 ? " " : "") + cellHeadings();
+    rows.push_back(headings);
     for (int line = 0; line < lines; line++) {
         std::string row;
         for (int column = 0; column < columns; column++) {

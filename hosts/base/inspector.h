@@ -1,8 +1,9 @@
 // The inspector: the Program state that the screens do not show, as rows of text for a panel beside
-// them. The tape around the cell pointer (indices, values in decimal, the pointer marked, cells
-// past the tape's end shown as such), the pointer and the loop stack's depth, every slot from 0 to
-// the depth with its position and the command there, and the code with the positions on the stack
-// marked under it. A pure function of the view, so that every host shows the same panel.
+// them. The tape around the cell pointer (under headings, each cell's index with its value in
+// decimal beside it, the pointer's cell marked with '>', cells past the tape's end shown as such),
+// the pointer and the loop stack's depth, every slot from 0 to the depth with its position and the
+// command there, and the code with the positions on the stack marked under it. A pure function of
+// the view, so that every host shows the same panel.
 #pragma once
 
 #include <string>

@@ -58,9 +58,10 @@ const KeyRow rows[] = {
     {"until-output", "until-output", 0, C::UntilOutput, "F7", "F7", "F7",
      "a run: on until its output shows"},
     {"slower", "slower", 0, C::Slower, "F8", "F8", "F8", "slow runs: 1000 to 1 a frame"},
+    // The window's close button too; the page closes with its tab.
+    {"quit", "quit", 0, C::Quit, "Ctrl+Q", "Ctrl+C", nullptr, "quit"},
     {"redraw", "redraw", 0, C::Redraw, nullptr, "Ctrl+L", nullptr, "draw everything again"},
     {"suspend", "suspend", 0, C::Suspend, nullptr, "Ctrl+Z", nullptr, "suspend (fg resumes)"},
-    {"quit", "quit", 0, C::Quit, nullptr, "Ctrl+C", nullptr, "quit"},
     // The terminal's key box and folded screens can be taller than the terminal.
     {"page-up", "page up", 0, C::PageUp, nullptr, "PgUp", nullptr,
      "the key box or a folded screen: a page up"},

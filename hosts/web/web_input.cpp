@@ -41,7 +41,7 @@ KeyTaken webInputKeyDown(const char* code, const char* key, int mods, bool repea
     KeyTaken taken = {held.command, held.buttons || tap || held.command != HostCommand::None};
     if (repeat) return taken;
     if (held.buttons) inputPress(held.id, held.buttons);
-    if (tap) inputTap(tap);
+    if (tap) inputTyped(0, tap, false);
     return taken;
 }
 

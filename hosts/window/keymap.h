@@ -12,13 +12,14 @@
 #include "platform/handheld.h"
 
 enum {
-    KEYMAP_ENTRIES = 32,       // the sixteen buttons, then the sixteen commands: the key table's
+    KEYMAP_ENTRIES = 33,       // the sixteen buttons, then the seventeen commands: the key table's
                                // rows with window keys, in its order
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
     KEYMAP_KEYS = 24,  // the key legend's entry
     KEYMAP_PAUSE = 28, // pause and go on
     KEYMAP_STEP = 29,
+    KEYMAP_UNTIL_OUTPUT = 30,
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 
@@ -35,7 +36,7 @@ struct KeyBinding {
 
 // Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
 // DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
-// bigger, smaller, keys, inspector, keep, copy, pause, step, until-output, slower.
+// bigger, smaller, keys, inspector, keep, copy, pause, step, until-output, slower, quit.
 struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };
@@ -56,7 +57,18 @@ const char* keymapEntryName(int entry);
 bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error);
 std::string keymapKeysText(const KeyBinding& binding);
 
-// An entry's keys as the status line and the title name them: Escape is "Esc".
+// A key as the user sees it on the keyboard layout in force (keys are bound by place, and the
+// settings file names them by their places on a US keyboard): the key's name under the layout
+// ("Q" for the key in US A's place on a French keyboard), "Comma" and "Semicolon" for those
+// characters, and the place's name where the layout gives the key no name the window's font can
+// show. keymapLabelOf names `code` as though the layout gave it `key`.
+std::string keymapKeyLabel(SDL_Scancode code);
+std::string keymapLabelOf(SDL_Scancode code, SDL_Keycode key);
+// A binding's keys so named, with their modifiers ("Ctrl+V, F3").
+std::string keymapKeysLabel(const KeyBinding& binding);
+
+// An entry's keys as the status line and the title name them, under the layout in force: Escape
+// is "Esc".
 std::string keymapStatusName(const KeyMap& map, int entry);
 
 // The keys the status line names under the map: for stopping a run, the key legend, going on
@@ -66,7 +78,8 @@ DriverKeys keymapStatusKeys(const KeyMap& map);
 // The first key that two entries share: false when there is none.
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);
 
-// The map as a [keys] section, one "NAME = KEYS" line an entry.
+// The map as a [keys] section, one "NAME = KEYS" line an entry; where the layout in force names an
+// entry's keys otherwise, a comment after it says how ("A = A ; Q on this keyboard").
 std::string keymapText(const KeyMap& map);
 
 // The map that keymapKey and keymapHostKey read (the defaults until this is called).

@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "hosts/render/glyphs.h"
 #include "hosts/render/icon.h"
 #include "hosts/render/png_write.h"
 #include "hosts/render/window_canvas.h"
 #include "hosts/session/session.h"
+#include "hosts/window/window_size.h"
 #include "hosts/window/x11_fixes.h"
 
 namespace {
@@ -22,9 +24,13 @@ bool inspectorShown = false;
 WindowText shownText; // the status line, legend and panel as last drawn
 std::vector<uint32_t> pixels;
 bool fullscreen = false;
-int fullscreenScale = 0; // in fullscreen, the scale the user chose; 0: the largest that fits
-SDL_Rect windowed;       // the window's place and size out of fullscreen
-bool stale = true;       // the window must be drawn again even if no cell changed
+int fullscreenScale = 0;   // in fullscreen, the scale the user chose; 0: the largest that fits
+SDL_Rect windowed;         // the window's place and size out of fullscreen
+int userScale = 2;         // the scale the user chose; the display's room may lower the one shown
+bool userSized = false;    // the window has a size the user gave it, not the one the choice gives
+bool refitOnLeave = false; // the layout or the panel changed in fullscreen
+SizePixels asked = {0, 0}; // the size the window was last given
+bool stale = true;         // the window must be drawn again even if no cell changed
 
 // The visible rows of both screens as last shown.
 u8 shownCells[2][SCREEN_ROWS][SCREEN_MAX_COLUMNS];
@@ -158,11 +164,23 @@ SDL_Rect placement(const WindowState& wanted, const Frame& frame) {
             area.y + frame.top + (area.h - frame.top - frame.bottom - height) / 2, width, height};
 }
 
-void resizeWindow(int scale) {
+SizeChoice choiceNow(bool panel) {
+    return {layout, singleShown, panel, userScale};
+}
+
+// The room the window and its frame have on its display.
+SizePixels roomNow(void) {
     SDL_Rect area = usableArea(windowDisplay());
-    scale = SDL_max(1, SDL_min(scale, largestScale(area, windowFrame())));
-    SDL_SetWindowSize(window, canvas.width * scale, canvas.height * scale);
-    keepOnDisplay(canvas.width * scale, canvas.height * scale);
+    Frame frame = windowFrame();
+    return {area.w - frame.left - frame.right, area.h - frame.top - frame.bottom};
+}
+
+// The window takes the size of the user's choice, within its display.
+void fitWindow(void) {
+    asked = windowSizeOf(choiceNow(inspectorShown), roomNow());
+    userSized = false;
+    SDL_SetWindowSize(window, asked.width, asked.height);
+    keepOnDisplay(asked.width, asked.height);
 }
 
 // The program's icon, drawn at the size window managers use most (they scale it for the rest).
@@ -196,6 +214,8 @@ Frame frameOnceKnown(void) {
 bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& reason) {
     layout = wanted.layout;
     singleShown = GFX_TOP;
+    userScale = wanted.scale;
+    refitOnLeave = false;
     fullscreen = false;
     fullscreenScale = 0;
     inspectorShown = false;
@@ -223,6 +243,8 @@ bool presenterOpen(const WindowState& wanted, std::string& notice, std::string& 
         SDL_SetWindowSize(window, framed.w, framed.h);
     SDL_SetWindowPosition(window, framed.x, framed.y);
     windowed = framed;
+    asked = {framed.w, framed.h};
+    userSized = wanted.width > 0 && !(asked == windowSizeOf(choiceNow(false), roomNow()));
     int scale = scaleFitting(windowed.w, windowed.h);
     if (!wanted.width && scale < wanted.scale)
         notice = "scale " + std::to_string(wanted.scale) +
@@ -247,15 +269,34 @@ void presenterClose(void) {
 WindowState presenterState(void) {
     WindowState state;
     state.layout = layout;
-    state.scale = scaleFitting(windowed.w, windowed.h);
-    state.width = windowed.w;
-    state.height = windowed.h;
+    state.scale = userScale;
+    // The size of the picture the user chose, without the panel.
+    SizePixels size = windowSizeOf(choiceNow(false), roomNow());
+    if (userSized) {
+        int panel = canvas.panelColumns * GLYPH_SIZE * scaleFitting(windowed.w, windowed.h);
+        size = {windowed.w - panel, windowed.h};
+    }
+    state.width = size.width;
+    state.height = size.height;
     state.placed = true;
     state.x = windowed.x;
     state.y = windowed.y;
     state.fullscreen = fullscreen;
     return state;
 }
+
+namespace {
+
+// A size other than the one the window was given is the user's (a window manager's resize): the
+// picture's scale in it is the user's scale from then on.
+void userResized(void) {
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    if (SizePixels{windowed.w, windowed.h} == asked) return;
+    userSized = true;
+    userScale = scaleFitting(windowed.w, windowed.h);
+}
+
+} // namespace
 
 void presenterEvent(const SDL_Event& event) {
     if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
@@ -266,7 +307,11 @@ void presenterEvent(const SDL_Event& event) {
         if (!fullscreen) windowPlace(window, windowed.x, windowed.y);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!fullscreen) SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+        if (!fullscreen) userResized();
+        stale = true;
+        break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: // another display's room: the user's scale may fit now
+        if (!fullscreen && !userSized) fitWindow();
         stale = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -299,35 +344,40 @@ void presenterToggleFullscreen(void) {
     SDL_Rect before = windowed;
     SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!fullscreen) {
-        // Back to the window as it was, also where SDL or the window manager leaves it full size.
+        // Back to the window as it was, also where SDL or the window manager leaves it full size;
+        // at the size of the layout and panel now in force where they changed meanwhile.
         SDL_SetWindowSize(window, before.w, before.h);
         SDL_SetWindowPosition(window, before.x, before.y);
         windowed = before;
+        if (refitOnLeave || !userSized) fitWindow();
+        refitOnLeave = false;
     }
     stale = true;
 }
 
-// The canvas changed its size: the window takes it at the scale it had.
-void newCanvas(int scale) {
+// The canvas changed its size: the window takes it at the user's scale (in fullscreen, once it
+// leaves fullscreen).
+void newCanvas(void) {
     std::string reason;
     if (!makeTexture(reason)) return;
     SDL_SetWindowMinimumSize(window, canvas.width, canvas.height);
-    if (!fullscreen) resizeWindow(scale);
+    if (fullscreen)
+        refitOnLeave = true;
+    else
+        fitWindow();
 }
 
 void presenterCycleLayout(void) {
-    int scale = scaleFitting(windowed.w, windowed.h);
     layout = layout == Layout::Stacked ? Layout::Side
              : layout == Layout::Side  ? Layout::Single
                                        : Layout::Stacked;
     singleShown = GFX_TOP;
-    newCanvas(scale);
+    newCanvas();
 }
 
 void presenterToggleInspector(void) {
-    int scale = scaleFitting(windowed.w, windowed.h);
     inspectorShown = !inspectorShown;
-    newCanvas(scale);
+    newCanvas();
 }
 
 bool presenterInspectorShown(void) {
@@ -352,7 +402,16 @@ void presenterChangeScale(int step) {
         stale = true;
         return;
     }
-    resizeWindow(scale);
+    userScale = windowSizeStep(choiceNow(inspectorShown), roomNow(), step);
+    fitWindow();
+}
+
+int presenterLegendColumns(void) {
+    return canvas.screens.width / GLYPH_SIZE - 1;
+}
+
+int presenterLegendRows(void) {
+    return canvas.screens.height / GLYPH_SIZE;
 }
 
 void presenterSetTitle(const char* title) {

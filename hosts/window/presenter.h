@@ -54,6 +54,9 @@ bool presenterInspectorShown(void);
 // The panel's rows (0 when it does not show) and the status line's columns.
 int presenterPanelRows(void);
 int presenterStatusColumns(void);
+// The legend's room over the screens, in cells, its margin left out.
+int presenterLegendColumns(void);
+int presenterLegendRows(void);
 
 void presenterSetTitle(const char* title);
 

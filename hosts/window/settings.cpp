@@ -40,6 +40,13 @@ bool inRange(int entry, int value) {
     return value >= range.low && value <= range.high;
 }
 
+// A line that gave an entry's keys.
+struct KeyGiven {
+    int line;
+    KeyBinding keys;
+    SettingsValue value;
+};
+
 // One reading of a text: inih's reader and handler both see it.
 struct Reading {
     const std::string* text;
@@ -47,13 +54,18 @@ struct Reading {
     size_t lineStart = 0;      // where the line inih has last read starts
     const char* lineCopy = ""; // inih's copy of that line, which the handler's words point into
     int line = 0;              // the line inih has last read
-    int stopLine = 0;          // a line inih cannot take, where reading stops
-    std::string stop;          // why it cannot
+    bool afterName = false;    // an indented line now goes on the last name's value
+    int nameLine = 0;          // the line of that name
     SettingsFile file;
-    int keyLines[KEYMAP_ENTRIES] = {}; // where the file gave each entry's keys
-    int errorLine = 0;                 // the first line a handler found bad
-    std::string error;
+    int keyLines[KEYMAP_ENTRIES] = {};               // where the file gave each entry's keys
+    std::vector<KeyGiven> keysGiven[KEYMAP_ENTRIES]; // each line that gave them, in order
 };
+
+// The line inih has last read is left out, for `error`.
+void leaveOut(Reading& r, const std::string& error) {
+    if (!r.file.bad.empty() && r.file.bad.back().line == r.line) return; // one word a line
+    r.file.bad.push_back({r.line, r.lineStart, r.next, error});
+}
 
 bool readNumber(const char* text, long low, long high, int& value) {
     char* end;
@@ -96,13 +108,16 @@ bool windowEntry(Reading& r, int entry, const char* value, std::string& error) {
     if (entry == SETTINGS_LAYOUT) {
         std::optional<Layout> layout = layoutNamed(value);
         if (layout) w.layout = *layout;
-        ok = s.hasLayout = layout.has_value();
-        if (!ok) error = "bad layout " + quotedWord(value) + " (stacked, side or single)";
-        return ok;
+        if (layout) s.hasLayout = true; // a bad line after a good one leaves the good one
+        if (!layout) error = "bad layout " + quotedWord(value) + " (stacked, side or single)";
+        return layout.has_value();
     }
-    if (entry == SETTINGS_FULLSCREEN)
-        ok = s.hasFullscreen = readYesNo(value, w.fullscreen);
-    else
+    if (entry == SETTINGS_FULLSCREEN) {
+        bool fullscreen = false;
+        ok = readYesNo(value, fullscreen);
+        if (ok) s.hasFullscreen = true;
+        if (ok) w.fullscreen = fullscreen;
+    } else
         ok = readNumber(value, ranges[entry - SETTINGS_SCALE].low,
                         ranges[entry - SETTINGS_SCALE].high, *windowNumber(w, entry));
     if (!ok) error = std::string("bad ") + windowNames[entry] + " " + quotedWord(value);
@@ -148,55 +163,112 @@ int handle(void* user, const char* section, const char* name, const char* value)
         int entry = keymapEntry(name);
         if (entry < 0)
             error = "unknown button or command " + quotedWord(name) + " in [keys]";
-        else if ((ok = keysEntry(r, entry, value, error)))
+        else if ((ok = keysEntry(r, entry, value, error))) {
             noteValue(r, SETTINGS_WINDOW_ENTRIES + entry, KEYS_SECTION, value);
+            r.keysGiven[entry].push_back({r.line, r.file.settings.keys.entries[entry],
+                                          r.file.values[SETTINGS_WINDOW_ENTRIES + entry]});
+        }
     } else {
         error = *section ? "unknown section " + quotedWord(section)
                          : quotedWord(name) + " outside [window] and [keys]";
     }
-    if (!ok && !r.errorLine) {
-        r.errorLine = r.line;
-        r.error = error;
-    }
-    return ok;
+    if (!ok) leaveOut(r, error);
+    return 1; // the other lines count all the same
 }
 
-// Hands inih the text's next line whole; a line it could not take whole stops the reading.
+bool leftOut(const Reading& r, int line) {
+    for (const SettingsBadLine& bad : r.file.bad)
+        if (bad.line == line) return true;
+    return false;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Why inih would take the line for none (empty: it takes it): it takes a comment, a blank line, a
+// [section], a name = value (or name: value), and an indented line that goes on the value of the
+// name before it in its section.
+std::string notTaken(Reading& r, const char* line, size_t length) {
+    std::string none = "not a 'name = value' or '[section]' line";
+    size_t at = 0;
+    while (at < length && isBlank(line[at]))
+        at++;
+    if (at == length || line[at] == '\n' || line[at] == ';' || line[at] == '#') return "";
+    if (line[at] == '[') {
+        r.afterName = false;
+        return memchr(line + at, ']', length - at) ? "" : none;
+    }
+    if (at > 0 && r.afterName) return leftOut(r, r.nameLine) ? "it goes on a line left out" : "";
+    if (!memchr(line, '=', length) && !memchr(line, ':', length)) return none; // as a comment
+    r.afterName = true;
+    r.nameLine = r.line;
+    return "";
+}
+
+bool isComment(const char* line, size_t length) {
+    size_t at = 0;
+    while (at < length && isBlank(line[at]))
+        at++;
+    return at < length && (line[at] == ';' || line[at] == '#');
+}
+
+// Hands inih the text's next line whole. A comment goes as an empty comment, whatever it holds; a
+// line inih could not take whole, or would take for no line, goes as a blank one, left out.
 char* readLine(char* copy, int size, void* stream) {
     Reading& r = *(Reading*)stream;
     const std::string& text = *r.text;
-    if (r.next >= text.size() || r.stopLine) return nullptr;
+    if (r.next >= text.size()) return nullptr;
     size_t newline = text.find('\n', r.next);
     size_t end = newline == std::string::npos ? text.size() : newline + 1;
     size_t length = end - r.next, bytes = newline == std::string::npos ? length : length - 1;
+    const char* line = text.data() + r.next;
     r.line++;
-    if (bytes > LINE_MAX_BYTES || length + 1 > (size_t)size) {
-        r.stopLine = r.line;
-        r.stop = "longer than " + std::to_string(LINE_MAX_BYTES) + " bytes";
-        return nullptr;
-    }
-    if (memchr(text.data() + r.next, '\0', length)) {
-        r.stopLine = r.line;
-        r.stop = "not text (a NUL byte)";
-        return nullptr;
-    }
-    memcpy(copy, text.data() + r.next, length);
-    copy[length] = '\0';
-    r.lineCopy = copy;
     r.lineStart = r.next;
     r.next = end;
+    r.lineCopy = copy;
+    bool comment = isComment(line, length);
+    std::string why;
+    if (comment)
+        why = "";
+    else if (bytes > LINE_MAX_BYTES || length + 1 > (size_t)size)
+        why = "longer than " + std::to_string(LINE_MAX_BYTES) + " bytes";
+    else if (memchr(line, '\0', length))
+        why = "not text (a NUL byte)";
+    else
+        why = notTaken(r, line, length);
+    if (comment || !why.empty()) {
+        if (!why.empty()) leaveOut(r, why);
+        strcpy(copy, "#\n");
+        return copy;
+    }
+    memcpy(copy, line, length);
+    copy[length] = '\0';
     return copy;
 }
 
-// Checks that no key is given twice; the later line of the two is the bad one.
-bool checkKeys(Reading& r, std::string& error) {
+// A key given twice: the later line of the two is left out, its entry back to the keys an earlier
+// line gave it (or its defaults), until no key is.
+void checkKeys(Reading& r) {
     int first, second;
     std::string key;
-    if (!keymapConflict(r.file.settings.keys, first, second, key)) return true;
-    int line = SDL_max(r.keyLines[first], r.keyLines[second]);
-    error = "line " + std::to_string(line) + ": key '" + key + "' is both " +
-            keymapEntryName(first) + " and " + keymapEntryName(second);
-    return false;
+    KeyMap defaults = keymapDefaults();
+    while (keymapConflict(r.file.settings.keys, first, second, key)) {
+        int entry = r.keyLines[first] > r.keyLines[second] ? first : second;
+        std::vector<KeyGiven>& given = r.keysGiven[entry];
+        if (given.empty()) return; // two defaults: never so
+        const KeyGiven& bad = given.back();
+        r.file.bad.push_back({bad.line, bad.value.lineStart, bad.value.lineEnd,
+                              "key '" + key + "' is both " + keymapEntryName(first) + " and " +
+                                  keymapEntryName(second)});
+        given.pop_back();
+        KeyGiven before =
+            given.empty() ? KeyGiven{0, defaults.entries[entry], SettingsValue()} : given.back();
+        r.file.settings.keys.entries[entry] = before.keys;
+        r.file.settings.keysSet[entry] = !given.empty();
+        r.keyLines[entry] = before.line;
+        r.file.values[SETTINGS_WINDOW_ENTRIES + entry] = before.value;
+    }
 }
 
 // A size or a place is one with both its halves; one alone is kept in the text but not used.
@@ -340,26 +412,21 @@ std::string settingsPath(void) {
     return "";
 }
 
-bool settingsParse(const std::string& text, SettingsFile& file, std::string& error) {
-    file = SettingsFile();
+void settingsParse(const std::string& text, SettingsFile& file) {
     Reading reading;
     reading.text = &text;
-    int bad = ini_parse_stream(readLine, &reading, handle, &reading);
-    if (bad > 0 && (!reading.stopLine || bad < reading.stopLine))
-        error =
-            "line " + std::to_string(bad) + ": " +
-            (bad == reading.errorLine ? reading.error : "not a 'name = value' or '[section]' line");
-    else if (reading.stopLine)
-        error = "line " + std::to_string(reading.stopLine) + ": " + reading.stop;
-    else if (bad < 0)
-        error = "out of memory";
-    else if (checkKeys(reading, error)) {
-        completePairs(reading);
-        file = reading.file;
-        file.text = text;
-        return true;
-    }
-    return false;
+    ini_parse_stream(readLine, &reading, handle, &reading); // every line is taken or left out
+    checkKeys(reading);
+    completePairs(reading);
+    std::stable_sort(
+        reading.file.bad.begin(), reading.file.bad.end(),
+        [](const SettingsBadLine& a, const SettingsBadLine& b) { return a.line < b.line; });
+    file = reading.file;
+    file.text = text;
+}
+
+std::string settingsBadLineText(const SettingsBadLine& bad) {
+    return "line " + std::to_string(bad.line) + ": " + bad.error;
 }
 
 SettingsRead settingsRead(const std::string& path, SettingsFile& file, std::string& error) {
@@ -367,16 +434,14 @@ SettingsRead settingsRead(const std::string& path, SettingsFile& file, std::stri
     std::string text, why;
     SettingsRead read = readBounded(path, text, why);
     if (read == SettingsRead::Bad) error = path + ": " + why;
-    if (read != SettingsRead::Read) return read;
-    if (settingsParse(text, file, why)) return SettingsRead::Read;
-    error = path + " " + why;
-    return SettingsRead::Bad;
+    if (read == SettingsRead::Read) settingsParse(text, file);
+    return read;
 }
 
 std::string settingsText(const SettingsFile& file, const WindowSettings& next) {
     const std::string& text = file.text;
     std::vector<int> changed = changedEntries(file.settings, next);
-    if (changed.empty()) return text;
+    if (changed.empty() && file.bad.empty()) return text;
     size_t firstNewline = text.find('\n');
     std::string newline =
         firstNewline != std::string::npos && firstNewline > 0 && text[firstNewline - 1] == '\r'
@@ -414,6 +479,9 @@ std::string settingsText(const SettingsFile& file, const WindowSettings& next) {
                              newline + "[window]" + newline + added});
     else if (!added.empty())
         edits.push_back(after(text.size(), "[window]" + newline + added));
+    // After what goes in at the same place: entries added to a section come before the line.
+    for (const SettingsBadLine& bad : file.bad)
+        edits.push_back({bad.start, 0, "# not read (" + bad.error + "): "});
     std::stable_sort(edits.begin(), edits.end(),
                      [](const Edit& a, const Edit& b) { return a.at < b.at; });
     std::string out;

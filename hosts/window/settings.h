@@ -24,6 +24,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 #include "hosts/window/keymap.h"
 #include "hosts/window/presenter.h"
@@ -62,10 +63,18 @@ struct SettingsValue {
     size_t at = 0, length = 0;         // without the blanks and the comment around it
 };
 
-// A settings file as read: its text, what it says, and where it says it.
+// A line the reader left out, and why ("bad scale '0'").
+struct SettingsBadLine {
+    int line;
+    size_t start, end; // in the text; end is past the line's newline, if it has one
+    std::string error;
+};
+
+// A settings file as read: its text, what it says, where it says it, and the lines left out.
 struct SettingsFile {
     std::string text;
     WindowSettings settings;
+    std::vector<SettingsBadLine> bad;
     SettingsValue values[SETTINGS_ENTRIES];
     // Past the last line of an entry of [window] and of [keys]; 0 where the text gives none.
     size_t sectionEnd[2] = {};
@@ -78,17 +87,25 @@ enum class SettingsRead { Read, Missing, Bad };
 
 // Reads path into file. A FIFO, a device or a file larger than SETTINGS_FILE_LIMIT is refused
 // before anything of it is parsed (a FIFO or a device before it is opened). Bad: error holds
-// "PATH line L: WHAT" or "PATH: WHAT", with the file's words quoted as messages quote them, and
-// file is an empty text with the defaults.
+// "PATH: WHAT", and file is an empty text with the defaults. A file read may have bad lines
+// (settingsParse).
 SettingsRead settingsRead(const std::string& path, SettingsFile& file, std::string& error);
 
-// Parses text as a settings file: false, with "line L: WHAT" in error, for a bad one.
-bool settingsParse(const std::string& text, SettingsFile& file, std::string& error);
+// Parses text as a settings file. A bad line (a bad value, an unknown name, a key given twice, a
+// line that is not text or longer than the reader takes) is left out, noted in file.bad with what
+// is wrong, the file's words quoted as messages quote them; the other lines count. A comment line
+// counts as one whatever it holds.
+void settingsParse(const std::string& text, SettingsFile& file);
+
+// "line L: WHAT" for a bad line.
+std::string settingsBadLineText(const SettingsBadLine& bad);
 
 // The file's text with next's [window] entries put in where they differ from what the file says,
-// as the comment at the top tells; the keys stay as the file gives them. A value the reader would
-// refuse (a scale of 0, a size with no height) is not put in. With nothing to put in, the text as
-// it was; into an empty text, a new file.
+// as the comment at the top tells, and each bad line made a comment that says what is wrong with
+// it ("# not read (bad scale '0'): scale = 0"), so that nothing the user wrote is lost; the keys
+// stay as the file gives them. A value the reader would refuse (a scale of 0, a size with no
+// height) is not put in. With nothing to put in and no bad line, the text as it was; into an
+// empty text, a new file.
 std::string settingsText(const SettingsFile& file, const WindowSettings& next);
 
 // Writes text to path whole (through a new file put in its place, with the permissions of the one

@@ -14,16 +14,29 @@ bool mayWrite = false;        // false without a path, after a bad file or a fai
 WindowState atOpen, lastSeen; // the window as it opened, as it was last seen
 int64_t changedAt = 0;
 
-// Reads the file into fromFile; a bad one is reported and leaves the defaults.
+std::string badLinesNotice; // what the window says of the file's bad lines
+
+// Reads the file into fromFile; one that cannot be read is reported and leaves the defaults, a bad
+// line is reported and left out.
 void readFile(void) {
     fromFile = SettingsFile();
+    badLinesNotice.clear();
     path = settingsPath();
     mayWrite = !path.empty();
     if (path.empty()) return;
     std::string error;
-    if (settingsRead(path, fromFile, error) != SettingsRead::Bad) return;
-    fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
-    mayWrite = false;
+    if (settingsRead(path, fromFile, error) == SettingsRead::Bad) {
+        fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
+        mayWrite = false;
+        return;
+    }
+    for (const SettingsBadLine& bad : fromFile.bad)
+        fprintf(stderr, "pocketbf: %s %s; the line is left out\n", path.c_str(),
+                settingsBadLineText(bad).c_str());
+    if (fromFile.bad.empty()) return;
+    badLinesNotice = "settings " + settingsBadLineText(fromFile.bad[0]) + ", left out";
+    if (fromFile.bad.size() > 1)
+        badLinesNotice += " (and " + std::to_string(fromFile.bad.size() - 1) + " more)";
 }
 
 // What the file would hold now.
@@ -95,6 +108,8 @@ void keeperUpdate(int64_t time, bool now) {
         changedAt = time;
     }
     if (!now && time - changedAt < CLOCK_SECOND / 2) return;
+    // The bad lines are made comments at the end, or with the user's first change.
+    if (!now && keeperChanges(fromFile.settings, atOpen, state) == fromFile.settings) return;
     std::string text = textNow(state);
     if (text == written) return;
     std::string reason;
@@ -111,8 +126,13 @@ int64_t keeperNextWrite(void) {
     if (!mayWrite) return -1;
     WindowState state = presenterState();
     if (!(state == lastSeen)) return clockNow() + CLOCK_SECOND / 2;
+    if (keeperChanges(fromFile.settings, atOpen, state) == fromFile.settings) return -1;
     if (textNow(state) == written) return -1;
     return changedAt + CLOCK_SECOND / 2;
+}
+
+const std::string& keeperNotice(void) {
+    return badLinesNotice;
 }
 
 std::string keeperKeysText(void) {

@@ -9,9 +9,14 @@
 #include "hosts/window/presenter.h"
 #include "hosts/window/settings.h"
 
-// Reads the settings file, puts its key map in force and returns the window to open. A bad file
-// is one line on standard error; the defaults are used and the file is left as it is.
+// Reads the settings file, puts its key map in force and returns the window to open. A file that
+// cannot be read is one line on standard error; the defaults are used and the file is left as it
+// is. A bad line is one line on standard error and left out; the other lines count, and the file
+// is written at the end (or with the user's first change) with the bad line made a comment.
 WindowState keeperStart(const SessionSettings& session);
+
+// What the window says of the file's bad lines, on its status line; empty for none.
+const std::string& keeperNotice(void);
 
 // The window as it opened: later changes are measured against it.
 void keeperOpened(const WindowState& opened);

@@ -31,12 +31,20 @@ bool closeAsked = false; // the window's close button or a signal
 bool minimised = false;
 bool legendShown = false; // the key legend shows (any key closes it)
 
+bool show(void);
+std::string screenshotNotice; // the status line's word about the last screenshot
+
+// The screenshot shows the window as it is, without the word about the screenshot before it (a
+// series of screenshots shows none of the others' names); the status line then names its file.
 void takeScreenshot(void) {
+    if (!screenshotNotice.empty() && inputNotice() == screenshotNotice) inputSetNotice("");
+    show();
     std::string path = userNewFileName(".png"), reason;
-    if (presenterScreenshot(path.c_str(), reason))
-        fprintf(stderr, "pocketbf: screenshot %s\n", path.c_str());
-    else
-        fprintf(stderr, "pocketbf: cannot write '%s': %s\n", path.c_str(), reason.c_str());
+    std::string said = presenterScreenshot(path.c_str(), reason)
+                           ? "screenshot " + path
+                           : "cannot write '" + path + "': " + reason;
+    fprintf(stderr, "pocketbf: %s\n", said.c_str());
+    inputSetNotice(screenshotNotice = said);
 }
 
 void copyTopScreen(void) {
@@ -60,21 +68,27 @@ void windowKey(const SDL_KeyboardEvent& key) {
     case HostCommand::Layout: presenterCycleLayout(); break;
     case HostCommand::Bigger: presenterChangeScale(1); break;
     case HostCommand::Smaller: presenterChangeScale(-1); break;
+    case HostCommand::Quit: closeAsked = true; break; // as the close button
     default: break;
     }
 }
 
 // What the title says the program is doing.
-enum class Doing { Waiting, Running, Suspended };
+enum class Doing { Waiting, Running, Paused, Suspended };
 Doing shownDoing = Doing::Waiting;
 
+bool keysRenamed = false; // the keyboard layout changed: the title names the stop key anew
+
 void showDoing(Doing doing) {
-    if (doing == shownDoing) return;
+    if (doing == shownDoing && !keysRenamed) return;
+    keysRenamed = false;
     shownDoing = doing;
     std::string title = "pocketbf";
     if (doing == Doing::Running) {
         title += " \u2014 running, " + keymapStatusName(keymapInForce(), KEYMAP_STOP) + " stops";
     }
+    if (doing == Doing::Paused)
+        title += " \u2014 paused, " + keymapStatusName(keymapInForce(), KEYMAP_PAUSE) + " goes on";
     if (doing == Doing::Suspended) title += " \u2014 suspended while hidden";
     presenterSetTitle(title.c_str());
 }
@@ -87,11 +101,20 @@ bool closesTheLegend(const SDL_Event& event) {
     return true;
 }
 
+// SDL looks at the gamepads while it waits: every millisecond with one open, every three seconds
+// for one plugged in (its only timed wake-ups). A suspended program needs neither: hidden, the
+// window waits for the event that shows it, and SDL catches up with the gamepads then.
+void padsLookedAt(bool on) {
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, on ? "1" : "0");
+}
+
 void handleEvent(const SDL_Event& event) {
     if (closesTheLegend(event)) return;
     windowInputEvent(event);
     presenterEvent(event);
     if (event.type == SDL_QUIT) closeAsked = true;
+    // The legend and the status line name the keys as they are drawn; the title when it changes.
+    if (event.type == SDL_KEYMAPCHANGED) keysRenamed = true;
     if (event.type == SDL_KEYDOWN) windowKey(event.key);
     if (event.type != SDL_WINDOWEVENT) return;
     switch (event.window.event) {
@@ -100,10 +123,14 @@ void handleEvent(const SDL_Event& event) {
     case SDL_WINDOWEVENT_HIDDEN:
         minimised = true;
         showDoing(Doing::Suspended);
+        padsLookedAt(false);
         break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED: minimised = false; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        minimised = false;
+        padsLookedAt(true);
+        break;
     default: break;
     }
 }
@@ -122,10 +149,14 @@ std::string statusWords(int width) {
 
 // Draws what changed; false when nothing did.
 bool show(void) {
-    showDoing(minimised ? Doing::Suspended : driverRunGoingOn() ? Doing::Running : Doing::Waiting);
+    showDoing(minimised             ? Doing::Suspended
+              : driverTime().paused ? Doing::Paused
+              : driverRunGoingOn()  ? Doing::Running
+                                    : Doing::Waiting);
     WindowText text;
     text.status = statusWords(presenterStatusColumns());
-    if (legendShown) text.legend = legendRows(keymapInForce());
+    if (legendShown)
+        text.legend = legendRows(keymapInForce(), presenterLegendColumns(), presenterLegendRows());
     if (presenterInspectorShown())
         text.inspector =
             inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
@@ -138,11 +169,11 @@ void takeEvents(void) {
 }
 
 // SDL polls gamepads every millisecond while it waits for an event, far worse than waking each
-// frame: with one open the window sleeps a frame at a time instead.
+// frame: with one open the window sleeps a frame at a time instead, unless it is hidden.
 void waitForEvents(int64_t until) {
     int64_t now = clockNow(), write = keeperNextWrite();
     if (write >= 0 && write < until) until = write; // the settings are written once they settle
-    if (SDL_NumJoysticks() > 0) {
+    if (SDL_NumJoysticks() > 0 && !minimised) {
         clockSleepUntil(std::min(until, now + DRIVER_FRAME));
         pumpEvents();
     } else {
@@ -185,9 +216,11 @@ int fail(const std::string& message) {
 
 int runSession(const SessionSettings& settings) {
     closeAsked = minimised = legendShown = false;
+    padsLookedAt(true);
     shownDoing = Doing::Waiting;
     windowInputReset();
     driverStart(windowHost, settings);
+    if (!keeperNotice().empty()) inputSetNotice(keeperNotice());
     return sessionRun(windowDevice, settings);
 }
 
@@ -263,6 +296,20 @@ int windowRun(const SessionSettings& settings) {
     return sessionEnd(closingSignal() ? 128 + closingSignal() : status);
 }
 
+namespace {
+
+bool startVideo(void*) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayFind().driver.c_str());
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+} // namespace
+
 std::string windowKeysText(void) {
-    return keeperKeysText();
+    // The keyboard layout that names the keys is the display's, where there is one.
+    std::string said;
+    bool video = displayFind().found && displayStartQuietly(startVideo, nullptr, said);
+    std::string text = keeperKeysText();
+    if (video) SDL_Quit();
+    return text;
 }

@@ -110,12 +110,16 @@ void keyEvent(const SDL_KeyboardEvent& key) {
         inputRelease((u32)code);
         return;
     }
-    u32 buttons = keymapKey(code);
     HostCommand command = keymapHostKey(key.keysym);
-    // Text typed with Ctrl or the left Alt, or by a key that is a button or a command, taps
-    // nothing (Ctrl+- is the scale, not B). AltGr stays free: some layouts type [ and ] with it.
-    textFromKey =
-        buttons != 0 || command != HostCommand::None || (key.keysym.mod & (KMOD_CTRL | KMOD_LALT));
+    // A chord (a key with Ctrl, Alt or the system key) is a command's or nothing: it holds no
+    // button (Ctrl+W does not run the code).
+    bool chord = key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI);
+    u32 buttons = chord ? 0 : keymapKey(code);
+    // Text typed with a chord, or by a key that is a button or a command, taps nothing (Ctrl+- is
+    // the scale, not B). AltGr, the right Alt, types what the layout puts on it: some layouts type
+    // [ and ] with it.
+    textFromKey = buttons != 0 || command != HostCommand::None ||
+                  (key.keysym.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI));
     if (key.repeat) return;
     // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
     if (buttons && command == HostCommand::None) inputPress((u32)code, buttons);
@@ -128,7 +132,7 @@ void typed(const char* text) {
     // only, never also a tap.
     if (!textFromKey)
         for (const char* c = text; *c; c++)
-            if (u32 button = systemCommandButton((unsigned char)*c)) inputTap(button);
+            if (u32 button = systemCommandButton((unsigned char)*c)) inputTyped(0, button, false);
     textFromKey = false;
 }
 

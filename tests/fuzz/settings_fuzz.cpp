@@ -1,8 +1,9 @@
-// Any bytes as a settings file, with any changes of the window's entries: the file is refused with
-// one line naming the line that is wrong (the file's words escaped and cut), or written back with
-// the changes, and then it reads back as the settings read with the changes the reader takes put
-// over them. A file written with no change is the file as it was; written again, as it was
-// written.
+// Any bytes as a settings file, with any changes of the window's entries: each bad line is named
+// in one line (the file's words escaped and cut) and left out, and the file is written back with
+// the changes and the bad lines made comments; then it reads back with no bad line, as the
+// settings read with the changes the reader takes put over them, and each bad line is in it whole
+// after its comment's words. A file with no bad line written with no change is the file as it
+// was; any file written again is as it was written.
 //
 // The input: 12 bytes of changes, then the file's text. The first byte says which entries change
 // (bit 0 the layout, 1 the scale, 2 the size, 3 the place, 4 fullscreen); then the layout, the
@@ -72,8 +73,8 @@ void change(const uint8_t* bytes, WindowSettings& next, WindowSettings& expected
     }
 }
 
-// A refusal is one line: "line L: WHAT", with no control character, and short.
-void checkRefusal(const std::string& text, const std::string& error) {
+// A bad line is named in one line: "line L: WHAT", with no control character, and short.
+void checkBadLine(const std::string& text, const std::string& error) {
     check(error.compare(0, 5, "line ") == 0);
     long line = strtol(error.c_str() + 5, nullptr, 10);
     long lines = 1;
@@ -86,8 +87,7 @@ void checkRefusal(const std::string& text, const std::string& error) {
 }
 
 // The file read from the disc: the same as parsed, or refused by its size.
-void checkRead(const std::string& text, bool parsedWell, const SettingsFile& parsed,
-               const std::string& parseError) {
+void checkRead(const std::string& text, const SettingsFile& parsed) {
     static int fd = memfd_create("settings", 0);
     static std::string path = "/proc/self/fd/" + std::to_string(fd);
     check(ftruncate(fd, 0) == 0 && pwrite(fd, text.data(), text.size(), 0) == (ssize_t)text.size());
@@ -100,11 +100,19 @@ void checkRead(const std::string& text, bool parsedWell, const SettingsFile& par
                                                         " KiB)");
         return;
     }
-    check(read == (parsedWell ? SettingsRead::Read : SettingsRead::Bad));
-    if (parsedWell)
-        check(file.text == text && file.settings == parsed.settings);
-    else
-        check(error == path + " " + parseError);
+    check(read == SettingsRead::Read && file.text == text && file.settings == parsed.settings &&
+          file.bad.size() == parsed.bad.size());
+}
+
+// Each bad line is in the written text whole, after its comment's words.
+void checkCommented(const SettingsFile& file, const std::string& written) {
+    size_t from = 0;
+    for (const SettingsBadLine& bad : file.bad) {
+        std::string line = file.text.substr(bad.start, bad.end - bad.start);
+        size_t at = written.find("# not read (" + bad.error + "): " + line, from);
+        check(at != std::string::npos);
+        from = at + 1;
+    }
 }
 
 } // namespace
@@ -113,21 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < CHANGES) return 0;
     std::string text((const char*)data + CHANGES, size - CHANGES);
     SettingsFile file;
-    std::string error;
-    bool parsedWell = settingsParse(text, file, error);
-    if (data[0] & 0x80) checkRead(text, parsedWell, file, error);
-    if (!parsedWell) {
-        checkRefusal(text, error);
-        check(file.text.empty() && file.settings == WindowSettings());
-        return 0;
-    }
+    settingsParse(text, file);
+    if (data[0] & 0x80) checkRead(text, file);
     check(file.text == text);
-    check(settingsText(file, file.settings) == text);
+    for (const SettingsBadLine& bad : file.bad)
+        checkBadLine(text, settingsBadLineText(bad));
+    if (file.bad.empty()) check(settingsText(file, file.settings) == text);
     WindowSettings next = file.settings, expected = file.settings;
     change(data, next, expected);
     std::string written = settingsText(file, next);
+    checkCommented(file, written);
     SettingsFile read;
-    check(settingsParse(written, read, error));
+    settingsParse(written, read);
+    check(read.bad.empty());
     check(read.settings == expected);
     check(settingsText(read, next) == written);
     return 0;

@@ -330,7 +330,7 @@ TEST(TerminalTmux, TheInspectorShowsTheStateOfTheFrame) {
             << expected.state;
         EXPECT_TRUE(session.waitForText(U"pointer 0")) << shownText(session.capture());
         EXPECT_TRUE(session.waitForText(U"depth 0"));
-        EXPECT_TRUE(session.waitForText(U">   0           0"));
+        EXPECT_TRUE(session.waitForText(U">   0 0"));
         EXPECT_TRUE(session.waitForText(U"   0: 10 ["));
         EXPECT_TRUE(session.waitForText(U"code 11/999"));
         session.keys("F2");

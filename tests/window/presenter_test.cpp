@@ -10,6 +10,7 @@
 
 #include "hosts/render/png_write.h"
 #include "hosts/window/presenter.h"
+#include "hosts/window/window_size.h"
 
 namespace {
 
@@ -162,41 +163,92 @@ TEST_F(Presenter, AKeptPlaceAndSizeAreUsedWhereTheyFit) {
     }
 }
 
-TEST_F(Presenter, HotkeysChangeTheLayoutAndTheScaleWithinTheDisplay) {
-    std::string notice, reason;
-    ASSERT_TRUE(open(Layout::Single, 1, notice, reason)) << reason;
-    struct Step {
-        void (*act)(void);
-        Layout layout;
-        int width, height;
-        bool inspector = false;
-    } steps[] = {
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496},
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496}, // 3 does not fit
-        {presenterCycleLayout, Layout::Stacked, 400, 488},           // nor does 2 here
-        {presenterCycleLayout, Layout::Side, 720, 248},
-        {[] { presenterChangeScale(-1); }, Layout::Side, 720, 248}, // 1 is the least
-        {presenterCycleLayout, Layout::Single, 400, 248},
-        {[] { presenterChangeScale(1); }, Layout::Single, 800, 496},
-        // The inspector's 38 columns beside the screens: at 2 the window would not fit.
-        {presenterToggleInspector, Layout::Single, 704, 248, true},
-        {presenterToggleInspector, Layout::Single, 400, 248},
+// On a 1920 by 1080 display (its frame and panels taken off): the user's scale, lowered only where
+// the canvas does not fit.
+TEST(WindowSize, TheUsersScaleIsLoweredOnlyByTheRoom) {
+    const SizePixels room = {1920, 1040};
+    struct Case {
+        SizeChoice choice;
+        SizePixels size;
+        int bigger, smaller; // the user's scale after a step either way
+    } cases[] = {
+        {{Layout::Side, GFX_TOP, false, 2}, {1440, 496}, 2, 1},
+        {{Layout::Side, GFX_TOP, true, 2}, {1024, 248}, 2, 1}, // with the panel 2 would not fit
+        {{Layout::Stacked, GFX_TOP, false, 2}, {800, 976}, 2, 1},
+        {{Layout::Stacked, GFX_TOP, true, 2}, {1408, 976}, 2, 1},
+        {{Layout::Single, GFX_TOP, false, 9}, {1600, 992}, 9, 3}, // 4 fits, 9 stays the choice
+        {{Layout::Single, GFX_TOP, false, 1}, {400, 248}, 2, 1},
     };
-    for (const Step& step : steps) {
-        step.act();
-        SDL_PumpEvents();
+    for (const Case& c : cases) {
+        EXPECT_EQ(windowSizeOf(c.choice, room), c.size) << c.size.width;
+        EXPECT_EQ(windowSizeStep(c.choice, room, 1), c.bigger) << c.size.width;
+        EXPECT_EQ(windowSizeStep(c.choice, room, -1), c.smaller) << c.size.width;
+    }
+}
+
+// Keys in turn from a window opened at a layout and scale (SDL's dummy display: 1024 by 768): the
+// window's size, and what is kept for the next session: the user's scale, and the size of the
+// picture without the panel. L is the next layout, P the inspector's panel, F fullscreen, + and -
+// the scale.
+TEST_F(Presenter, KeysGiveTheWindowOfTheUsersChoiceWithinTheDisplay) {
+    struct Case {
+        Layout layout;
+        int scale;
+        const char* keys;
+        SDL_Rect window; // x and y unused
+        int keptScale;
+        int keptWidth, keptHeight;
+    } cases[] = {
+        {Layout::Single, 1, "+", {0, 0, 800, 496}, 2, 800, 496},
+        {Layout::Single, 1, "++", {0, 0, 800, 496}, 2, 800, 496}, // 3 does not fit
+        {Layout::Single, 2, "-", {0, 0, 400, 248}, 1, 400, 248},
+        {Layout::Single, 2, "--+", {0, 0, 800, 496}, 2, 800, 496},
+        {Layout::Single, 2, "L", {0, 0, 400, 488}, 2, 400, 488},   // stacked: 2 does not fit
+        {Layout::Stacked, 2, "+", {0, 0, 400, 488}, 2, 400, 488},  // nor bigger: 2 is kept
+        {Layout::Single, 2, "LL", {0, 0, 720, 248}, 2, 720, 248},  // side
+        {Layout::Single, 2, "LLL", {0, 0, 800, 496}, 2, 800, 496}, // the room is back
+        // The panel's 38 columns: at 2 the window would not fit; without it, 2 again.
+        {Layout::Single, 2, "P", {0, 0, 704, 248}, 2, 800, 496},
+        {Layout::Single, 2, "PP", {0, 0, 800, 496}, 2, 800, 496},
+        {Layout::Side, 1, "P", {0, 0, 1024, 248}, 1, 720, 248},
+        // Out of fullscreen: the window of the layout and the panel now in force.
+        {Layout::Single, 2, "FLF", {0, 0, 400, 488}, 2, 400, 488},
+        {Layout::Single, 2, "FPF", {0, 0, 704, 248}, 2, 800, 496},
+        {Layout::Single, 2, "FF", {0, 0, 800, 496}, 2, 800, 496},
+        {Layout::Single, 1, "F+F", {0, 0, 400, 248}, 1, 400, 248}, // fullscreen's own scale
+    };
+    auto events = [] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            presenterEvent(event);
+    };
+    for (const Case& c : cases) {
+        std::string notice, reason;
+        ASSERT_TRUE(open(c.layout, c.scale, notice, reason)) << reason;
+        events();
+        for (const char* key = c.keys; *key; key++) {
+            switch (*key) {
+            case 'L': presenterCycleLayout(); break;
+            case 'P': presenterToggleInspector(); break;
+            case 'F': presenterToggleFullscreen(); break;
+            default: presenterChangeScale(*key == '+' ? 1 : -1); break;
+            }
+            events();
+        }
+        int width, height;
+        SDL_GetWindowSize(presenterWindow(), &width, &height);
         WindowState state = presenterState();
-        EXPECT_EQ(state.layout, step.layout);
-        EXPECT_EQ(state.width, step.width);
-        EXPECT_EQ(state.height, step.height);
-        EXPECT_EQ(presenterInspectorShown(), step.inspector);
-        EXPECT_EQ(state.scale,
-                  step.width / windowCanvas(step.layout, GFX_TOP, step.inspector).width);
+        EXPECT_EQ(width, c.window.w) << c.keys;
+        EXPECT_EQ(height, c.window.h) << c.keys;
+        EXPECT_EQ(state.scale, c.keptScale) << c.keys;
+        EXPECT_EQ(state.width, c.keptWidth) << c.keys;
+        EXPECT_EQ(state.height, c.keptHeight) << c.keys;
         // The window stays wholly on the display.
-        EXPECT_GE(state.x, 0);
-        EXPECT_GE(state.y, 0);
-        EXPECT_LE(state.x + state.width, 1024);
-        EXPECT_LE(state.y + state.height, 768);
+        EXPECT_GE(state.x, 0) << c.keys;
+        EXPECT_GE(state.y, 0) << c.keys;
+        EXPECT_LE(state.x + width, 1024) << c.keys;
+        EXPECT_LE(state.y + height, 768) << c.keys;
+        presenterClose();
     }
 }
 

@@ -155,11 +155,11 @@ TEST(KeyMap, BadKeyListsSayWhatIsWrong) {
     }
 }
 
-// What text gives, parsed; the test fails where it is bad.
+// What text gives, parsed; the test fails where it has a bad line.
 SettingsFile parsed(const std::string& text) {
     SettingsFile file;
-    std::string error;
-    EXPECT_TRUE(settingsParse(text, file, error)) << error << "\n" << text;
+    settingsParse(text, file);
+    EXPECT_TRUE(file.bad.empty()) << settingsBadLineText(file.bad[0]) << "\n" << text;
     return file;
 }
 
@@ -336,7 +336,10 @@ TEST_F(Settings, AFileWithOnlySomeEntries) {
     EXPECT_EQ(keymapHostKey(keysym(SDL_SCANCODE_SPACE)), HostCommand::Swap);
 }
 
-TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
+// A bad line is named and left out; the other lines count (here a size after it), and the file
+// written back keeps the line as a comment that says what is wrong, which reads back with nothing
+// bad and the same settings.
+TEST_F(Settings, ABadLineIsNamedLeftOutAndKeptAsAComment) {
     std::string longLine(199, 'x');
     struct Case {
         std::string text;
@@ -378,18 +381,27 @@ TEST_F(Settings, ABadLineIsNamedAndTheDefaultsAreUsed) {
                      "3\n",
                      21),
          " line 2: not text (a NUL byte)"},
-        {"[window]\n;" + longLine + "\nscale = 99\n", " line 2: longer than 198 bytes"},
+        {"[window]\nx" + longLine + "\nscale = 99\n", " line 2: longer than 198 bytes"},
     };
     for (const Case& c : cases) {
-        writeFile(c.text);
+        std::string text = c.text + "\n[window]\nwidth = 200\nheight = 100\n";
+        writeFile(text);
         SettingsFile read;
-        read.text = "left over";
-        read.settings.hasScale = true;
         std::string error;
-        EXPECT_EQ(settingsRead(path, read, error), SettingsRead::Bad) << c.text;
-        EXPECT_EQ(error, path + c.error) << c.text;
-        EXPECT_TRUE(read.settings == WindowSettings()) << c.text;
-        EXPECT_EQ(read.text, "") << c.text;
+        ASSERT_EQ(settingsRead(path, read, error), SettingsRead::Read) << c.text;
+        ASSERT_FALSE(read.bad.empty()) << c.text;
+        EXPECT_EQ(path + " " + settingsBadLineText(read.bad[0]), path + c.error) << c.text;
+        EXPECT_TRUE(read.settings.hasSize && read.settings.window.width == 200) << c.text;
+        const SettingsBadLine& bad = read.bad[0];
+        std::string written = settingsText(read, read.settings);
+        std::string comment = "# not read (" + bad.error + "): ";
+        EXPECT_EQ(written.compare(bad.start, comment.size(), comment), 0) << written;
+        EXPECT_EQ(written.substr(bad.start + comment.size(), bad.end - bad.start),
+                  text.substr(bad.start, bad.end - bad.start));
+        SettingsFile again;
+        settingsParse(written, again);
+        EXPECT_TRUE(again.bad.empty()) << written;
+        EXPECT_TRUE(again.settings == read.settings) << written;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/window/keymap.h"
 #include "hosts/window/window_input.h"
 #include "system/program/state.h"
 #include "system/system.h"
@@ -71,6 +72,7 @@ class Input : public ::testing::Test {
     }
     static void TearDownTestSuite() { SDL_Quit(); }
     void SetUp() override {
+        showEditor(true); // where typed command characters store commands
         pump();
         windowInputReset();
     }
@@ -188,6 +190,52 @@ TEST_F(Input, TextFromAKeyThatHoldsAButtonIsNoTap) {
         pump();
         EXPECT_EQ(pressedFrames(2), c.taps) << c.text << " mod " << c.mod;
     }
+}
+
+// Outside an editor a typed command character is no button: in the menu ".+" neither moves the
+// highlight nor confirms it, and the status line says why.
+TEST_F(Input, TypedCommandsStoreOnlyInAnEditor) {
+    showEditor(false);
+    pushText(".+");
+    pump();
+    EXPECT_EQ(pressedFrames(4), 0);
+    EXPECT_EQ(inputNotice(), "a command character types only in an editor");
+}
+
+// A key with Ctrl, Alt or the system key held is a chord: it holds no button and its text taps
+// nothing, unless the key table gives it a command (Ctrl+Q quits, Ctrl+S keeps the code).
+TEST_F(Input, ChordsHoldNoButton) {
+    struct Case {
+        SDL_Scancode key;
+        Uint16 mod;
+        const char* text; // what the layout types with it; null: nothing
+        HostCommand command;
+    } cases[] = {
+        {SDL_SCANCODE_Z, KMOD_LCTRL, nullptr, HostCommand::None},     // not X: '>'
+        {SDL_SCANCODE_W, KMOD_RCTRL, nullptr, HostCommand::None},     // not R: a run
+        {SDL_SCANCODE_Q, KMOD_LCTRL, nullptr, HostCommand::Quit},     // not L
+        {SDL_SCANCODE_RETURN, KMOD_LALT, nullptr, HostCommand::None}, // not Start
+        {SDL_SCANCODE_A, KMOD_RALT, nullptr, HostCommand::None},      // AltGr holds nothing
+        {SDL_SCANCODE_A, KMOD_LGUI, "+", HostCommand::None},          // nor types
+        {SDL_SCANCODE_T, KMOD_LCTRL | KMOD_LSHIFT, ";", HostCommand::None},
+        {SDL_SCANCODE_S, KMOD_LCTRL, "s", HostCommand::KeepCode},
+    };
+    for (const Case& c : cases) {
+        windowInputReset();
+        SDL_Keysym keysym = {c.key, SDL_GetKeyFromScancode(c.key), c.mod, 0};
+        EXPECT_EQ(keymapHostKey(keysym), c.command) << SDL_GetScancodeName(c.key) << " " << c.mod;
+        if (c.command == HostCommand::KeepCode) continue; // keeping writes a file
+        pushKey(c.key, true, c.mod);
+        if (c.text) pushText(c.text);
+        pump();
+        EXPECT_EQ(pressedFrames(3), 0) << SDL_GetScancodeName(c.key) << " " << c.mod;
+        pushKey(c.key, false, c.mod);
+        pump();
+    }
+    // Shift alone is no chord: Shift+A holds A.
+    pushKey(SDL_SCANCODE_A, true, KMOD_LSHIFT);
+    pump();
+    EXPECT_EQ(inputFrameButtons(), (u32)KEY_A);
 }
 
 // The pasted commands in the order tapped, from frames until the paste is typed.

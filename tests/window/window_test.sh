@@ -98,10 +98,10 @@ finish inspector
 "$pocketbf" --script inspector.script --dump-exit >inspector.dumps
 {
   echo 'ended early after 6 commands: "]" with the loop stack empty · 6/999 · F1 keys'
-  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape'
+  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape' ' cell value        cell value'
   for i in $(seq 0 7); do
     mark=' '; value=0; [[ $i == 1 ]] && { mark='>'; value=2; }; [[ $i == 0 ]] && value=1
-    printf '%s%4d %11d  %4d %11d\n' "$mark" "$i" "$value" $((i + 8)) 0
+    printf '%s%4d %-11d  %4d %-11d\n' "$mark" "$i" "$value" $((i + 8)) 0
   done
   printf '%s\n' 'stack (empty)' 'code 6/999' '+>++;]'
 } >inspector.text
@@ -159,19 +159,25 @@ terminate escape
 grep -q 'stopped a run with Escape' escape.script || fail "escape: no note of the stopped run"
 grep -q '^stop [0-9]' escape.script || fail "escape: no stop line after the stopped run"
 
-# A hidden window suspends the program: no frames pass until it shows again.
+# A hidden window suspends the program: no frames pass until it shows again, and it does not wake
+# (not even for SDL's look for new gamepads every three seconds) until the event that shows it.
 begin=$(date +%s.%N)
 start hidden
 xdotool windowunmap "$win"
 until_title 'pocketbf — suspended while hidden'
-sleep 2 # the time measured
+sleep 0.2 # the events of the unmap taken
+before=$(voluntary_switches "$pid")
+sleep 4 # the time measured
+woke=$(($(voluntary_switches "$pid") - before))
+echo "hidden: $woke wake-ups in 4 s"
+((woke == 0)) || fail "hidden: the window woke $woke times in 4 s"
 xdotool windowmap "$win"
 until_title 'pocketbf'
 terminate hidden
 end=$(date +%s.%N)
 count=$(frames hidden.script)
 awk -v n="$count" -v b="$begin" -v e="$end" 'BEGIN { exit !(n < 60 * (e - b - 1.5)) }' ||
-  fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 2 s hidden"
+  fail "hidden: $count frames in $(awk -v b="$begin" -v e="$end" 'BEGIN { print e - b }') s, 4 s hidden"
 
 # Layouts: the window's size is the layout's canvas, with the status line's row, times the scale.
 for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 800x976"; do
@@ -181,6 +187,27 @@ for case in "stacked 1 400x488" "side 1 720x248" "single 1 400x248" "stacked 2 8
   terminate layout
   [[ $got == "$size" ]] || fail "--layout $layout --scale $scale: window $got, expected $size"
 done
+
+# Keys that change the window's size (on this 1600 by 1200 display): the scale is the user's, and
+# only the room on the display lowers it; out of fullscreen, the window of the layout and panel
+# in force; what is kept is the scale chosen and the picture's size without the panel.
+geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
+geometry_is() { [[ $(geometry) == "$1" ]]; }
+for case in "side 2 F2 1024x248" "side 2 F2,F2 1440x496" "stacked 2 F11,F9,F11 1440x496" \
+  "stacked 2 F2,F11,F11 1408x976" "stacked 1 ctrl+equal,F2 1408x976"; do
+  read -r layout scale keys size <<<"$case"
+  start sizes --layout "$layout" --scale "$scale"
+  for key in ${keys//,/ }; do
+    xdotool key --window "$win" "$key"
+    sleep 0.3 # fullscreen on and off take the window manager's time
+  done
+  until_ok 5 geometry_is "$size" || fail "--layout $layout, $keys: window $(geometry), expected $size"
+  "$x_close" "$win"
+  finish sizes
+done
+kept=$(grep -E '^(scale|width|height) ' "$XDG_CONFIG_HOME/pocketbf/pocketbf.ini" | xargs)
+[[ $kept == "scale = 2 width = 800 height = 976" ]] ||
+  fail "sizes: kept '$kept' for the stacked layout at scale 2 with the panel open"
 
 # Errors: one line, status 2, before any window opens, within two seconds.
 check_error() {

@@ -149,20 +149,22 @@ keys F11
 until_ok 10 eval '! grep -qx "fullscreen = yes" "$ini"' || fail "fullscreen: not written as left"
 finish fullscreen-again
 
-# A bad line: one line on standard error naming it, the defaults, and the file left alone.
+# A bad line: one line on standard error naming it, left out, the other lines kept; the file is
+# written with the user's change and the line made a comment.
 printf '[window]\nlayout = side\nscale = 99\n' >"$ini"
 start bad
-[[ $(printed bad.err) == "pocketbf: $ini line 3: bad scale '99'; using the default settings" ]] ||
-  fail "bad: '$(printed bad.err)'"
+said="pocketbf: $ini line 3: bad scale '99'; the line is left out"
+[[ $(printed bad.err) == "$said" ]] || fail "bad: '$(printed bad.err)'"
 size=$(geometry | awk '{ print $3 "x" $4 }')
-[[ $size == 800x976 ]] || fail "bad: window $size, not the default 800x976"
+[[ $size == 1440x496 ]] || fail "bad: window $size, not the side layout's 1440x496"
 keys F9
-sleep 1 # twice the time a change takes to settle and be written, were it written
 finish bad
-[[ $(cat "$ini") == $'[window]\nlayout = side\nscale = 99' ]] || fail "bad: the file was changed"
-# --keys reports it the same way and prints the defaults.
+[[ $(cat "$ini") == $'[window]\nlayout = single\nwidth = 800\nheight = 496\n# not read (bad scale \'99\'): scale = 99' ]] ||
+  fail "bad: the file is $(cat "$ini")"
+# --keys reports it the same way and prints the keys.
+printf '[window]\nlayout = side\nscale = 99\n' >"$ini"
 "$pocketbf" --keys >keys.txt 2>keys.err || fail "--keys: status $?"
-[[ $(cat keys.err) == "$(printed bad.err)" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
+[[ $(cat keys.err) == "$said" ]] && grep -qx 'A = A' keys.txt || fail "--keys: $(cat keys.err)"
 
 # A key moved in the file: --keys prints it, and the window takes it.
 printf '[keys]\nA = J\nlayout = F10\n' >"$ini"
