@@ -68,9 +68,6 @@ const int STATUS_TEXT_WIDTH = 200; // the status line of the screens' text, whol
 
 bool closeAsked = false;
 bool hidden = false;
-bool replayAsked = false;
-Script replay;
-std::string replayText; // its text
 Layout layout = Layout::Stacked;
 gfxScreen_t singleShown = GFX_TOP;
 bool inspectorShown = false;
@@ -199,21 +196,24 @@ void command(HostCommand key) {
 
 } // namespace
 
-int webRun(const SessionSettings& settings) {
-    closeAsked = replayAsked = false;
+int webRun(const SessionSettings& settings, const WebStart& start) {
+    closeAsked = false;
     webInputReset();
     lastYield = emscripten_get_now();
-    int status = driverRun(pageHost, settings);
-    return replayAsked ? -1 : status;
+    driverStart(pageHost, settings);
+    if (!start.notice.empty()) inputSetNotice(start.notice);
+    if (!start.code.empty()) inputTap(KEY_A); // the menu's first entry: the editor, to paste into
+    int status = sessionRun(driverDevice, settings);
+    return webNextAsked() ? -1 : status;
 }
 
-bool webTakeReplay(Script& script, std::string& text) {
-    if (!replayAsked) return false;
-    script = std::move(replay);
-    text = std::move(replayText);
-    replay = Script();
-    replayText.clear();
-    return true;
+void webCloseSession(void) {
+    closeAsked = true;
+    pageWake();
+}
+
+void webWaitForPage(void) {
+    pageWait(-1);
 }
 
 // What the page calls.
@@ -252,6 +252,18 @@ EMSCRIPTEN_KEEPALIVE void pagePad(int pad, uint32_t pressed, double x, double y)
 
 EMSCRIPTEN_KEEPALIVE void pagePaste(const char* text) {
     inputPaste(text, strlen(text));
+    show();
+    pageWake();
+}
+
+// Pastes the commands of the file at path (the page's copy of the user's `name`), as the window
+// pastes a file dropped on it; a file that is not text is only a notice.
+EMSCRIPTEN_KEEPALIVE void pagePasteFile(const char* path, const char* name) {
+    std::string text, reason;
+    if (readTextFile(path, PROGRAM_FILE_LIMIT, text, reason))
+        inputPaste(text.data(), text.size());
+    else
+        inputSetNotice("cannot paste '" + std::string(name) + "': " + reason);
     show();
     pageWake();
 }
@@ -296,23 +308,6 @@ EMSCRIPTEN_KEEPALIVE void pageSetNotice(const char* notice) {
     inputSetNotice(notice);
     show();
     pageWake();
-}
-
-// Replays the recording at path in place of the session going on; false, with the notice on the
-// status line, when it cannot be read.
-EMSCRIPTEN_KEEPALIVE int pageReplay(const char* path) {
-    std::string text, reason;
-    Script script;
-    if (!readTextFile(path, SCRIPT_FILE_LIMIT, text, reason) ||
-        !scriptParse(text.data(), text.size(), script, reason)) {
-        pageSetNotice(("cannot replay: " + reason).c_str());
-        return 0;
-    }
-    replay = std::move(script);
-    replayText = std::move(text);
-    replayAsked = closeAsked = true;
-    pageWake();
-    return 1;
 }
 
 } // extern "C"

@@ -243,14 +243,23 @@ const tests = {
     check(/^pocketbf-.*\.b$/.test(code.name) && code.text.startsWith('+++;'), 'the code saved');
   },
 
-  async 'a recording loaded replays, and a .b file opened pastes its commands'(page) {
+  async 'a recording loaded during a run replays afresh; a .b file pastes, a binary one does not'(page) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-files-'));
     fs.writeFileSync(path.join(folder, 'run.script'), 'A\n-\ntype ++;\nR\n- *3\n');
     fs.writeFileSync(path.join(folder, 'more.b'), 'more: ++ > ;\n');
+    fs.writeFileSync(path.join(folder, 'binary.b'), Buffer.from([0x2b, 0x00, 0xff, 0x2b]));
+    await openEditor(page);
+    await page.keyboard.type('>>>+[]'); // a run that never ends, from code the replay must not see
+    await press(page, 'KeyW');
+    await until(page, (s) => /running/.test(s.status), 'the run');
     await (await page.$('#open-recording')).uploadFile(path.join(folder, 'run.script'));
-    await until(page, (s) => s.top.includes('++;') && s.top.includes(' 2 '), 'the replay');
+    const replayed = await until(page, (s) => s.top.includes(' 2 '), 'the replay');
+    check(topRow(replayed, 2).trim() === '++;', 'only the recording\'s code: ' + topRow(replayed, 2));
     await (await page.$('#open-code')).uploadFile(path.join(folder, 'more.b'));
     await until(page, (s) => s.top.includes('++;++>;'), 'the opened file\'s commands');
+    await (await page.$('#open-code')).uploadFile(path.join(folder, 'binary.b'));
+    const refused = await until(page, (s) => s.status.includes('not a text file'), 'the notice');
+    check(refused.top.includes('++;++>;') && !refused.top.includes('++;++>;+'), 'nothing pasted');
   },
 
   async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V and the zoom are the browser\'s'(page) {

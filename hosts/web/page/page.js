@@ -219,10 +219,13 @@ function commandButtons() {
   $('screenshot').addEventListener('click', screenshot);
   $('save-code').addEventListener('click', () => call.command(KEYS.commands.keep));
   $('save-recording').addEventListener('click', saveRecording);
-  $('again').addEventListener('click', () => location.reload());
+  $('again').addEventListener('click', () => call.newSession('', ''));
   $('open-code').addEventListener('change', async (event) => {
-    const text = await readFileText(event.target);
-    if (text !== null) call.paste(text);
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    program.FS.writeFile('/open.b', new Uint8Array(await file.arrayBuffer()));
+    call.pasteFile('/open.b', file.name);
   });
   $('open-recording').addEventListener('change', async (event) => {
     const text = await readFileText(event.target);
@@ -270,6 +273,8 @@ function wrap(module) {
     setNotice: call('pageSetNotice'),
     keys: call('pageKeys', true),
     replay: call('pageReplay'),
+    newSession: call('pageNewSession'),
+    pasteFile: call('pagePasteFile'),
   };
 }
 
@@ -278,6 +283,8 @@ async function start() {
     pageShow: show,
     pageDownload: downloadFile,
     pageEnded: () => { $('ended').hidden = false; },
+    pageSessionStarts: () => { $('ended').hidden = true; },
+    pageSessionEnds: () => {},
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
