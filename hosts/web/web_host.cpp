@@ -43,8 +43,10 @@ EM_ASYNC_JS(void, pageYield, (), {
 });
 
 // Lets the page take its events until `ms` milliseconds have gone (below 0: no end) or until
-// pageWake, which the page's calls into the program end with.
+// pageWake, which the page's calls into the program end with. The page first keeps what the
+// frames before recorded.
 EM_ASYNC_JS(void, pageWait, (double ms), {
+    Module.pageSleeps();
     await new Promise(function(done) {
         let timer = 0;
         function wake() {
@@ -56,6 +58,9 @@ EM_ASYNC_JS(void, pageWait, (double ms), {
         Module.pageWakeUp = wake;
     });
 });
+
+// A session begins, its recording anew (the page keeps each under a key of its own).
+EM_JS(void, pageSessionStarts, (), { Module.pageSessionStarts(); });
 
 EM_JS(void, pageWake, (), {
     if (Module.pageWakeUp) Module.pageWakeUp();
@@ -203,6 +208,7 @@ int webRun(const SessionSettings& settings, const WebStart& start) {
     driverStart(pageHost, settings);
     if (!start.notice.empty()) inputSetNotice(start.notice);
     if (!start.code.empty()) inputTap(KEY_A); // the menu's first entry: the editor, to paste into
+    pageSessionStarts();
     int status = sessionRun(driverDevice, settings);
     return webNextAsked() ? -1 : status;
 }

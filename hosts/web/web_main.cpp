@@ -12,9 +12,9 @@
 #include "system/system.h"
 
 EM_JS(void, pageEnded, (int status), { Module.pageEnded(status); });
-// The recording begins anew (the page keeps each session under a key of its own), and has ended.
-EM_JS(void, pageSessionStarts, (), { Module.pageSessionStarts(); });
-EM_JS(void, pageSessionEnds, (), { Module.pageSessionEnds(); });
+// The session's recording has ended (`ended`: the system ended of itself, so there is nothing to
+// resume).
+EM_JS(void, pageSessionEnds, (int ended), { Module.pageSessionEnds(ended); });
 
 namespace {
 
@@ -33,9 +33,8 @@ int runSession(const WebStart& start) {
         sessionPrepare(settings, reason);
     }
     systemLoadCode("", 0); // the Program state as the program starts
-    pageSessionStarts();
     int status = webRun(settings, start);
-    pageSessionEnds();
+    pageSessionEnds(status >= 0);
     return status;
 }
 

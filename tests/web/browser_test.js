@@ -262,6 +262,31 @@ const tests = {
     check(refused.top.includes('++;++>;') && !refused.top.includes('++;++>;+'), 'nothing pasted');
   },
 
+  async 'a reload resumes the session kept in the browser; New session starts empty'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+-+;');
+    await until(page, (s) => s.top.includes('+-+;'), 'the code typed');
+    await page.reload();
+    await until(page, (s) => inEditor(s) && topRow(s, 2).trim() === '+-+;', 'the session resumed');
+    await page.click('#new-session');
+    await until(page, (s) => s.top.includes('> Edit Code'), 'the new session\'s menu');
+    await openEditor(page);
+    await page.reload(); // the new session is the one kept now
+    await until(page, (s) => inEditor(s) && topRow(s, 2).trim() === '', 'the new session resumed');
+  },
+
+  async 'storage refused or full is a notice, and the page goes on'(page) {
+    const troubles = [['refused', 'sessions are not kept: the browser keeps no storage'],
+                      ['full', 'the session is not kept: the browser\'s storage is full']];
+    for (const [trouble, words] of troubles) {
+      await page.goto(page.url().split('?')[0] + '?storage=' + trouble);
+      await until(page, (s) => s.status.includes(words), `the notice of storage ${trouble}`);
+      await openEditor(page);
+      await page.keyboard.type('+;');
+      await until(page, (s) => s.top.includes('+;'), `the code typed, storage ${trouble}`);
+    }
+  },
+
   async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V and the zoom are the browser\'s'(page) {
     const legendOpen = () => page.$eval('#legend', (legend) => legend.open);
     await press(page, 'F1');
@@ -311,6 +336,16 @@ async function downloads(page, count) {
   return page.evaluate(() => window.downloaded);
 }
 
+// The browser's storage refused (?storage=refused) or full (?storage=full), as a private window
+// or a full disk has it.
+function storageTroubles() {
+  const trouble = new URLSearchParams(location.search).get('storage');
+  if (trouble === 'refused')
+    indexedDB.open = () => { throw new DOMException('refused', 'SecurityError'); };
+  if (trouble === 'full')
+    IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+}
+
 // A gamepad the page can read from its start, as navigator.getGamepads gives one.
 function mockGamepad() {
   const pad = { id: 'mock', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
@@ -329,6 +364,7 @@ async function runTest(browser, name, test) {
     await page.setViewport({ width: 1280, height: 1100 });
     await page.evaluateOnNewDocument(mockGamepad);
     await page.evaluateOnNewDocument(catchDownloads);
+    await page.evaluateOnNewDocument(storageTroubles);
     await page.goto(server.url);
     await until(page, (s) => s.shown > 0, 'the first picture');
     await test(page);

@@ -188,6 +188,7 @@ function readPads() {
     padsSeen[index] = present;
   }
   requestAnimationFrame(readPads);
+  sessionsKeepGoing();
 }
 
 async function readFileText(input) {
@@ -220,6 +221,7 @@ function commandButtons() {
   $('save-code').addEventListener('click', () => call.command(KEYS.commands.keep));
   $('save-recording').addEventListener('click', saveRecording);
   $('again').addEventListener('click', () => call.newSession('', ''));
+  $('new-session').addEventListener('click', () => call.newSession('', ''));
   $('open-code').addEventListener('change', async (event) => {
     const file = event.target.files[0];
     event.target.value = '';
@@ -283,11 +285,16 @@ async function start() {
     pageShow: show,
     pageDownload: downloadFile,
     pageEnded: () => { $('ended').hidden = false; },
-    pageSessionStarts: () => { $('ended').hidden = true; },
-    pageSessionEnds: () => {},
+    pageSessionStarts: () => {
+      $('ended').hidden = true;
+      sessionStarts();
+    },
+    pageSessionEnds: (ended) => sessionKeep(ended !== 0),
+    pageSleeps: () => sessionKeep(),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
+  settings.arguments = await sessionsFirstArguments(settings);
   // The program starts running as soon as it is made: its calls to the page need these first.
   settings.onRuntimeInitialized = function () {
     program = this;
@@ -306,6 +313,7 @@ async function start() {
   commandButtons();
   if (document.hidden) call.setHidden(1);
   requestAnimationFrame(readPads);
+  sessionsKeepGoing();
 }
 
 if (new URLSearchParams(location.search).has('touch')) document.body.classList.add('touch');
