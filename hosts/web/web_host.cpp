@@ -206,8 +206,8 @@ int webRun(const SessionSettings& settings, const WebStart& start) {
     webInputReset();
     lastYield = emscripten_get_now();
     driverStart(pageHost, settings);
-    if (!start.notice.empty()) inputSetNotice(start.notice);
     if (!start.code.empty()) inputTap(KEY_A); // the menu's first entry: the editor, to paste into
+    if (!start.notice.empty()) inputSetNotice(start.notice); // after the tap, which would end it
     pageSessionStarts();
     int status = sessionRun(driverDevice, settings);
     return webNextAsked() ? -1 : status;
@@ -280,6 +280,14 @@ EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
     pageWake();
 }
 
+// The layout the page asks for (as pageShow numbers them): a phone turned sideways or upright.
+EMSCRIPTEN_KEEPALIVE void pageSetLayout(int which) {
+    layout = which == 1 ? Layout::Side : which == 2 ? Layout::Single : Layout::Stacked;
+    singleShown = GFX_TOP;
+    show();
+    pageWake();
+}
+
 EMSCRIPTEN_KEEPALIVE void pageSetHidden(int isHidden) {
     hidden = isHidden != 0;
     if (hidden) inputReleaseAll();
@@ -294,6 +302,13 @@ EMSCRIPTEN_KEEPALIVE const char* pageTopText(void) {
     inputSetNotice("the top screen's text is on the clipboard");
     pageWake();
     return text.c_str();
+}
+
+// The code buffer's commands, for a link (kept only until the next call).
+EMSCRIPTEN_KEEPALIVE const char* pageCode(void) {
+    static std::string code;
+    code = systemView().code;
+    return code.c_str();
 }
 
 // The key table as the page takes it (webKeysJson): the commands' numbers, the keys' names and

@@ -98,20 +98,23 @@ function sessionStarts() {
   sessionsPrune().catch(() => {});
 }
 
-// The arguments of the program's first session: the session to resume, if any, copied into its
-// files; a notice where the browser keeps nothing.
-async function sessionsFirstArguments(settings) {
+// The arguments of the program's first session: a link's code (`link`: linkTake's), else the
+// session to resume, if any, copied into its files; a notice where the browser keeps nothing.
+async function sessionsFirstArguments(settings, link) {
+  const notices = link && link.notice ? [link.notice] : [];
   try {
     await sessionsOpen();
   } catch (error) {
     kept.db = null;
-    return ['--notice', 'sessions are not kept: ' + storageTrouble(error)];
+    notices.push('sessions are not kept: ' + storageTrouble(error));
   }
-  const last = await sessionToResume().catch(() => null);
-  if (!last) return [];
+  const last = kept.db && !link ? await sessionToResume().catch(() => null) : null;
+  const args = notices.length ? ['--notice', notices.join('; ')] : [];
+  if (link) return args.concat(['--code', link.code]);
+  if (!last) return args;
   kept.nextKey = last.key;
   settings.preRun = [(module) => module.FS.writeFile('/resume.script', last.text)];
-  return ['--resume', '/resume.script'];
+  return args.concat(['--resume', '/resume.script']);
 }
 
 // Keeps the recording as it grows during long runs (the program keeps it each time it sleeps),
