@@ -413,6 +413,7 @@ const tests = {
         check(now.left.right <= now.canvas.left && now.right.left >= now.canvas.right,
               'the buttons at both sides');
         check(/side by side/.test(now.layout), now.layout);
+        await page.screenshot({ path: path.join(artifacts, 'page-sideways.png') });
       } else {
         check(now.left.top >= now.canvas.bottom && /stacked/.test(now.layout), 'upright: stacked');
         check(now.right.bottom <= height, `the buttons within ${width}x${height}`);
