@@ -43,8 +43,10 @@ EM_ASYNC_JS(void, pageYield, (), {
 });
 
 // Lets the page take its events until `ms` milliseconds have gone (below 0: no end) or until
-// pageWake, which the page's calls into the program end with.
+// pageWake, which the page's calls into the program end with. The page first keeps what the
+// frames before recorded.
 EM_ASYNC_JS(void, pageWait, (double ms), {
+    Module.pageSleeps();
     await new Promise(function(done) {
         let timer = 0;
         function wake() {
@@ -57,6 +59,9 @@ EM_ASYNC_JS(void, pageWait, (double ms), {
     });
 });
 
+// A session begins, its recording anew (the page keeps each under a key of its own).
+EM_JS(void, pageSessionStarts, (), { Module.pageSessionStarts(); });
+
 EM_JS(void, pageWake, (), {
     if (Module.pageWakeUp) Module.pageWakeUp();
 });
@@ -68,9 +73,6 @@ const int STATUS_TEXT_WIDTH = 200; // the status line of the screens' text, whol
 
 bool closeAsked = false;
 bool hidden = false;
-bool replayAsked = false;
-Script replay;
-std::string replayText; // its text
 Layout layout = Layout::Stacked;
 gfxScreen_t singleShown = GFX_TOP;
 bool inspectorShown = false;
@@ -199,21 +201,25 @@ void command(HostCommand key) {
 
 } // namespace
 
-int webRun(const SessionSettings& settings) {
-    closeAsked = replayAsked = false;
+int webRun(const SessionSettings& settings, const WebStart& start) {
+    closeAsked = false;
     webInputReset();
     lastYield = emscripten_get_now();
-    int status = driverRun(pageHost, settings);
-    return replayAsked ? -1 : status;
+    driverStart(pageHost, settings);
+    if (!start.code.empty()) inputTap(KEY_A); // the menu's first entry: the editor, to paste into
+    if (!start.notice.empty()) inputSetNotice(start.notice); // after the tap, which would end it
+    pageSessionStarts();
+    int status = sessionRun(driverDevice, settings);
+    return webNextAsked() ? -1 : status;
 }
 
-bool webTakeReplay(Script& script, std::string& text) {
-    if (!replayAsked) return false;
-    script = std::move(replay);
-    text = std::move(replayText);
-    replay = Script();
-    replayText.clear();
-    return true;
+void webCloseSession(void) {
+    closeAsked = true;
+    pageWake();
+}
+
+void webWaitForPage(void) {
+    pageWait(-1);
 }
 
 // What the page calls.
@@ -256,9 +262,29 @@ EMSCRIPTEN_KEEPALIVE void pagePaste(const char* text) {
     pageWake();
 }
 
+// Pastes the commands of the file at path (the page's copy of the user's `name`), as the window
+// pastes a file dropped on it; a file that is not text is only a notice.
+EMSCRIPTEN_KEEPALIVE void pagePasteFile(const char* path, const char* name) {
+    std::string text, reason;
+    if (readTextFile(path, PROGRAM_FILE_LIMIT, text, reason))
+        inputPaste(text.data(), text.size());
+    else
+        inputSetNotice("cannot paste '" + std::string(name) + "': " + reason);
+    show();
+    pageWake();
+}
+
 // A button of the page's that gives a command (HostCommand).
 EMSCRIPTEN_KEEPALIVE void pageCommand(int key) {
     command((HostCommand)key);
+    pageWake();
+}
+
+// The layout the page asks for (as pageShow numbers them): a phone turned sideways or upright.
+EMSCRIPTEN_KEEPALIVE void pageSetLayout(int which) {
+    layout = which == 1 ? Layout::Side : which == 2 ? Layout::Single : Layout::Stacked;
+    singleShown = GFX_TOP;
+    show();
     pageWake();
 }
 
@@ -276,6 +302,13 @@ EMSCRIPTEN_KEEPALIVE const char* pageTopText(void) {
     inputSetNotice("the top screen's text is on the clipboard");
     pageWake();
     return text.c_str();
+}
+
+// The code buffer's commands, for a link (kept only until the next call).
+EMSCRIPTEN_KEEPALIVE const char* pageCode(void) {
+    static std::string code;
+    code = systemView().code;
+    return code.c_str();
 }
 
 // The key table as the page takes it (webKeysJson): the commands' numbers, the keys' names and
@@ -296,23 +329,6 @@ EMSCRIPTEN_KEEPALIVE void pageSetNotice(const char* notice) {
     inputSetNotice(notice);
     show();
     pageWake();
-}
-
-// Replays the recording at path in place of the session going on; false, with the notice on the
-// status line, when it cannot be read.
-EMSCRIPTEN_KEEPALIVE int pageReplay(const char* path) {
-    std::string text, reason;
-    Script script;
-    if (!readTextFile(path, SCRIPT_FILE_LIMIT, text, reason) ||
-        !scriptParse(text.data(), text.size(), script, reason)) {
-        pageSetNotice(("cannot replay: " + reason).c_str());
-        return 0;
-    }
-    replay = std::move(script);
-    replayText = std::move(text);
-    replayAsked = closeAsked = true;
-    pageWake();
-    return 1;
 }
 
 } // extern "C"

@@ -6,13 +6,20 @@
 #pragma once
 
 #include "hosts/session/session.h"
+#include "hosts/web/web_session.h"
 
-// Where the session is recorded, for the page to download.
+// Where the session is recorded, for the page to download and keep.
 #define WEB_RECORDING "/session.script"
 
-// Runs one session; returns its exit status, or -1 when the page asked for a replay in its
-// place (webTakeReplay has it).
-int webRun(const SessionSettings& settings);
+// Runs one session as `start` asks (settings hold its resume and code); returns its exit status,
+// or -1 when the page asked for another session in its place (webTakeNext has it).
+int webRun(const SessionSettings& settings, const WebStart& start);
 
-// The recording the page loaded to replay, and its text, once: false when there is none.
-bool webTakeReplay(Script& script, std::string& text);
+// The session going on is to close: the page asked for another in its place.
+void webCloseSession(void);
+
+// Lets the page take its events until one of its calls into the program.
+void webWaitForPage(void);
+
+// A notice on the status line, shown at once (the page calls it too).
+extern "C" void pageSetNotice(const char* notice);

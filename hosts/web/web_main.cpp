@@ -1,6 +1,7 @@
-// The page's program: one session after another, recorded for the page to download. A recording
-// the page loads ends the session going on and is replayed by the next; when the system ends of
-// itself the page says so.
+// The page's program: one session after another, each recorded for the page to download and
+// keep. Each begins with a fresh Program state: nothing of the code, the tape or the stack of
+// the one before carries over. When the system ends of itself the page says so and waits for
+// "Start again".
 #include <emscripten.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,34 +9,50 @@
 #include <string>
 
 #include "hosts/web/web_host.h"
+#include "system/system.h"
 
 EM_JS(void, pageEnded, (int status), { Module.pageEnded(status); });
+// The session's recording has ended (`ended`: the system ended of itself, so there is nothing to
+// resume).
+EM_JS(void, pageSessionEnds, (int ended), { Module.pageSessionEnds(ended); });
 
-int main(void) {
+namespace {
+
+int runSession(const WebStart& start) {
+    SessionSettings settings;
+    settings.recordFile = WEB_RECORDING;
+    if (!start.resumeText.empty()) {
+        settings.resume = &start.resume;
+        settings.resumeText = start.resumeText;
+    }
+    settings.code = start.code;
+    std::string reason;
+    if (!sessionPrepare(settings, reason)) { // a session goes on unrecorded
+        fprintf(stderr, "pocketbf: %s\n", reason.c_str());
+        settings.recordFile = nullptr;
+        sessionPrepare(settings, reason);
+    }
+    systemLoadCode("", 0); // the Program state as the program starts
+    int status = webRun(settings, start);
+    pageSessionEnds(status >= 0);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     // The web C library starts with a umask of 0777, which would make every file the program
     // writes (the kept code) unreadable, to the page too; a shell's usual mask instead.
     umask(022);
-    Script replay;
-    std::string replayText;
-    bool replaying = false;
-    int status = 0;
+    WebStart start = webFirstStart(argc, argv);
     for (;;) {
-        SessionSettings settings;
-        settings.recordFile = WEB_RECORDING;
-        if (replaying) {
-            settings.resume = &replay;
-            settings.resumeText = replayText;
+        int status = runSession(start);
+        if (status >= 0) {
+            pageEnded(sessionEnd(status));
+            webWaitForNext();
+        } else {
+            sessionEnd(0);
         }
-        std::string reason;
-        if (!sessionPrepare(settings, reason)) { // a session goes on unrecorded
-            fprintf(stderr, "pocketbf: %s\n", reason.c_str());
-            settings.recordFile = nullptr;
-            sessionPrepare(settings, reason);
-        }
-        status = webRun(settings);
-        if (status >= 0) break;
-        replaying = webTakeReplay(replay, replayText);
+        start = webTakeNext();
     }
-    pageEnded(sessionEnd(status));
-    return 0;
 }

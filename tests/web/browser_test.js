@@ -117,7 +117,7 @@ const tests = {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true,
                              deviceScaleFactor: 3 });
     const tap = async (index) => {
-      const button = await page.$(`#touch [data-button="${index}"]`);
+      const button = await page.$(`.touch-buttons [data-button="${index}"]`);
       check(await button.boundingBox(), `touch button ${index} shows`);
       await button.tap();
       await sleep(60);
@@ -243,24 +243,221 @@ const tests = {
     check(/^pocketbf-.*\.b$/.test(code.name) && code.text.startsWith('+++;'), 'the code saved');
   },
 
-  async 'a recording loaded replays, and a .b file opened pastes its commands'(page) {
+  async 'a recording loaded during a run replays afresh; a .b file pastes, a binary one does not'(page) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-files-'));
     fs.writeFileSync(path.join(folder, 'run.script'), 'A\n-\ntype ++;\nR\n- *3\n');
     fs.writeFileSync(path.join(folder, 'more.b'), 'more: ++ > ;\n');
+    fs.writeFileSync(path.join(folder, 'binary.b'), Buffer.from([0x2b, 0x00, 0xff, 0x2b]));
+    await openEditor(page);
+    await page.keyboard.type('>>>+[]'); // a run that never ends, from code the replay must not see
+    await press(page, 'KeyW');
+    await until(page, (s) => /running/.test(s.status), 'the run');
     await (await page.$('#open-recording')).uploadFile(path.join(folder, 'run.script'));
-    await until(page, (s) => s.top.includes('++;') && s.top.includes(' 2 '), 'the replay');
+    const replayed = await until(page, (s) => s.top.includes(' 2 '), 'the replay');
+    check(topRow(replayed, 2).trim() === '++;', 'only the recording\'s code: ' + topRow(replayed, 2));
     await (await page.$('#open-code')).uploadFile(path.join(folder, 'more.b'));
     await until(page, (s) => s.top.includes('++;++>;'), 'the opened file\'s commands');
+    await (await page.$('#open-code')).uploadFile(path.join(folder, 'binary.b'));
+    const refused = await until(page, (s) => s.status.includes('not a text file'), 'the notice');
+    check(refused.top.includes('++;++>;') && !refused.top.includes('++;++>;+'), 'nothing pasted');
+  },
+
+  async 'a reload resumes the session kept in the browser; New session starts empty'(page) {
+    await openEditor(page);
+    await page.keyboard.type('+-+;');
+    await until(page, (s) => s.top.includes('+-+;'), 'the code typed');
+    await sleep(100); // a key's frame is recorded when the frame after it ends
+    await page.reload();
+    await until(page, (s) => inEditor(s) && topRow(s, 2).trim() === '+-+;', 'the session resumed');
+    await page.click('#new-session');
+    await until(page, (s) => s.top.includes('> Edit Code'), 'the new session\'s menu');
+    await openEditor(page);
+    await page.reload(); // the new session is the one kept now
+    await until(page, (s) => inEditor(s) && topRow(s, 2).trim() === '', 'the new session resumed');
+  },
+
+  async 'storage refused or full is a notice, and the page goes on'(page) {
+    const troubles = [['refused', 'sessions are not kept: the browser keeps no storage'],
+                      ['full', 'the session is not kept: the browser\'s storage is full']];
+    for (const [trouble, words] of troubles) {
+      await page.goto(page.url().split('?')[0] + '?storage=' + trouble);
+      await until(page, (s) => s.status.includes(words), `the notice of storage ${trouble}`);
+      await openEditor(page);
+      await page.keyboard.type('+;');
+      await until(page, (s) => s.top.includes('+;'), `the code typed, storage ${trouble}`);
+    }
+  },
+
+  async 'a share link opens a fresh session with its code in the editor, the rest ignored'(page) {
+    await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                    ['clipboard-read', 'clipboard-write',
+                                                     'clipboard-sanitized-write']);
+    await openEditor(page);
+    await page.keyboard.type('+[->+<].;');
+    await until(page, (s) => s.top.includes('+[->+<].;'), 'the code typed');
+    await page.click('#share-code');
+    await until(page, (s) => s.status.includes('link to this code'), 'the link copied');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    check(/#code=[^<>[\]]*$/.test(link), `a link that a chat keeps whole: ${link}`);
+    const links = [[link, '+[->+<].;', ''],
+                   [link.split('#')[0] + '#code=+x+%3C%zz' + '-'.repeat(1000), '++<' + '-'.repeat(996),
+                    '8 characters ignored']];
+    for (const [opened, code, notice] of links) {
+      const fresh = await page.browserContext().newPage();
+      await fresh.goto(opened);
+      const pasted = (s) => s.top.replace(/\s/g, '').includes('Editor:' + code.slice(0, 40));
+      const now = await until(fresh, (s) => inEditor(s) && pasted(s), 'the link\'s code');
+      check(!/ended|running/.test(now.status) && now.status.includes(notice), now.status);
+      check(!(await fresh.evaluate(() => location.hash)), 'the fragment is taken off the address');
+      await fresh.close();
+    }
+  },
+
+  async 'Tab reaches every button and Enter or Space presses it; the screens keep Tab'(page) {
+    const reached = new Set();
+    for (let i = 0; i < 40; i++) {
+      await press(page, 'Tab');
+      reached.add(await page.evaluate(() => document.activeElement.id));
+    }
+    const missed = await page.evaluate((ids) => [...document.querySelectorAll('nav button')]
+      .filter((b) => !b.disabled && !ids.includes(b.id)).map((b) => b.id), [...reached]);
+    check(missed.length === 0, 'Tab never reached ' + missed.join(', '));
+    check(reached.has('screens'), 'Tab reaches the screens');
+    const legendOpen = () => page.$eval('#legend', (legend) => legend.open);
+    await page.focus('#keys');
+    for (const key of ['Enter', 'Space']) {
+      await press(page, key);
+      check(await legendOpen(), `${key} on the Keys button opens the legend`);
+      await press(page, 'Escape');
+      check(!(await legendOpen()), 'Escape closes it');
+      await press(page, 'Space'); // the program's now, not the Keys button's
+      check(!(await legendOpen()), `Space after closing the legend leaves it closed`);
+      check(!inEditor(await screens(page)), 'the keys pressed no program button');
+      await page.focus('#keys');
+    }
+    await page.click('#keys');
+    await page.click('#legend .close');
+    check(!(await legendOpen()), 'the Close button closes the legend');
+    await page.click('#keys');
+    await page.mouse.click(5, 795); // outside the dialog
+    check(!(await legendOpen()), 'a click outside closes the legend');
+    await page.click('#screens');
+    await press(page, 'F9'); // one screen at a time, where Tab swaps
+    await press(page, 'F9');
+    const before = await screens(page);
+    await press(page, 'Tab');
+    const swapped = await until(page, (s) => s.top !== before.top || s.shown > before.shown,
+                                'the swap');
+    check(await page.evaluate(() => document.activeElement.id === 'screens'),
+          'Tab in the screens swaps them and keeps the focus ' + swapped.shown);
+  },
+
+  async 'the live region tells the end of a run and a notice, not its counts'(page) {
+    await page.evaluate(() => {
+      window.announced = [];
+      new MutationObserver(() => window.announced.push(document.getElementById('announce').textContent))
+        .observe(document.getElementById('announce'), { childList: true, characterData: true, subtree: true });
+    });
+    await openEditor(page);
+    await page.keyboard.type('+[]');
+    await press(page, 'KeyW');
+    await until(page, (s) => /running/.test(s.status), 'the run');
+    await sleep(3000);
+    await press(page, 'Escape');
+    await until(page, (s) => /stopped/.test(s.status), 'the stop');
+    await page.click('#share-code'); // a notice (the clipboard is the browser's)
+    await sleep(300);
+    const announced = await page.evaluate(() => window.announced);
+    check(announced.length <= 6, `${announced.length} announcements: ${announced.join(' | ')}`);
+    check(announced.some((a) => /stopped/.test(a)), 'the run\'s end told: ' + announced.join(' | '));
+    check(announced.some((a) => /link|clipboard/.test(a)) ||
+          (await page.$eval('#share', (d) => d.open)), 'the notice told: ' + announced.join(' | '));
+  },
+
+  async 'the touch buttons for Pause and Step hold and step a run'(page) {
+    await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true,
+                             deviceScaleFactor: 3 });
+    const tap = async (selector) => {
+      await (await page.$(selector)).tap();
+      await sleep(60);
+    };
+    const count = (s) => Number((/([\d,]+) commands?/.exec(s.status) || [0, '-1'])[1].replace(/,/g, ''));
+    await tap('.touch-buttons [data-button="0"]'); // A: Edit Code
+    await until(page, inEditor, 'the editor');
+    for (const index of [0, 10, 11]) await tap(`.touch-buttons [data-button="${index}"]`); // +[]
+    await tap('.touch-buttons [data-button="5"]'); // R
+    await until(page, (s) => s.status.startsWith('running'), 'the run');
+    await tap('.touch-buttons [data-command="pause"]');
+    const paused = await until(page, (s) => s.status.startsWith('paused'), 'the pause');
+    await tap('.touch-buttons [data-command="step"]');
+    await until(page, (s) => count(s) === count(paused) + 1, 'a step');
+    await tap('.touch-buttons [data-command="slower"]');
+    await until(page, (s) => s.status.includes('1,000 a frame'), 'a slow run');
+  },
+
+  async 'a phone held sideways shows the screens wide between its buttons, and upright again'(page) {
+    const view = () => page.evaluate(() => {
+      const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+      const root = document.documentElement;
+      return { canvas: box('screens'), left: box('touch-left'), right: box('touch-right'),
+               overflows: root.scrollWidth > innerWidth || root.scrollHeight > innerHeight,
+               layout: document.getElementById('layout').textContent };
+    });
+    for (const [width, height] of [[844, 390], [390, 844], [360, 640]]) {
+      await page.setViewport({ width, height, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+      await sleep(200);
+      const now = await view();
+      check(!now.overflows, `the page overflows ${width}x${height}`);
+      if (width > height) {
+        check(now.canvas.width >= 300, `the screens ${now.canvas.width} px wide at ${width}x${height}`);
+        check(now.left.right <= now.canvas.left && now.right.left >= now.canvas.right,
+              'the buttons at both sides');
+        check(/side by side/.test(now.layout), now.layout);
+        await page.screenshot({ path: path.join(artifacts, 'page-sideways.png') });
+      } else {
+        check(now.left.top >= now.canvas.bottom && /stacked/.test(now.layout), 'upright: stacked');
+        check(now.right.bottom <= height, `the buttons within ${width}x${height}`);
+      }
+    }
+  },
+
+  async 'at 1280x800 every pixel is the same size, and the end of the program shows in sight'(page) {
+    await page.setViewport({ width: 1280, height: 800 });
+    await sleep(200);
+    const sizes = await page.evaluate(() => {
+      const canvas = document.getElementById('screens');
+      const shown = canvas.getBoundingClientRect().width * devicePixelRatio;
+      return { shown, backing: canvas.width, picture: picture.width,
+               smooth: getComputedStyle(canvas).imageRendering === 'auto' };
+    });
+    const whole = sizes.backing % sizes.picture === 0;
+    check(whole && (sizes.smooth || sizes.shown === sizes.backing),
+          `pixels of uneven size: ${JSON.stringify(sizes)}`);
+    for (let i = 0; i < 5; i++) await press(page, 'KeyG'); // the menu's last entry: Exit
+    await press(page, 'KeyA');
+    await page.waitForFunction(() => !document.getElementById('ended').hidden, WAIT);
+    const box = await page.$eval('#again', (b) => b.getBoundingClientRect().toJSON());
+    check(box.bottom <= 800 && box.top >= 0, `Start again at ${box.top}..${box.bottom}`);
+    await page.keyboard.press('Enter'); // it has the focus
+    await until(page, (s) => s.top.includes('> Edit Code'), 'a new session');
+  },
+
+  async 'the page opened as a file says how to serve it'(page) {
+    await page.goto('file://' + path.resolve(pageFolder, 'index.html'));
+    const line = await page.$eval('#serve', (p) => (p.hidden ? '' : p.textContent));
+    check(/scripts\/web/.test(line), `the page says: ${line}`);
   },
 
   async 'the page\'s own keys: the legend, the inspector, the layout; Ctrl+V and the zoom are the browser\'s'(page) {
     const legendOpen = () => page.$eval('#legend', (legend) => legend.open);
     await press(page, 'F1');
     check(await legendOpen(), 'F1 opens the legend');
-    await press(page, 'KeyA'); // closes it and does nothing else
-    check(!(await legendOpen()), 'a key closes the legend');
+    await press(page, 'KeyA'); // the legend's, not the program's
+    check(await legendOpen(), 'a key other than Escape leaves the legend open');
+    await press(page, 'Escape');
+    check(!(await legendOpen()), 'Escape closes the legend');
     await sleep(100);
-    check(!inEditor(await screens(page)), 'the key that closed the legend opened nothing');
+    check(!inEditor(await screens(page)), 'the keys while the legend was open opened nothing');
     const before = await page.evaluate(() => picture.width); // the page's 1:1 picture
     await press(page, 'F2');
     await page.waitForFunction((w) => picture.width > w, WAIT, before); // the inspector's panel
@@ -302,6 +499,16 @@ async function downloads(page, count) {
   return page.evaluate(() => window.downloaded);
 }
 
+// The browser's storage refused (?storage=refused) or full (?storage=full), as a private window
+// or a full disk has it.
+function storageTroubles() {
+  const trouble = new URLSearchParams(location.search).get('storage');
+  if (trouble === 'refused')
+    indexedDB.open = () => { throw new DOMException('refused', 'SecurityError'); };
+  if (trouble === 'full')
+    IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+}
+
 // A gamepad the page can read from its start, as navigator.getGamepads gives one.
 function mockGamepad() {
   const pad = { id: 'mock', index: 0, connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
@@ -320,6 +527,7 @@ async function runTest(browser, name, test) {
     await page.setViewport({ width: 1280, height: 1100 });
     await page.evaluateOnNewDocument(mockGamepad);
     await page.evaluateOnNewDocument(catchDownloads);
+    await page.evaluateOnNewDocument(storageTroubles);
     await page.goto(server.url);
     await until(page, (s) => s.shown > 0, 'the first picture');
     await test(page);

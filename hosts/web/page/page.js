@@ -1,8 +1,7 @@
-// The page around the program: it puts the program's pictures on the canvas at the largest
-// whole scale that fits, keeps the screens' text for screen readers, and hands the program its
-// keys, touches, gamepads, pastes and files. What each key means is the program's to say
-// (pageKeyDown); the page does the commands that are the browser's: fullscreen, downloads, the
-// clipboard and the legend.
+// The page around the program: it puts the program's pictures on the canvas (fit.js), keeps the
+// screens' text for screen readers, and hands the program its keys, touches, gamepads, pastes
+// and files. What each key means is the program's to say (pageKeyDown); the page does the
+// commands that are the browser's: fullscreen, downloads, the clipboard and the legend.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
@@ -14,32 +13,6 @@ const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
 
 let program = null; // the running module
 let call = {};      // its page* functions
-
-// The picture at the largest whole number of device pixels per pixel that fits. Where that would
-// leave a quarter of the room or more empty (a phone: 2 where 2.9 would fit), the picture fills
-// the room instead, its pixels never smoothed (each takes the nearest device pixels).
-function fitCanvas() {
-  const ratio = window.devicePixelRatio || 1;
-  const stage = $('stage').getBoundingClientRect();
-  const touch = $('touch');
-  const below = touch.offsetParent ? touch.getBoundingClientRect().height : 0;
-  const room = { w: stage.width * ratio, h: (window.innerHeight - stage.top - below - 8) * ratio };
-  const fit = Math.min(room.w / picture.width, room.h / picture.height);
-  const whole = Math.floor(fit);
-  const scale = Math.max(1, whole);
-  const fills = whole >= 1 && whole >= 0.75 * fit;
-  if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
-    canvas.width = picture.width * scale;
-    canvas.height = picture.height * scale;
-  }
-  const shown = fills ? scale : fit;
-  canvas.style.width = (picture.width * shown) / ratio + 'px';
-  canvas.style.height = (picture.height * shown) / ratio + 'px';
-  canvas.dataset.scale = scale;
-  const context = canvas.getContext('2d');
-  context.imageSmoothingEnabled = false;
-  context.drawImage(picture, 0, 0, canvas.width, canvas.height);
-}
 
 // The program shows a picture: RGBA bytes in its memory, and its screens as text.
 function show(rgba, width, height, top, bottom, status, layout, shown) {
@@ -53,7 +26,10 @@ function show(rgba, width, height, top, bottom, status, layout, shown) {
   $('top-text').textContent = program.UTF8ToString(top);
   $('bottom-text').textContent = program.UTF8ToString(bottom);
   const words = program.UTF8ToString(status);
-  if ($('status-text').textContent !== words) $('status-text').textContent = words;
+  if ($('status-text').textContent !== words) {
+    $('status-text').textContent = words;
+    announce(words);
+  }
   canvas.dataset.shown = shown;
   $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[layout];
   $('swap').disabled = layout !== 2; // the other screen, where one shows at a time
@@ -108,7 +84,7 @@ async function copyTopScreen() {
 function toggleLegend() {
   const legend = $('legend');
   if (legend.open) legend.close();
-  else legend.show();
+  else openDialog(legend);
 }
 
 // The commands that are the page's: the program has done its part, if any.
@@ -126,13 +102,17 @@ function modifiers(event) {
          (event.metaKey ? 8 : 0) | (event.getModifierState('AltGraph') ? 16 : 0);
 }
 
+// Whether a key is the browser's rather than the program's: a dialog's keys, a text field's; Tab
+// but in the screens (where Shift+Tab still leaves them); Enter and Space on a button.
+function browsersKey(event) {
+  const target = event.target;
+  if (dialogOpen() || target.tagName === 'INPUT') return true;
+  if (event.key === 'Tab') return target !== canvas || event.shiftKey;
+  return target.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' ');
+}
+
 function keyDown(event) {
-  if (!program || event.target.tagName === 'INPUT') return;
-  if ($('legend').open && !event.repeat) { // the key that closes the legend does nothing else
-    $('legend').close();
-    event.preventDefault();
-    return;
-  }
+  if (!program || browsersKey(event)) return;
   const given = call.keyDown(event.code, event.key, modifiers(event), event.repeat ? 1 : 0);
   if (given < 0) return; // not the program's: the browser's (Ctrl+V pastes, Ctrl+R reloads)
   event.preventDefault();
@@ -149,9 +129,12 @@ function paste(event) {
   call.paste(event.clipboardData.getData('text'));
 }
 
-// The on-screen buttons: each finger on a button of its own, so several are held at once.
+// The on-screen buttons: each finger on a button of its own, so several are held at once. Time
+// control's are pressed as the keys F5, F6 and F8 are.
 function touchButtons() {
-  for (const button of document.querySelectorAll('#touch [data-button]')) {
+  for (const button of document.querySelectorAll('.touch-buttons [data-command]'))
+    button.addEventListener('click', () => call.command(KEYS.commands[button.dataset.command]));
+  for (const button of document.querySelectorAll('.touch-buttons [data-button]')) {
     const index = Number(button.dataset.button);
     const up = (event) => {
       if (!button.classList.contains('held')) return;
@@ -188,6 +171,7 @@ function readPads() {
     padsSeen[index] = present;
   }
   requestAnimationFrame(readPads);
+  sessionsKeepGoing();
 }
 
 async function readFileText(input) {
@@ -219,10 +203,18 @@ function commandButtons() {
   $('screenshot').addEventListener('click', screenshot);
   $('save-code').addEventListener('click', () => call.command(KEYS.commands.keep));
   $('save-recording').addEventListener('click', saveRecording);
-  $('again').addEventListener('click', () => location.reload());
+  $('again').addEventListener('click', () => call.newSession('', ''));
+  $('new-session').addEventListener('click', () => call.newSession('', ''));
+  $('share-code').addEventListener('click', linkShare);
+  window.addEventListener('hashchange', linkOpened);
+  $('open-code-button').addEventListener('click', () => $('open-code').click());
+  $('open-recording-button').addEventListener('click', () => $('open-recording').click());
   $('open-code').addEventListener('change', async (event) => {
-    const text = await readFileText(event.target);
-    if (text !== null) call.paste(text);
+    const file = event.target.files[0];
+    event.target.value = '';
+    if (!file) return;
+    program.FS.writeFile('/open.b', new Uint8Array(await file.arrayBuffer()));
+    call.pasteFile('/open.b', file.name);
   });
   $('open-recording').addEventListener('change', async (event) => {
     const text = await readFileText(event.target);
@@ -230,9 +222,12 @@ function commandButtons() {
     program.FS.writeFile('/replay.script', text);
     call.replay('/replay.script');
   });
-  // A button clicked keeps no focus: Enter and Space stay the program's keys.
-  for (const button of document.querySelectorAll('nav button'))
-    button.addEventListener('click', () => button.blur());
+  // A button clicked keeps no focus, so that Enter and Space stay the program's keys; one pressed
+  // from the keyboard keeps it, for the next Tab.
+  for (const button of document.querySelectorAll('button'))
+    button.addEventListener('click', (event) => { if (event.detail > 0) button.blur(); });
+  // A click on the screens gives them the keys.
+  canvas.addEventListener('pointerdown', () => canvas.focus());
 }
 
 // The program's page* functions, called straight: emscripten's ccall would hand back a promise
@@ -270,6 +265,10 @@ function wrap(module) {
     setNotice: call('pageSetNotice'),
     keys: call('pageKeys', true),
     replay: call('pageReplay'),
+    newSession: call('pageNewSession'),
+    pasteFile: call('pagePasteFile'),
+    code: call('pageCode', true),
+    setLayout: call('pageSetLayout'),
   };
 }
 
@@ -277,10 +276,22 @@ async function start() {
   const settings = {
     pageShow: show,
     pageDownload: downloadFile,
-    pageEnded: () => { $('ended').hidden = false; },
+    pageEnded: () => {
+      $('ended').hidden = false;
+      fitCanvas();
+      $('again').focus();
+    },
+    pageSessionStarts: () => {
+      $('ended').hidden = true;
+      fitCanvas();
+      sessionStarts();
+    },
+    pageSessionEnds: (ended) => sessionKeep(ended !== 0),
+    pageSleeps: () => sessionKeep(),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
+  settings.arguments = await sessionsFirstArguments(settings, linkTake());
   // The program starts running as soon as it is made: its calls to the page need these first.
   settings.onRuntimeInitialized = function () {
     program = this;
@@ -293,13 +304,16 @@ async function start() {
   document.addEventListener('paste', paste);
   window.addEventListener('blur', () => call.blur());
   document.addEventListener('visibilitychange', () => call.setHidden(document.hidden ? 1 : 0));
-  window.addEventListener('resize', fitCanvas);
+  fitSetUp();
+  dialogsSetUp();
   touchButtons();
   keyLegend();
   commandButtons();
   if (document.hidden) call.setHidden(1);
   requestAnimationFrame(readPads);
+  sessionsKeepGoing();
 }
 
-if (new URLSearchParams(location.search).has('touch')) document.body.classList.add('touch');
-start();
+// Browsers load no program into a page opened as a file: it says how to serve it instead.
+if (location.protocol === 'file:') $('serve').hidden = false;
+else start();
