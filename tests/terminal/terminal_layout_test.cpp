@@ -152,7 +152,7 @@ struct Screens {
 };
 
 // Words that are the same whatever the room.
-StatusWords fixedWords(std::vector<std::u32string> rows) {
+StatusWords fixedWords(const std::vector<std::u32string>& rows) {
     return [rows](int, int) { return rows; };
 }
 

@@ -43,7 +43,7 @@ err=keys.err
 pid=$!
 "$keeper" --kill "$pid" $$
 win=$(window_of "$pid") || fail "no window"
-until_shown '> Edit Code' "settings line 4: R: unknown key 'Nokey'" # cut at the stacked width
+until_shown '> Edit Code' 'settings' 'left out' # shortened in its middle at the stacked width
 grep -qF "pocketbf: $ini line 4: R: unknown key 'Nokey'; the line is left out" "$err" ||
   fail "the bad line is not on standard error"
 
@@ -61,7 +61,7 @@ until_shown '3/999'
 xdotool key --window "$win" z # in US W's place: R (its bad line left out), the run
 until_title 'pocketbf — running, A stops'
 xdotool key --window "$win" a # in US Q's place: stop
-until_shown 'ended early after'
+until_shown 'stopped by A'
 
 # --keys names the places as the settings file does, and the keys as this keyboard does.
 "$pocketbf" --keys >keys.txt
@@ -69,9 +69,9 @@ grep -qx 'A = A ; Q on this keyboard' keys.txt || fail "--keys: $(head -n 5 keys
 grep -qx 'stop = Q ; A on this keyboard' keys.txt || fail "--keys: $(grep stop keys.txt)"
 grep -qx 'L = Backspace' keys.txt || fail "--keys: $(grep '^L ' keys.txt)"
 
-# F12: the status line names the screenshot's file.
+# F12: the status line names the screenshot's file (its middle left out at the stacked width).
 shoot
-until_seen "screenshot $shot"
+until_seen "screenshot" "${shot: -10}"
 
 # Ctrl+Q closes the window, as the close button: by place, Ctrl and the key labelled a here.
 xdotool key --window "$win" ctrl+q # the key labelled q: in US A's place, no command
