@@ -45,5 +45,6 @@ static SystemRunEnd runEndOf(const LastRun& run) {
 SystemView systemView(void) {
     return SystemView{program.code,      program.codeLength,      program.cellPointer,
                       program.cells,     program.loopStack,       program.loopDepth,
-                      runEndOf(lastRun), lastRun.result.commands, (SystemScreen)screenUp};
+                      runEndOf(lastRun), lastRun.result.commands, (SystemScreen)screenUp,
+                      runNextPosition};
 }

@@ -64,6 +64,8 @@ typedef struct {
     SystemRunEnd runEnd;  // how the last run ended
     u64 runCommands;      // the commands the last run carried out
     SystemScreen screen;  // the screen that is up
+    s32 runNext = -1;     // at a poll of a run: the position of the command it carries out next;
+                          // -1 between runs
 } SystemView;
 
 SystemView systemView(void);

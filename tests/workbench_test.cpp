@@ -201,6 +201,12 @@ TEST(Inspector, ShowsTheStateLinesOfTheSameState) {
         "         ^",
     };
     EXPECT_EQ(rows, expected);
+    // Held at a poll, the run's next command is named and marked in the code.
+    state.view.runNext = 11;
+    rows = inspectorRows(state.view, 36, 31);
+    expected.insert(expected.begin() + 2, "next 11 [");
+    expected.back() = "         ^ *";
+    EXPECT_EQ(rows, expected);
 }
 
 TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {

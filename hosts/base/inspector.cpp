@@ -92,8 +92,14 @@ bool onStack(const SystemView& view, long long position) {
     return false;
 }
 
-// The code, `width` commands a row, each row followed by one that marks with ^ the positions on
-// the stack, where it has any; as many rows as `room` allows, from the start.
+// The mark under a command: * the next one a held run carries out, ^ a position on the stack.
+char markOf(const SystemView& view, long long position) {
+    if (position == view.runNext) return '*';
+    return onStack(view, position) ? '^' : ' ';
+}
+
+// The code, `width` commands a row, each row followed by one that marks the next command and the
+// positions on the stack, where it has any; as many rows as `room` allows, from the start.
 void addCode(std::vector<std::string>& rows, const SystemView& view, int width, int room) {
     rows.push_back("code " + std::to_string(view.codeLength) + "/" +
                    std::to_string(SYSTEM_CODE_CAPACITY));
@@ -101,10 +107,10 @@ void addCode(std::vector<std::string>& rows, const SystemView& view, int width, 
         long long end = start + width < view.codeLength ? start + width : view.codeLength;
         std::string marks;
         for (long long position = start; position < end; position++)
-            marks += onStack(view, position) ? '^' : ' ';
+            marks += markOf(view, position);
         rows.push_back(std::string(view.code + start, (size_t)(end - start)));
         room--;
-        if (marks.find('^') != std::string::npos && room > 0) {
+        if (marks.find_first_not_of(' ') != std::string::npos && room > 0) {
             marks.erase(marks.find_last_not_of(' ') + 1);
             rows.push_back(marks);
             room--;
@@ -119,6 +125,8 @@ std::vector<std::string> inspectorRows(const SystemView& view, int width, int he
     if (width < INSPECTOR_MIN_WIDTH || height <= 0) return rows;
     rows.push_back("pointer " + std::to_string(view.cellPointer));
     rows.push_back(depthText(view));
+    if (char next = commandAt(view, view.runNext))
+        rows.push_back("next " + std::to_string(view.runNext) + " " + next);
     addTape(rows, view, width);
     int slots = topSlot(view) + 1;
     rows.push_back(slots > 0 ? "stack" : "stack (empty)");

@@ -30,6 +30,10 @@ typedef struct {
 
 extern LastRun lastRun;
 
+// At a poll of a run: the position of the command the run carries out next, which the executors
+// set before they poll; -1 between runs.
+extern s32 runNextPosition;
+
 // The fast executor's run, which runCode makes.
 RunResult runCodeFast(void);
 

@@ -2,8 +2,10 @@
 #include "system/interpreter/interpreter.h"
 
 LastRun lastRun;
+s32 runNextPosition = -1;
 
 void runCode(void) {
     lastRun.result = runCodeFast();
     lastRun.ran = 1;
+    runNextPosition = -1;
 }

@@ -37,11 +37,13 @@ typedef struct {
     u64 nextPoll;
 } StepBudget;
 
-// RUN_REACHED_END when one more command may be carried out, else why the run ends before it.
-static RunEnd budgetAllowsStep(StepBudget* budget) {
+// RUN_REACHED_END when the command at `position` may be carried out, else why the run ends
+// before it.
+static RunEnd budgetAllowsStep(StepBudget* budget, s32 position) {
     if (budget->steps == budget->limit) return RUN_STEP_LIMIT;
     if (budget->steps == budget->nextPoll) {
         budget->nextPoll += APT_RUN_POLL_INTERVAL;
+        runNextPosition = position;
         if (!aptRunPoll(budget->steps)) return RUN_STOPPED;
         if (u64 asked = aptTakeRunPollRequest()) budget->nextPoll = budget->steps + asked;
     }
@@ -55,7 +57,7 @@ static RunEnd stepToEnd(StepBudget* budget) {
     for (;;) {
         char command = commandAt(position);
         if (command == 0) return RUN_REACHED_END; // the end mark
-        RunEnd early = budgetAllowsStep(budget);
+        RunEnd early = budgetAllowsStep(budget, position);
         if (early != RUN_REACHED_END) return early;
         switch (command) {
         case '+': setCell(wrapAdd(cellValue(), 1)); break;
@@ -99,6 +101,7 @@ RunResult runCodePlain(void) {
     StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
     if (u64 asked = aptTakeRunPollRequest()) budget.nextPoll = asked;
     RunEnd end = stepToEnd(&budget);
+    runNextPosition = -1;
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, budget.steps};
 }
