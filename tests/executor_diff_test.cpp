@@ -119,10 +119,31 @@ struct Generator {
                 for (int n = 1 + below(12); n > 0 && i < length; n--)
                     out[i++] = c;
             } else if (pick < 7 && i + 6 < length) { // a loop of the kinds done at once
-                static const char* loops[] = {
-                    "[-]",  "[+]",  "[->+<]", "[>++<-]", "[-<<->>]", "[++]",    "[>+<]",
-                    "[]",   "[>]",  "[<<]",   "[>>>]",   "[<]",      "[-+-]",   "[+--]",
-                    "[.-]", "[+>]", "[-<]",   "[>+<<]",  "[;>+<-]",  "[->>+<]", "[--->+>-<<]"};
+                static const char* loops[] = {"[-]",
+                                              "[+]",
+                                              "[->+<]",
+                                              "[>++<-]",
+                                              "[-<<->>]",
+                                              "[++]",
+                                              "[>+<]",
+                                              "[]",
+                                              "[>]",
+                                              "[<<]",
+                                              "[>>>]",
+                                              "[<]",
+                                              "[-+-]",
+                                              "[+--]",
+                                              "[.-]",
+                                              "[+>]",
+                                              "[-<]",
+                                              "[>+<<]",
+                                              "[;>+<-]",
+                                              "[->>+<]",
+                                              "[--->+>-<<]",
+                                              "[>++[>+++<-]<-]",
+                                              "[>[-]+>+<<-]",
+                                              "[>+[>+<-]>[<+>>+<-]<<-]",
+                                              "[>+[>++[>+<-]<-]<-]"};
                 const int kinds = (int)(sizeof loops / sizeof *loops);
                 for (const char* c = loops[below(kinds)]; *c && i < length; c++)
                     out[i++] = *c;
@@ -256,6 +277,45 @@ TEST(ExecutorDiff, LoopsDoneAtOnceAtTheEndsOfTheTape) {
     }
 }
 
+// Nests (counting loops around loops that fold) from counters where the passes are easy to get
+// wrong, at the ends of the tape, near a full stack and with the step limit inside them: ones that
+// settle after a pass or two, one whose inner loops never settle (they grow each pass), one that
+// clears a cell it also lowers, one with an inner loop that never ends.
+TEST(ExecutorDiff, NestsFoldedLevelByLevel) {
+    const char* codes[] = {"[>+++[>++<-]<-]",
+                           "[>[-]+>+<<-]",
+                           "[>>++[<+++>-]<[>>+<<-]<-]",
+                           "[>+[>+<-]>[<+>>+<-]<<-]",
+                           "[>+[>+[>+<-]<-]<-]",
+                           "[>-[>+<-]<-]",
+                           "[>[]<-]",
+                           "[>[>+<-]>[-]+<<-]>;>;>;"};
+    const s32 counters[] = {0, 1, 2, 3, 300, INT32_MIN, INT32_MAX, -5};
+    const s32 pointers[] = {0, 1, 496, 498, 499, 500, INT32_MAX - 5};
+    const s32 depths[] = {-1, 95, 97, 98};
+    const u64 limits[] = {5, 40, 65537, 300000};
+    for (const char* code : codes) {
+        for (s32 counter : counters) {
+            for (s32 pointer : pointers) {
+                for (u64 limit : limits) {
+                    ProgramState start = stateWith(code, pointer);
+                    start.loopDepth = depths[(counter + pointer + (int)limit) & 3];
+                    if (pointer < TAPE_SIZE) start.cells[pointer] = counter;
+                    if (pointer + 1 < TAPE_SIZE) start.cells[pointer + 1] = 4;
+                    if (pointer + 2 < TAPE_SIZE) start.cells[pointer + 2] = INT32_MAX - 1;
+                    std::string what = std::string(code) + " counter " + std::to_string(counter) +
+                                       " at " + std::to_string(pointer) + " depth " +
+                                       std::to_string(start.loopDepth) + " limit " +
+                                       std::to_string(limit);
+                    expectSame(runOnce(runCodePlain, start, limit),
+                               runOnce(runCodeFast, start, limit), what);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+}
+
 // A poll that stops the run: the fast executor stops where the plain stepper would have stopped
 // with a step limit of the commands carried out, and it polls at least once per 65,536 commands
 // (or once per loop done in closed form).
@@ -346,7 +406,8 @@ TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
 // commands asked for leaves (and what the plain stepper leaves).
 TEST(ExecutorDiff, PollsAskedForComeAfterExactlyTheCommandsAsked) {
     const char* codes[] = {"++++++++[>++++++++<-]>+.+.;[-]", "+[>+<-]>[<+>-]+[-+-]", "+[]",
-                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]"};
+                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]",
+                           "+++[>++[>+++<-]<-]>>;"};
     const std::vector<u64> plans[] = {
         {1}, {2}, {7}, {1, 1, 1, 1}, {3, 1, 10, 2}, {40, 65536}, {65535, 1}, {65536, 3}, {100000}};
     for (const char* code : codes) {

@@ -1,6 +1,6 @@
 // Preparing the fast executor's form of the code: the runs of each position, the pairs of
 // brackets, the stretches between brackets, and the loops without brackets inside: in closed
-// form, as scans, or else pass after pass.
+// form, as scans, or else pass after pass; then the nests (fast_nest_code.cpp).
 #include "system/interpreter/fast_code.h"
 
 #include <string.h>
@@ -52,7 +52,9 @@ static void pairBrackets(void) {
     for (int position = 0; position < CODE_SIZE; position++) {
         FastEntry* entry = &prepared.entries[position];
         if (entry->kind == KIND_OPEN) open[depth++] = position;
-        if (entry->kind == KIND_CLOSE && depth > 0) entry->partner = open[--depth];
+        if (entry->kind != KIND_CLOSE || depth == 0) continue;
+        entry->partner = open[--depth];
+        prepared.entries[entry->partner].partner = position;
     }
 }
 
@@ -195,6 +197,7 @@ const FastCode* fastPrepareCode(void) {
         }
         if (kind == KIND_OPEN) loops = prepareLoop(position, loops);
     }
+    fastPrepareNests(&prepared);
     isPrepared = true;
     return &prepared;
 }
