@@ -342,19 +342,28 @@ TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
     }
 }
 
-// The loop stack at its ends: a closed-form loop entered with a full or below-empty stack ends
-// the run at its "[" as one-command steps do.
-TEST(ExecutorDiff, FoldedLoopsAtAFullOrEmptyStack) {
-    const s32 depths[] = {-3, -2, -1, 0, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
-    for (s32 depth : depths) {
-        ProgramState start;
-        memset(&start, 0, sizeof start);
-        strcpy(start.code, "+++[->+<]>;]");
-        start.loopDepth = depth;
-        for (int i = 0; i < LOOP_STACK_SIZE; i++)
-            start.loopStack[i] = 1;
-        expectSame(runOnce(runCodePlain, start, 0), runOnce(runCodeFast, start, 0),
-                   "depth " + std::to_string(depth));
+// The loop stack at its ends: a closed-form loop or a run of brackets taken at once, entered with
+// a full or below-empty stack, ends the run at the bracket where one-command steps end it.
+TEST(ExecutorDiff, FoldedLoopsAndBracketRunsAtAFullOrEmptyStack) {
+    const char* codes[] = {"+++[->+<]>;]", "[[[[[]]]]]]]]", "+[[[[-]]]]<]]]", "+>[[[<]]]]]",
+                           "]]]]+[[[[[[-]]]]]]"};
+    const s32 depths[] = {-3, -2, -1, 0, 1, 2, 94, 95, 96, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
+    for (const char* code : codes) {
+        for (s32 depth : depths) {
+            ProgramState start;
+            memset(&start, 0, sizeof start);
+            strcpy(start.code, code);
+            start.loopDepth = depth;
+            for (int i = 0; i < LOOP_STACK_SIZE; i++)
+                start.loopStack[i] = 1;
+            for (u64 limit : {3, 7, 100000}) {
+                std::string what = std::string(code) + " depth " + std::to_string(depth) +
+                                   " limit " + std::to_string(limit);
+                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
+                           what);
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 }
 

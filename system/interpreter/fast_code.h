@@ -44,15 +44,17 @@ typedef struct {
 
 // What the executor knows of one position of the code.
 typedef struct {
-    u8 kind;     // the command at this position
-    u8 op;       // what the executor does here
-    s32 run;     // how many times the same command repeats from here (1 for brackets)
-    s32 partner; // "]": the position of the "[" it closes, "[": of the "]" that closes it; if
-                 // none, CODE_SIZE (the end mark, where a jump to that position goes too)
-    s32 length;  // stretch: its commands; loop: the commands of its body
-    s32 first;   // the stretch's or the body's first change
-    s32 changes; // how many changes
-    s32 lowest;  // the lowest and highest pointer offsets the stretch or body reaches
+    u8 kind;      // the command at this position
+    u8 op;        // what the executor does here
+    s32 position; // where it stands in the code
+    s32 run;      // how many times the same command repeats from here (1 for brackets)
+    s32 brackets; // "[" done one by one, "]": how many of them follow on from here
+    s32 partner;  // "]": the position of the "[" it closes, "[": of the "]" that closes it; if
+                  // none, CODE_SIZE (the end mark, where a jump to that position goes too)
+    s32 length;   // stretch: its commands; loop: the commands of its body
+    s32 first;    // the stretch's or the body's first change
+    s32 changes;  // how many changes
+    s32 lowest;   // the lowest and highest pointer offsets the stretch or body reaches
     s32 highest;
     s32 shift;    // stretch, loop done pass after pass: the pointer's offset at its end
     u8 startKind; // closed form: KIND_ADD or KIND_SUB for the start cell, KIND_NOP if the body

@@ -226,6 +226,7 @@ static RunEnd executeToEnd(void) {
     const FastEntry* const entries = code->entries;
     const FastEntry* e = entries;
     s32 p = program.cellPointer;
+    s32 depth = program.loopDepth;
     u64 left = nextCheck() - budget.steps; // commands that fit before the next check
     RunEnd ended = RUN_REACHED_END;
     bool stopped = false;
@@ -241,6 +242,12 @@ static RunEnd executeToEnd(void) {
         left -= (u64)(n);                                                                          \
     } while (0)
 #define POSITION() ((s32)(e - entries))
+// The pointer and the depth kept in locals, into the Program state (before a poll, at the end).
+#define SYNC()                                                                                     \
+    do {                                                                                           \
+        program.cellPointer = p;                                                                   \
+        program.loopDepth = depth;                                                                 \
+    } while (0)
 
     DISPATCH();
 add : {
@@ -281,30 +288,47 @@ nop : {
     DISPATCH();
 }
 open : {
+    s32 n = e->brackets; // a run of "[": all its pushes at once where the stack takes them
+    if (n > 1 && (u64)n <= left && depth >= -1 && depth < LOOP_STACK_SIZE - n) {
+        left -= (u64)n;
+        for (s32 i = 1; i <= n; i++)
+            program.loopStack[depth + i] = e->position + i - 1;
+        depth += n;
+        e += n;
+        DISPATCH();
+    }
     TAKE(1);
-    s32 depth = (s32)((u32)program.loopDepth + 1u);
-    program.loopDepth = depth;
+    depth = (s32)((u32)depth + 1u);
     if ((u32)depth >= (u32)LOOP_STACK_SIZE) {
         ended = RUN_LOOP_STACK;
         goto finish;
     }
-    program.loopStack[depth] = POSITION();
+    program.loopStack[depth] = e->position;
     e++;
     DISPATCH();
 }
 close : {
+    if (cellAt(p) == 0) { // a run of "]" on a cell of 0: all its pops at once, none jumps
+        s32 n = e->brackets;
+        if ((u64)n <= left && depth >= n - 1 && depth >= 0) {
+            left -= (u64)n;
+            depth -= n;
+            e += n;
+            DISPATCH();
+        }
+    }
     TAKE(1);
-    s32 depth = program.loopDepth;
-    program.loopDepth = (s32)((u32)depth - 1u);
-    if (depth < 0) { // the stack is empty
+    s32 top = depth;
+    depth = (s32)((u32)top - 1u);
+    if (top < 0) { // the stack is empty
         ended = RUN_LOOP_STACK;
         goto finish;
     }
-    if (cellAt(p) == 0 || depth >= LOOP_STACK_SIZE) {
+    if (cellAt(p) == 0 || top >= LOOP_STACK_SIZE) {
         e++;
         DISPATCH();
     }
-    s32 slot = program.loopStack[depth];
+    s32 slot = program.loopStack[top];
     if (slot == e->partner) { // the usual case: its own "[", known without the slot's load
         e = entries + e->partner;
     } else {
@@ -322,37 +346,39 @@ stretch:
     e += e->length;
     DISPATCH();
 closedLoop : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open; // "[" ends the run there
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open; // "[" ends the run there
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
+    SYNC();
     u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
     if (stopped) goto stoppedAtPoll;
     if (now == 0) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
+    program.loopStack[depth + 1] = e->position;
     applyClosedForm(code, e, p, now);
     if (now == all) e += e->length + 2;
     DISPATCH();
 }
 scan : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
+    SYNC();
     u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
     if (stopped) goto stoppedAtPoll;
     if (now == 0) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
+    program.loopStack[depth + 1] = e->position;
     p = applyScan(e, p, now);
     if (now == all) e += e->length + 2;
     DISPATCH();
 }
 passes:
 passesOneByOne : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
+    program.loopStack[depth + 1] = e->position;
     if (runPasses(e, &p, &left, e->op == OP_PASSES)) e += e->length + 2;
     DISPATCH();
 }
 nest : {
-    u32 base = (u32)program.loopDepth + 1u; // the slot of its own "["
+    u32 base = (u32)depth + 1u; // the slot of its own "["
     if (base >= (u32)LOOP_STACK_SIZE || base + (u32)e->levels > (u32)LOOP_STACK_SIZE) goto open;
     if (!noStopInReach(e, p)) goto open;
     u64 steps = nextCheck() - left;
@@ -361,6 +387,7 @@ nest : {
     if (used == 0) goto open;
     if (used > left) { // crosses a poll point: polls before it, on the tape as it was
         fastNestSwap();
+        SYNC();
         budget.steps = steps;
         if (!pollPlatform()) goto stoppedAtPoll;
         if (takePollRequest()) { // the host wants the next poll within it: not at once
@@ -381,7 +408,7 @@ nest : {
     DISPATCH();
 }
 oneStep : {
-    program.cellPointer = p;
+    SYNC();
     budget.steps = nextCheck() - left;
     ended = allowOneStep();
     if (ended != RUN_REACHED_END) return ended;
@@ -389,19 +416,21 @@ oneStep : {
     if (!carryOutOne(e, &position)) return RUN_LOOP_STACK;
     e = entries + ((u32)position < (u32)CODE_SIZE ? position : CODE_SIZE);
     p = program.cellPointer;
+    depth = program.loopDepth;
     left = nextCheck() - budget.steps;
     DISPATCH();
 }
 stoppedAtPoll:
-    program.cellPointer = p; // the budget's steps are where the poll was
+    SYNC(); // the budget's steps are where the poll was
     return RUN_STOPPED;
 finish:
-    program.cellPointer = p;
+    SYNC();
     budget.steps = nextCheck() - left;
     return ended;
 #undef DISPATCH
 #undef TAKE
 #undef POSITION
+#undef SYNC
 }
 
 RunResult runCodeFast(void) {
