@@ -316,6 +316,33 @@ TEST(ExecutorDiff, NestsFoldedLevelByLevel) {
     }
 }
 
+// The scans "[>]" and "[<]" over a tape of non-zero cells with one cell of 0 (or none) at every
+// place relative to the pointer and to the ends, four cells at a time or one: where they stop,
+// the commands they count, and a step limit inside them.
+TEST(ExecutorDiff, ScansFindTheFirstCellOfZero) {
+    const s32 pointers[] = {0,   1,   2,   3,   4,   5,   250, 494,
+                            495, 496, 497, 498, 499, 500, 501, INT32_MAX};
+    const s32 zeros[] = {-1,  0,   1,   2,   3,   4,   5,   6,   7,   8,   247, 248,
+                         249, 251, 252, 253, 254, 255, 490, 495, 496, 497, 498, 499};
+    for (const char* code : {"[>]", "[<]", "+[<]>;", "[>]<;"}) {
+        for (s32 pointer : pointers) {
+            for (s32 zero : zeros) {
+                for (u64 limit : {3, 100, 300000}) {
+                    ProgramState start = stateWith(code, pointer);
+                    for (int i = 0; i < TAPE_SIZE; i++)
+                        start.cells[i] = i == zero ? 0 : 1 + i % 7;
+                    std::string what = std::string(code) + " at " + std::to_string(pointer) +
+                                       " zero at " + std::to_string(zero) + " limit " +
+                                       std::to_string(limit);
+                    expectSame(runOnce(runCodePlain, start, limit),
+                               runOnce(runCodeFast, start, limit), what);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+}
+
 // A poll that stops the run: the fast executor stops where the plain stepper would have stopped
 // with a step limit of the commands carried out, and it polls at least once per 65,536 commands
 // (or once per loop done in closed form).

@@ -35,6 +35,7 @@
 #include "system/interpreter/fast_code.h"
 #include "system/interpreter/fast_nest.h"
 #include "system/interpreter/fast_output.h"
+#include "system/interpreter/fast_scan.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
 
@@ -161,6 +162,12 @@ static bool carryOutOne(const FastEntry* entry, s32* position) {
 static inline u64 scanPasses(const FastEntry* entry, s32 pointer) {
     s32 step = entry->length;
     u64 passes = 0;
+    if (step == 1 && entry->startKind == KIND_RIGHT && pointer < TAPE_SIZE - 1)
+        return (u64)(firstZeroFrom(program.cells, pointer + 1) - pointer);
+    if (step == 1 && entry->startKind == KIND_LEFT && pointer >= 1 && pointer <= TAPE_SIZE) {
+        s32 zero = lastZeroFrom(program.cells, pointer - 1);
+        return zero < 0 ? (u64)NEVER_ENDS : (u64)(pointer - zero);
+    }
     if (entry->startKind == KIND_RIGHT) {
         do {
             pointer = pointer > INT32_MAX - step ? INT32_MAX : pointer + step;
