@@ -59,7 +59,7 @@ static u64 nextCheck(void) {
 }
 
 static bool pollPlatform(void) {
-    fastOutputFlush();
+    if (!aptRunOutputInBlocks()) fastOutputFlush();
     return aptRunPoll(budget.steps);
 }
 
