@@ -127,6 +127,7 @@ bool driverMayGoOn(void) {
 
 uint64_t driverEndFrame(void) {
     resumePercent = -1; // a replay shows no frame: this one is live
+    inputTakeHeldPaste();
     pasteCodeIntoAnEditor();
     runPolls = 0;
     bool paused = timeControl.paused;

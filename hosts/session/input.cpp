@@ -2,6 +2,9 @@
 
 #include "hosts/session/input_queue.h"
 #include "hosts/session/paste.h"
+#include "system/system.h"
+
+#include <vector>
 
 namespace {
 
@@ -9,6 +12,14 @@ InputQueue queue;
 bool stopDown = false;
 PasteDropped pasteDropped; // pasted commands that did not fit in the code buffer
 std::string notice;
+// A paste that came while keys before it were still to go through the frames: it waits for them,
+// so that it goes where they lead (the key that opens an editor and a paste in one frame's wait).
+std::vector<uint32_t> heldPaste;
+
+// A paste waits while one is waiting already, or while keys queued before it wait for a frame.
+bool pasteWaits(void) {
+    return !heldPaste.empty() || queue.count > inputQueuePasting(queue);
+}
 
 // A word about a paste, where it has one.
 void pasteNotice(const std::string& word) {
@@ -22,6 +33,7 @@ void inputReset(void) {
     stopDown = false;
     pasteDropped = PasteDropped{};
     notice.clear();
+    heldPaste.clear();
 }
 
 void inputForget(void) {
@@ -49,15 +61,30 @@ void inputTap(uint32_t buttons) {
 }
 
 void inputPaste(const char* text, size_t length) {
-    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
+    if (!pasteWaits())
+        return pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
+    for (size_t i = 0; i < length; i++)
+        if (uint32_t buttons = systemCommandButton((unsigned char)text[i]))
+            heldPaste.push_back(buttons);
 }
 
 void inputPasteButtons(uint32_t buttons) {
+    if (pasteWaits()) return heldPaste.push_back(buttons);
     pasteNotice(pasteButtons(queue, pasteDropped, pasteTargetNow(), buttons));
+}
+
+void inputTakeHeldPaste(void) {
+    if (heldPaste.empty() || queue.count > inputQueuePasting(queue)) return;
+    std::vector<uint32_t> held;
+    held.swap(heldPaste);
+    PasteTarget target = pasteTargetNow();
+    for (uint32_t buttons : held)
+        pasteNotice(pasteButtons(queue, pasteDropped, target, buttons));
 }
 
 void inputStop(void) {
     stopDown = true;
+    heldPaste.clear();
     pasteNotice(pasteStop(queue));
 }
 

@@ -28,6 +28,9 @@ void inputTap(uint32_t buttons);
 void inputPaste(const char* text, size_t length);
 // One pasted command's buttons (a host whose decoder has made a paste's characters buttons).
 void inputPasteButtons(uint32_t buttons);
+// A paste that came while keys before it were still queued waits for them to go through their
+// frames; at the end of each frame, it goes where they led once they have.
+void inputTakeHeldPaste(void);
 
 // The stop key: a run stops at its next poll, the rest of a paste at once.
 void inputStop(void);
