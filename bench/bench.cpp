@@ -252,12 +252,14 @@ void noteStart(std::vector<Figure>& figures, int runs) {
 }
 
 // A batch run's output to a file and to a pipe against the same run to /dev/null.
-void noteOutputRoutes(const std::string& path, const std::string& name, int runs, Worst& pipe,
-                      Worst& file) {
+void noteOutputRoutes(FILE* out, const std::string& path, const std::string& name, int runs,
+                      Worst& pipe, Worst& file) {
     double null = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Null, runs);
     double toFile = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::File, runs);
     double toPipe = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Pipe, runs);
     if (null <= 0 || toFile < 0 || toPipe < 0) return;
+    fprintf(out, "%-15s --run to /dev/null %.3g s, pipe/null %.2f, file/null %.2f\n", "", null,
+            toPipe / null, toFile / null);
     pipe.note(toPipe / null, name);
     file.note(toFile / null, name);
 }
@@ -356,7 +358,8 @@ int main(int argc, char** argv) {
             fprintf(out, "%-15s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
                     (unsigned long long)bytes, (double)bytes / fast / 1e6,
                     (double)bytes / plain / 1e6);
-            if (p.firstRun.empty()) noteOutputRoutes(paths[i], p.name, runs, worstPipe, worstFile);
+            if (p.firstRun.empty())
+                noteOutputRoutes(out, paths[i], p.name, runs, worstPipe, worstFile);
         }
         fflush(out);
     }
