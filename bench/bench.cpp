@@ -3,8 +3,10 @@
 // one process and all writing to the console model (the fullscreen run's window) through the
 // routed standard output. Prints, per program, the commands carried out, the median time and
 // commands per second of the executors, and the fast executor's time over each of the others;
-// then the worst of those ratios, the programs on which the fast executor is slower than the plain
-// stepper, and the console's throughput.
+// then, the furthest over its goal first, the worst of those ratios, the worst time of a batch
+// run's output to a pipe and to a file over the same run's to /dev/null, and the start of an
+// empty batch run; then the programs on which the fast executor is slower than the plain stepper,
+// and the console's throughput.
 //
 // A program file holds the commands of one code buffer. A "!" in it splits it into the code of a
 // first run and the code of a second run (as when code is edited between two runs): the second
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/process_times.h"
 #include "bench/reference.h"
 #include "bench/translate.h"
 #include "hosts/base/text_file.h"
@@ -215,10 +218,51 @@ struct Worst {
         value = v;
         program = name;
     }
-    void print(FILE* out, const char* what) const {
-        if (!program.empty()) fprintf(out, "worst %s: %.2f (%s)\n", what, value, program.c_str());
-    }
 };
+
+// The summary's figures, each against its goal, printed the furthest over its goal first.
+struct Figure {
+    std::string line;
+    double overGoal;
+};
+
+void noteFigure(std::vector<Figure>& figures, const char* what, const Worst& worst, double goal) {
+    if (worst.program.empty()) return;
+    char line[160];
+    snprintf(line, sizeof line, "worst %s: %.2f (%s; goal %.2f)", what, worst.value,
+             worst.program.c_str(), goal);
+    figures.push_back(Figure{line, worst.value / goal});
+}
+
+void printFigures(FILE* out, std::vector<Figure> figures) {
+    std::stable_sort(figures.begin(), figures.end(),
+                     [](const Figure& a, const Figure& b) { return a.overGoal > b.overGoal; });
+    for (const Figure& figure : figures)
+        fprintf(out, "%s\n", figure.line.c_str());
+}
+
+// The program's start: a batch run of an empty program, in milliseconds.
+void noteStart(std::vector<Figure>& figures, int runs) {
+    double seconds = batchRunSeconds(POCKETBF_PROGRAM, "/dev/null", OutputTo::Null, 10 * runs);
+    if (seconds < 0) return;
+    char line[160];
+    snprintf(line, sizeof line, "start-up of --run on an empty program: %.2f ms (goal 3.00)",
+             seconds * 1e3);
+    figures.push_back(Figure{line, seconds * 1e3 / 3.0});
+}
+
+// A batch run's output to a file and to a pipe against the same run to /dev/null.
+void noteOutputRoutes(FILE* out, const std::string& path, const std::string& name, int runs,
+                      Worst& pipe, Worst& file) {
+    double null = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Null, runs);
+    double toFile = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::File, runs);
+    double toPipe = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Pipe, runs);
+    if (null <= 0 || toFile < 0 || toPipe < 0) return;
+    fprintf(out, "%-15s --run to /dev/null %.3g s, pipe/null %.2f, file/null %.2f\n", "", null,
+            toPipe / null, toFile / null);
+    pipe.note(toPipe / null, name);
+    file.note(toFile / null, name);
+}
 
 std::string rate(double perSecond) {
     char text[32];
@@ -267,7 +311,11 @@ int main(int argc, char** argv) {
     fprintf(out, "%-15s %11s %8s %9s %8s %9s %8s %7s %8s %7s %8s %6s\n", "program", "commands",
             "plain s", "plain c/s", "fast s", "fast c/s", "ref s", "fast/pl", "fast/ref", "gcc s",
             "fast/C", "");
-    Worst worstPlain, worstRef, worstC;
+    Worst worstPlain, worstRef, worstC, worstPipe, worstFile;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; i++)
+        if (argv[i][0] != '-' && (i == 1 || strcmp(argv[i - 1], "--runs") != 0))
+            paths.push_back(argv[i]);
     std::vector<std::string> slower;
     bool failed = false;
     for (size_t i = 0; i < programs.size(); i++) {
@@ -306,15 +354,23 @@ int main(int argc, char** argv) {
                 ratio(fast / ref).c_str(), compiled.c_str(), versus.c_str(),
                 same ? "" : "  RESULTS DIFFER");
         u64 bytes = outputBytesOf(p);
-        if (bytes > steps / 100)
+        if (bytes > steps / 100) {
             fprintf(out, "%-15s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
                     (unsigned long long)bytes, (double)bytes / fast / 1e6,
                     (double)bytes / plain / 1e6);
+            if (p.firstRun.empty())
+                noteOutputRoutes(out, paths[i], p.name, runs, worstPipe, worstFile);
+        }
         fflush(out);
     }
-    worstPlain.print(out, "fast/plain");
-    worstRef.print(out, "fast/ref");
-    worstC.print(out, "fast/gcc");
+    std::vector<Figure> figures;
+    noteFigure(figures, "fast/plain", worstPlain, 1.0);
+    noteFigure(figures, "fast/ref", worstRef, 1.0);
+    noteFigure(figures, "fast/gcc", worstC, 2.0);
+    noteFigure(figures, "pipe/null (--run)", worstPipe, 1.02);
+    noteFigure(figures, "file/null (--run)", worstFile, 1.02);
+    noteStart(figures, runs);
+    printFigures(out, figures);
     if (!slower.empty()) {
         fprintf(out, "fast slower than plain on:");
         for (const std::string& name : slower)

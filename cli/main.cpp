@@ -9,6 +9,7 @@
 
 #include "cli/options.h"
 #include "cli/sessions.h"
+#include "cli/window_loader.h"
 #include "hosts/base/outcome.h"
 #include "hosts/base/text_file.h"
 #include "hosts/base/words.h"
@@ -16,7 +17,6 @@
 #include "hosts/headless/headless.h"
 #include "hosts/session/session_files.h"
 #include "hosts/terminal/terminal_host.h"
-#include "hosts/window/window_host.h"
 
 #ifndef POCKETBF_VERSION
 #define POCKETBF_VERSION "0"
@@ -72,6 +72,12 @@ int print(const std::string& text) {
     return outcomeFinish(0);
 }
 
+int printKeys(void) {
+    std::string text;
+    if (!windowModuleKeysText(text)) return fail(text, false);
+    return print(text);
+}
+
 SessionSettings sessionSettings(const Options& options) {
     SessionSettings settings;
     settings.stepLimit = options.stepLimit;
@@ -117,9 +123,9 @@ int runInteractive(const Options& options) {
             return fail(message, false);
         settings.resume = &resumed;
     }
-    if (options.host == HostChoice::Window) return windowRun(settings);
+    if (options.host == HostChoice::Window) return windowModuleRun(settings);
     if (options.host == HostChoice::Terminal) return terminalRun(settings);
-    return windowDisplayAvailable() ? windowRun(settings) : terminalRun(settings);
+    return windowModuleDisplayAvailable() ? windowModuleRun(settings) : terminalRun(settings);
 }
 
 int run(int argc, char** argv) {
@@ -128,7 +134,7 @@ int run(int argc, char** argv) {
     OptionsResult parsed = optionsParse(argc, argv, options, message);
     if (parsed != OptionsResult::Ok) return fail(message, parsed == OptionsResult::ErrorWithUsage);
     if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp());
-    if (options.keys) return print(windowKeysText());
+    if (options.keys) return printKeys();
     if (options.sessions) return sessionsList();
     if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");
     switch (options.host) {

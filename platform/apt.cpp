@@ -44,6 +44,10 @@ u64 aptRunCommands(void) {
     return runCommands;
 }
 
+bool aptRunOutputInBlocks(void) {
+    return stdoutRouteInBlocks();
+}
+
 bool aptRunPoll(u64 commandsDone) {
     runCommands = commandsDone;
     stdoutRouteFlush();

@@ -15,6 +15,10 @@ bool aptRunPoll(u64 commandsDone);
 // so many commands (to step a run, or to show it slowly), taken once; 0: it did not, and the run
 // polls at its own interval.
 u64 aptTakeRunPollRequest(void);
+// Whether a run's output may wait for a whole block of it across polls: true when standard output
+// goes to a file or a pipe, which nothing shows at a poll; false when a screen or a terminal
+// shows it, and at every poll it must be out.
+bool aptRunOutputInBlocks(void);
 
 // The host's side. The commands that runs starting from now may carry out (0: no limit), until it
 // is set again.

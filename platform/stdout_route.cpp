@@ -9,6 +9,7 @@ namespace {
 FILE* realStdout = stdout;
 FILE* consoleStream = nullptr;
 bool flushing = false;
+bool inBlocks = false;
 char buffer[1 << 16]; // static: the stream allocates nothing of its own
 
 ssize_t writeToConsole(void*, const char* bytes, size_t count) {
@@ -20,6 +21,7 @@ ssize_t writeToConsole(void*, const char* bytes, size_t count) {
 
 void stdoutRouteToConsole(void) {
     fflush(realStdout);
+    inBlocks = false;
     if (consoleStream) { // routed before (and put back since, as a test does)
         stdout = consoleStream;
         return;
@@ -34,6 +36,16 @@ void stdoutRouteToConsole(void) {
 void stdoutRouteToStream(FILE* stream) {
     fflush(stdout);
     stdout = stream;
+    inBlocks = false;
+}
+
+void stdoutRouteToOutput(FILE* stream) {
+    stdoutRouteToStream(stream);
+    inBlocks = !isatty(STDOUT_FILENO);
+}
+
+bool stdoutRouteInBlocks(void) {
+    return inBlocks;
 }
 
 FILE* hostOut(void) {

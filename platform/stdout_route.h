@@ -13,6 +13,11 @@
 void stdoutRouteToConsole(void);
 // Standard output of the system goes to stream instead (a run without a screen).
 void stdoutRouteToStream(FILE* stream);
+// The same, for a stream onto the process's real standard output: where that is no terminal (a
+// file, a pipe), a run's output waits for whole blocks instead of being written at every poll.
+void stdoutRouteToOutput(FILE* stream);
+// Whether it waits so (run_control.h's aptRunOutputInBlocks).
+bool stdoutRouteInBlocks(void);
 // The process's real standard output as a stream (the native build's only: the bench's report).
 FILE* hostOut(void);
 // Writes bytes to the process's real standard output, as write(2) does.

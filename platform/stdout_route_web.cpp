@@ -51,6 +51,14 @@ void stdoutRouteToStream(FILE* stream) {
     routedStream = stream;
 }
 
+void stdoutRouteToOutput(FILE* stream) {
+    stdoutRouteToStream(stream);
+}
+
+bool stdoutRouteInBlocks(void) {
+    return false; // the page and Node show each block as it comes
+}
+
 ssize_t hostWrite(const void* bytes, size_t count) {
     __wasi_ciovec_t iov = {(const uint8_t*)bytes, count};
     __wasi_size_t written = 0;

@@ -54,7 +54,7 @@ typedef enum {
 
 // What a host may see of the Program state, between frames and at a run's polls. The pointers
 // lead into the state itself: read them, never write through them.
-typedef struct {
+typedef struct SystemView {
     const char* code;     // the stored commands, codeLength of them, then NUL
     s32 codeLength;       // commands stored
     s32 cellPointer;      // the current cell's index (it may lie past the tape's last cell)

@@ -119,10 +119,31 @@ struct Generator {
                 for (int n = 1 + below(12); n > 0 && i < length; n--)
                     out[i++] = c;
             } else if (pick < 7 && i + 6 < length) { // a loop of the kinds done at once
-                static const char* loops[] = {
-                    "[-]",  "[+]",  "[->+<]", "[>++<-]", "[-<<->>]", "[++]",    "[>+<]",
-                    "[]",   "[>]",  "[<<]",   "[>>>]",   "[<]",      "[-+-]",   "[+--]",
-                    "[.-]", "[+>]", "[-<]",   "[>+<<]",  "[;>+<-]",  "[->>+<]", "[--->+>-<<]"};
+                static const char* loops[] = {"[-]",
+                                              "[+]",
+                                              "[->+<]",
+                                              "[>++<-]",
+                                              "[-<<->>]",
+                                              "[++]",
+                                              "[>+<]",
+                                              "[]",
+                                              "[>]",
+                                              "[<<]",
+                                              "[>>>]",
+                                              "[<]",
+                                              "[-+-]",
+                                              "[+--]",
+                                              "[.-]",
+                                              "[+>]",
+                                              "[-<]",
+                                              "[>+<<]",
+                                              "[;>+<-]",
+                                              "[->>+<]",
+                                              "[--->+>-<<]",
+                                              "[>++[>+++<-]<-]",
+                                              "[>[-]+>+<<-]",
+                                              "[>+[>+<-]>[<+>>+<-]<<-]",
+                                              "[>+[>++[>+<-]<-]<-]"};
                 const int kinds = (int)(sizeof loops / sizeof *loops);
                 for (const char* c = loops[below(kinds)]; *c && i < length; c++)
                     out[i++] = *c;
@@ -256,9 +277,75 @@ TEST(ExecutorDiff, LoopsDoneAtOnceAtTheEndsOfTheTape) {
     }
 }
 
+// Nests (counting loops around loops that fold) from counters where the passes are easy to get
+// wrong, at the ends of the tape, near a full stack and with the step limit inside them: ones that
+// settle after a pass or two, one whose inner loops never settle (they grow each pass), one that
+// clears a cell it also lowers, one with an inner loop that never ends.
+TEST(ExecutorDiff, NestsFoldedLevelByLevel) {
+    const char* codes[] = {"[>+++[>++<-]<-]",
+                           "[>[-]+>+<<-]",
+                           "[>>++[<+++>-]<[>>+<<-]<-]",
+                           "[>+[>+<-]>[<+>>+<-]<<-]",
+                           "[>+[>+[>+<-]<-]<-]",
+                           "[>-[>+<-]<-]",
+                           "[>[]<-]",
+                           "[>[>+<-]>[-]+<<-]>;>;>;"};
+    const s32 counters[] = {0, 1, 2, 3, 300, INT32_MIN, INT32_MAX, -5};
+    const s32 pointers[] = {0, 1, 496, 498, 499, 500, INT32_MAX - 5};
+    const s32 depths[] = {-1, 95, 97, 98};
+    const u64 limits[] = {5, 40, 65537, 300000};
+    for (const char* code : codes) {
+        for (s32 counter : counters) {
+            for (s32 pointer : pointers) {
+                for (u64 limit : limits) {
+                    ProgramState start = stateWith(code, pointer);
+                    start.loopDepth = depths[(counter + pointer + (int)limit) & 3];
+                    if (pointer < TAPE_SIZE) start.cells[pointer] = counter;
+                    if (pointer + 1 < TAPE_SIZE) start.cells[pointer + 1] = 4;
+                    if (pointer + 2 < TAPE_SIZE) start.cells[pointer + 2] = INT32_MAX - 1;
+                    std::string what = std::string(code) + " counter " + std::to_string(counter) +
+                                       " at " + std::to_string(pointer) + " depth " +
+                                       std::to_string(start.loopDepth) + " limit " +
+                                       std::to_string(limit);
+                    expectSame(runOnce(runCodePlain, start, limit),
+                               runOnce(runCodeFast, start, limit), what);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+}
+
+// The scans "[>]" and "[<]" over a tape of non-zero cells with one cell of 0 (or none) at every
+// place relative to the pointer and to the ends, four cells at a time or one: where they stop,
+// the commands they count, and a step limit inside them.
+TEST(ExecutorDiff, ScansFindTheFirstCellOfZero) {
+    const s32 pointers[] = {0,   1,   2,   3,   4,   5,   250, 494,
+                            495, 496, 497, 498, 499, 500, 501, INT32_MAX};
+    const s32 zeros[] = {-1,  0,   1,   2,   3,   4,   5,   6,   7,   8,   247, 248,
+                         249, 251, 252, 253, 254, 255, 490, 495, 496, 497, 498, 499};
+    for (const char* code : {"[>]", "[<]", "+[<]>;", "[>]<;"}) {
+        for (s32 pointer : pointers) {
+            for (s32 zero : zeros) {
+                for (u64 limit : {3, 100, 300000}) {
+                    ProgramState start = stateWith(code, pointer);
+                    for (int i = 0; i < TAPE_SIZE; i++)
+                        start.cells[i] = i == zero ? 0 : 1 + i % 7;
+                    std::string what = std::string(code) + " at " + std::to_string(pointer) +
+                                       " zero at " + std::to_string(zero) + " limit " +
+                                       std::to_string(limit);
+                    expectSame(runOnce(runCodePlain, start, limit),
+                               runOnce(runCodeFast, start, limit), what);
+                    if (HasFatalFailure()) return;
+                }
+            }
+        }
+    }
+}
+
 // A poll that stops the run: the fast executor stops where the plain stepper would have stopped
 // with a step limit of the commands carried out, and it polls at least once per 65,536 commands
-// (or once per loop done in closed form).
+// (or once per loop done in closed form). Both name the same command as the next one there.
 TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
     for (u64 seed = 1; seed <= 300; seed++) {
         Generator generator(seed);
@@ -278,23 +365,36 @@ TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
             plain.end = fast.end; // the same command, reached by the limit instead of the stop
             expectSame(plain, fast, what + ", stopped at poll " + std::to_string(stop));
             if (HasFatalFailure()) return;
+            Outcome held = executorRun(runCodePlain, start, 0, 1, {fast.steps});
+            EXPECT_EQ(held.steps, fast.steps) << what;
+            EXPECT_EQ(held.nextAtStop, fast.nextAtStop) << what << ", stopped at poll " << stop;
+            EXPECT_GE(fast.nextAtStop, 0) << what;
         }
     }
 }
 
-// The loop stack at its ends: a closed-form loop entered with a full or below-empty stack ends
-// the run at its "[" as one-command steps do.
-TEST(ExecutorDiff, FoldedLoopsAtAFullOrEmptyStack) {
-    const s32 depths[] = {-3, -2, -1, 0, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
-    for (s32 depth : depths) {
-        ProgramState start;
-        memset(&start, 0, sizeof start);
-        strcpy(start.code, "+++[->+<]>;]");
-        start.loopDepth = depth;
-        for (int i = 0; i < LOOP_STACK_SIZE; i++)
-            start.loopStack[i] = 1;
-        expectSame(runOnce(runCodePlain, start, 0), runOnce(runCodeFast, start, 0),
-                   "depth " + std::to_string(depth));
+// The loop stack at its ends: a closed-form loop or a run of brackets taken at once, entered with
+// a full or below-empty stack, ends the run at the bracket where one-command steps end it.
+TEST(ExecutorDiff, FoldedLoopsAndBracketRunsAtAFullOrEmptyStack) {
+    const char* codes[] = {"+++[->+<]>;]", "[[[[[]]]]]]]]", "+[[[[-]]]]<]]]", "+>[[[<]]]]]",
+                           "]]]]+[[[[[[-]]]]]]"};
+    const s32 depths[] = {-3, -2, -1, 0, 1, 2, 94, 95, 96, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
+    for (const char* code : codes) {
+        for (s32 depth : depths) {
+            ProgramState start;
+            memset(&start, 0, sizeof start);
+            strcpy(start.code, code);
+            start.loopDepth = depth;
+            for (int i = 0; i < LOOP_STACK_SIZE; i++)
+                start.loopStack[i] = 1;
+            for (u64 limit : {3, 7, 100000}) {
+                std::string what = std::string(code) + " depth " + std::to_string(depth) +
+                                   " limit " + std::to_string(limit);
+                expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
+                           what);
+                if (HasFatalFailure()) return;
+            }
+        }
     }
 }
 
@@ -346,7 +446,8 @@ TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
 // commands asked for leaves (and what the plain stepper leaves).
 TEST(ExecutorDiff, PollsAskedForComeAfterExactlyTheCommandsAsked) {
     const char* codes[] = {"++++++++[>++++++++<-]>+.+.;[-]", "+[>+<-]>[<+>-]+[-+-]", "+[]",
-                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]"};
+                           "+++++[>+++[>++<-]<-]>>;",        ">+[>]<[<]+++[;-]",     "+++[.>+<-]",
+                           "+++[>++[>+++<-]<-]>>;"};
     const std::vector<u64> plans[] = {
         {1}, {2}, {7}, {1, 1, 1, 1}, {3, 1, 10, 2}, {40, 65536}, {65535, 1}, {65536, 3}, {100000}};
     for (const char* code : codes) {

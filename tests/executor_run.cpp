@@ -11,6 +11,7 @@ namespace {
 u64 polls = 0;
 u64 stopAt = 0;
 bool stopped = false;
+s32 nextAtStop = -1;
 std::string captured;
 std::vector<u64> plan;
 
@@ -25,6 +26,7 @@ bool countingPoll(void) {
     if (++polls < plan.size()) aptRequestRunPoll(plan[polls]);
     if (polls != stopAt) return true;
     stopped = true;
+    nextAtStop = runNextPosition;
     return false;
 }
 
@@ -46,6 +48,7 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     polls = 0;
     stopAt = stopAtPoll;
     stopped = false;
+    nextAtStop = -1;
     captured.clear();
     cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
     FILE* stream = fopencookie(nullptr, "w", io);
@@ -55,5 +58,5 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     stdout = saved;
     fclose(stream);
     return ExecutorOutcome{captured,   program, result.commands, result.end == RUN_REACHED_END,
-                           result.end, polls,   stopped};
+                           result.end, polls,   stopped,         nextAtStop};
 }

@@ -17,6 +17,7 @@ struct ExecutorOutcome {
     RunEnd end;
     u64 polls;
     bool pollStopped; // the run ended because the poll said stop
+    s32 nextAtStop;   // and the position of the command it would have carried out next; else -1
 };
 
 // stepLimit 0: no limit; stopAtPoll 0: the poll never says stop. pollPlan: the host asks for the

@@ -29,7 +29,8 @@ completion=$share/bash-completion/completions/pocketbf
 
 icons=()
 for size in 16 32 48 64 128 256; do icons+=("$share/icons/hicolor/${size}x$size/apps/pocketbf.png"); done
-for file in "$pocketbf" "$man_page" "$desktop" "$completion" "${icons[@]}" \
+window_module=$prefix/lib/pocketbf/pocketbf-window.so
+for file in "$pocketbf" "$window_module" "$man_page" "$desktop" "$completion" "${icons[@]}" \
   "$share/doc/pocketbf/copyright"; do
   [[ -s $file ]] || fail "not installed: ${file#"$prefix"/}"
 done
@@ -37,6 +38,9 @@ done
 
 # The version is the project's.
 [[ $("$pocketbf" --version) == "pocketbf $version" ]] || fail "--version: $("$pocketbf" --version)"
+
+# The installed binary finds its window host (--keys reads the window's key map from it).
+"$pocketbf" --keys | grep -q '^\[keys\]' || fail "the installed binary does not open its window host"
 
 # The installed binary shows the screens the build's does.
 "$screens/../run_screen_test.sh" "$pocketbf" "$screens/split-editor-layout.script" ||

@@ -13,7 +13,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-files=(usr/bin/pocketbf usr/share/man/man1/pocketbf.1.gz usr/share/applications/pocketbf.desktop
+files=(usr/bin/pocketbf usr/lib/pocketbf/pocketbf-window.so usr/share/man/man1/pocketbf.1.gz usr/share/applications/pocketbf.desktop
   usr/share/bash-completion/completions/pocketbf usr/share/doc/pocketbf/copyright
   usr/share/doc/pocketbf/changelog.gz)
 for size in 16 32 48 64 128 256; do files+=("usr/share/icons/hicolor/${size}x$size/apps/pocketbf.png"); done
@@ -22,10 +22,14 @@ contents=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); 
 expected=$(printf '%s\n' "${files[@]}" | sort)
 [[ $contents == "$expected" ]] || fail "the package holds: $(diff <(echo "$expected") <(echo "$contents"))"
 
+# The window host's libraries are recommended: every other mode runs without them.
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2 libpng16 libstdc++6 libc6; do
+for library in libpng16 libstdc++6 libc6; do
   [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
+[[ $depends != *libsdl2* ]] || fail "Depends holds SDL: $depends"
+recommends=$(dpkg-deb --field "$deb" Recommends)
+[[ $recommends == *libsdl2* ]] || fail "Recommends lacks libsdl2: $recommends"
 description=$(dpkg-deb --field "$deb" Description)
 [[ $(head -n 1 <<<"$description") == *Brainf*ck* && $(wc -l <<<"$description") -ge 3 ]] ||
   fail "the description lacks a summary or a long text: $description"

@@ -47,7 +47,7 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         return 2;
     }
     platformStart(&batchRunHost, stepLimit);
-    stdoutRouteToStream(outcomeOut());
+    stdoutRouteToOutput(outcomeOut());
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
     return outcomeFinish(0);

@@ -146,6 +146,7 @@ bool driverMayGoOn(void) {
 
 uint64_t driverEndFrame(void) {
     resumePercent = -1; // a replay shows no frame: this one is live
+    inputTakeHeldPaste();
     pasteCodeIntoAnEditor();
     if (runPolls > 0) timeRunEnds(timeControl); // a pause belongs to the run that has ended
     runPolls = 0;

@@ -2,6 +2,9 @@
 
 #include "hosts/session/input_queue.h"
 #include "hosts/session/paste.h"
+#include "system/system.h"
+
+#include <vector>
 
 namespace {
 
@@ -13,6 +16,15 @@ uint64_t noticesSet = 0; // notices set so far: the same words set again are a n
 size_t typedDropped = 0; // the queue's count when the notice last said so
 
 const char* const TYPED_OUTSIDE_AN_EDITOR = "a command character types only in an editor";
+
+// A paste that came while keys before it were still to go through the frames: it waits for them,
+// so that it goes where they lead (the key that opens an editor and a paste in one frame's wait).
+std::vector<uint32_t> heldPaste;
+
+// A paste waits while one is waiting already, or while keys queued before it wait for a frame.
+bool pasteWaits(void) {
+    return !heldPaste.empty() || queue.count > inputQueuePasting(queue);
+}
 
 // A word about a paste, where it has one.
 void pasteNotice(const std::string& word) {
@@ -26,6 +38,7 @@ void inputReset(void) {
     stopDown = false;
     pasteDropped = PasteDropped{};
     notice.clear();
+    heldPaste.clear();
 }
 
 void inputForget(void) {
@@ -60,11 +73,25 @@ void inputTyped(uint32_t key, uint32_t buttons, bool held) {
 }
 
 void inputPaste(const char* text, size_t length) {
-    pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
+    if (!pasteWaits())
+        return pasteNotice(pasteText(queue, pasteDropped, pasteTargetNow(), text, length));
+    for (size_t i = 0; i < length; i++)
+        if (uint32_t buttons = systemCommandButton((unsigned char)text[i]))
+            heldPaste.push_back(buttons);
 }
 
 void inputPasteButtons(uint32_t buttons) {
+    if (pasteWaits()) return heldPaste.push_back(buttons);
     pasteNotice(pasteButtons(queue, pasteDropped, pasteTargetNow(), buttons));
+}
+
+void inputTakeHeldPaste(void) {
+    if (heldPaste.empty() || queue.count > inputQueuePasting(queue)) return;
+    std::vector<uint32_t> held;
+    held.swap(heldPaste);
+    PasteTarget target = pasteTargetNow();
+    for (uint32_t buttons : held)
+        pasteNotice(pasteButtons(queue, pasteDropped, target, buttons));
 }
 
 void inputStop(bool runGoingOn) {
@@ -72,7 +99,9 @@ void inputStop(bool runGoingOn) {
     // run has stopped; the stop key pressed again (or between runs) drops the rest of the paste.
     bool runToStop = runGoingOn && !stopDown;
     stopDown = true;
-    if (!runToStop) pasteNotice(pasteStop(queue));
+    if (runToStop) return;
+    heldPaste.clear();
+    pasteNotice(pasteStop(queue));
 }
 
 bool inputTakeStop(void) {

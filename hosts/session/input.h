@@ -32,6 +32,9 @@ void inputTyped(uint32_t key, uint32_t buttons, bool held);
 void inputPaste(const char* text, size_t length);
 // One pasted command's buttons (a host whose decoder has made a paste's characters buttons).
 void inputPasteButtons(uint32_t buttons);
+// A paste that came while keys before it were still queued waits for them to go through their
+// frames; at the end of each frame, it goes where they led once they have.
+void inputTakeHeldPaste(void);
 
 // The stop key stops what is in front: a run going on at its next poll (a paste queued behind it
 // then types); else, or pressed again before the run stopped, the rest of a paste at once.

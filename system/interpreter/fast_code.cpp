@@ -1,6 +1,6 @@
 // Preparing the fast executor's form of the code: the runs of each position, the pairs of
 // brackets, the stretches between brackets, and the loops without brackets inside: in closed
-// form, as scans, or else pass after pass.
+// form, as scans, or else pass after pass; then the nests (fast_nest_code.cpp).
 #include "system/interpreter/fast_code.h"
 
 #include <string.h>
@@ -28,7 +28,8 @@ static void prepareRuns(void) {
         memset(entry, 0, sizeof *entry);
         entry->kind = kindOf(program.code[position]);
         entry->op = entry->kind;
-        entry->run = 1;
+        entry->position = position;
+        entry->run = entry->brackets = 1;
         entry->partner = CODE_SIZE;
         if (position + 1 < CODE_SIZE && !isBracketOrEnd(entry->kind) &&
             prepared.entries[position + 1].kind == entry->kind)
@@ -41,7 +42,8 @@ static void prepareEnd(void) {
     FastEntry* end = &prepared.entries[CODE_SIZE];
     memset(end, 0, sizeof *end);
     end->kind = end->op = KIND_END;
-    end->run = 1;
+    end->position = CODE_SIZE;
+    end->run = end->brackets = 1;
     end->partner = CODE_SIZE;
 }
 
@@ -52,7 +54,9 @@ static void pairBrackets(void) {
     for (int position = 0; position < CODE_SIZE; position++) {
         FastEntry* entry = &prepared.entries[position];
         if (entry->kind == KIND_OPEN) open[depth++] = position;
-        if (entry->kind == KIND_CLOSE && depth > 0) entry->partner = open[--depth];
+        if (entry->kind != KIND_CLOSE || depth == 0) continue;
+        entry->partner = open[--depth];
+        prepared.entries[entry->partner].partner = position;
     }
 }
 
@@ -180,6 +184,19 @@ static int prepareLoop(int open, int used) {
     return used + entry->changes;
 }
 
+// Runs of "]", and of "[" that no shortcut takes, once every "[" knows its shortcut.
+static void countBracketRuns(void) {
+    for (int position = CODE_SIZE - 2; position >= 0; position--) {
+        FastEntry* entry = &prepared.entries[position];
+        const FastEntry* next = entry + 1;
+        bool plainOpen = entry->kind == KIND_OPEN && entry->op == KIND_OPEN;
+        if (plainOpen && next->kind == KIND_OPEN && next->op == KIND_OPEN)
+            entry->brackets = next->brackets + 1;
+        if (entry->kind == KIND_CLOSE && next->kind == KIND_CLOSE)
+            entry->brackets = next->brackets + 1;
+    }
+}
+
 const FastCode* fastPrepareCode(void) {
     if (isPrepared && memcmp(preparedCode, program.code, CODE_SIZE) == 0) return &prepared;
     memcpy(preparedCode, program.code, CODE_SIZE);
@@ -195,6 +212,8 @@ const FastCode* fastPrepareCode(void) {
         }
         if (kind == KIND_OPEN) loops = prepareLoop(position, loops);
     }
+    fastPrepareNests(&prepared);
+    countBracketRuns();
     isPrepared = true;
     return &prepared;
 }

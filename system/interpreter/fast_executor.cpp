@@ -31,59 +31,13 @@
 #include <string.h>
 
 #include "platform/run_control.h"
+#include "system/interpreter/fast_cells.h"
 #include "system/interpreter/fast_code.h"
+#include "system/interpreter/fast_nest.h"
 #include "system/interpreter/fast_output.h"
+#include "system/interpreter/fast_scan.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
-
-// ---- Cell arithmetic, as "+" and "-" do it count times over.
-
-static inline s32 addTimes(s32 value, u64 count) {
-    return (s32)((u32)value + (u32)count);
-}
-
-// "-" count times: the first one takes a negative cell to 0 and the smallest value round to the
-// largest; from there on the cell goes down by one and stops at 0.
-static inline s32 subtractTimes(s32 value, u64 count) {
-    if (count == 0) return value;
-    s32 after = (s32)((u32)value - 1u);
-    if (after < 0) after = 0;
-    count--;
-    return (u64)after <= count ? 0 : (s32)((u64)after - count);
-}
-
-static inline s32 changeTimes(u8 kind, s32 value, u64 count) {
-    return kind == KIND_ADD ? addTimes(value, count) : subtractTimes(value, count);
-}
-
-// The cell at `pointer` (never below 0): past the tape it reads 0.
-static inline s32 cellAt(s32 pointer) {
-    return pointer < TAPE_SIZE ? program.cells[pointer] : 0;
-}
-
-// `count` times the non-bracket command `kind` at `pointer`; returns the pointer after it.
-static inline s32 runAt(u8 kind, s32 count, s32 pointer) {
-    switch (kind) {
-    case KIND_ADD:
-        if (pointer < TAPE_SIZE) program.cells[pointer] = addTimes(program.cells[pointer], count);
-        return pointer;
-    case KIND_SUB:
-        if (pointer < TAPE_SIZE)
-            program.cells[pointer] = subtractTimes(program.cells[pointer], count);
-        return pointer;
-    case KIND_RIGHT: return pointer > INT32_MAX - count ? INT32_MAX : pointer + count;
-    case KIND_LEFT: return pointer > count ? pointer - count : 0;
-    case KIND_PUT:
-        if (count == 1) {
-            fastOutputByte((char)cellAt(pointer));
-        } else {
-            fastOutputBytes((char)cellAt(pointer), count);
-        }
-        return pointer;
-    case KIND_PRINT: fastOutputDecimals(cellAt(pointer), count); return pointer;
-    default: return pointer;
-    }
-}
 
 // ---- Counting commands: the step limit and the poll.
 
@@ -105,7 +59,7 @@ static u64 nextCheck(void) {
 }
 
 static bool pollPlatform(void) {
-    fastOutputFlush();
+    if (!aptRunOutputInBlocks()) fastOutputFlush();
     return aptRunPoll(budget.steps);
 }
 
@@ -129,8 +83,6 @@ static RunEnd allowOneStep(void) {
     budget.steps++;
     return RUN_REACHED_END;
 }
-
-enum { NEVER_ENDS = 0 };
 
 // How many of a loop's `passes` (NEVER_ENDS: no end in sight) of `perPass` commands each to do at
 // once now, out of the room `left` before the next check, which it takes them from: all of them
@@ -206,71 +158,16 @@ static bool carryOutOne(const FastEntry* entry, s32* position) {
 
 // ---- The shortcuts, on the pointer the dispatch keeps.
 
-// The pointer's path over a stretch or a loop body from `pointer` meets no stop.
-static inline bool noStopInReach(const FastEntry* entry, s32 pointer) {
-    return pointer + entry->lowest >= 0 && pointer <= INT32_MAX - entry->highest;
-}
-
-// Changes in order at their offsets from `pointer`.
-static inline void applyChanges(const FastChange* change, s32 count, s32 pointer) {
-    for (const FastChange* end = change + count; change < end; change++) {
-        s32 at = pointer + change->offset;
-        switch (change->kind) {
-        case KIND_ADD:
-            if (at < TAPE_SIZE) program.cells[at] = addTimes(program.cells[at], change->count);
-            break;
-        case KIND_SUB:
-            if (at < TAPE_SIZE) program.cells[at] = subtractTimes(program.cells[at], change->count);
-            break;
-        default: runAt(change->kind, change->count, at); break;
-        }
-    }
-}
-
-// The passes a loop in closed form makes from `pointer`, or NEVER_ENDS.
-static inline u64 passesOf(const FastEntry* entry, s32 pointer) {
-    if (pointer >= TAPE_SIZE) return 1; // the start cell reads 0 and stays 0
-    s32 value = program.cells[pointer];
-    u64 per = (u64)entry->startCount;
-    if (entry->startKind == KIND_SUB) {
-        // The "-" needed to bring the cell to 0: a negative cell needs one, the smallest value
-        // goes round through the largest.
-        u64 needed = value > 0 ? (u64)value : value == INT32_MIN ? (u64)1 << 31 : 1;
-        return per == 1 ? needed : (needed + per - 1) / per;
-    }
-    if (entry->startKind == KIND_NOP) return value == 0 ? 1 : NEVER_ENDS;
-    // "+" per times a pass: the first n >= 1 with value + n * per = 0 modulo 2^32.
-    u32 missing = 0u - (u32)value;
-    if (per == 1) return missing == 0 ? (u64)1 << 32 : missing;
-    int twos = __builtin_ctz((u32)per);
-    u32 mask = (u32)((((u64)1) << twos) - 1);
-    if (missing & mask) return NEVER_ENDS;
-    u64 modulus = (u64)1 << (32 - twos);
-    u32 odd = (u32)per >> twos;
-    u32 inverse = odd; // the inverse of odd modulo 2^32: each round doubles the bits that are right
-    for (int round = 0; round < 5; round++)
-        inverse *= 2u - odd * inverse;
-    u64 passes = ((u64)(missing >> twos) * inverse) & (modulus - 1);
-    return passes == 0 ? modulus : passes;
-}
-
-static inline void applyClosedForm(const FastEntry* entry, s32 pointer, u64 passes) {
-    const FastChange* change = &code->loopChanges[entry->first];
-    for (const FastChange* end = change + entry->changes; change < end; change++) {
-        s32 at = pointer + change->offset;
-        if (at < TAPE_SIZE)
-            program.cells[at] =
-                changeTimes(change->kind, program.cells[at], passes * (u64)change->count);
-    }
-    if (entry->startKind != KIND_NOP && pointer < TAPE_SIZE)
-        program.cells[pointer] =
-            changeTimes(entry->startKind, program.cells[pointer], passes * (u64)entry->startCount);
-}
-
 // The passes of a scan from `pointer`, or NEVER_ENDS (going left, cell 0 is not 0).
 static inline u64 scanPasses(const FastEntry* entry, s32 pointer) {
     s32 step = entry->length;
     u64 passes = 0;
+    if (step == 1 && entry->startKind == KIND_RIGHT && pointer < TAPE_SIZE - 1)
+        return (u64)(firstZeroFrom(program.cells, pointer + 1) - pointer);
+    if (step == 1 && entry->startKind == KIND_LEFT && pointer >= 1 && pointer <= TAPE_SIZE) {
+        s32 zero = lastZeroFrom(program.cells, pointer - 1);
+        return zero < 0 ? (u64)NEVER_ENDS : (u64)(pointer - zero);
+    }
     if (entry->startKind == KIND_RIGHT) {
         do {
             pointer = pointer > INT32_MAX - step ? INT32_MAX : pointer + step;
@@ -331,11 +228,12 @@ static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, boo
 static RunEnd executeToEnd(void) {
     // In the order of the kinds and the operations (fast_code.h).
     static const void* const handlers[OP_COUNT] = {
-        &&add,   &&sub, &&right, &&left,    &&print,      &&open, &&put,
-        &&close, &&end, &&nop,   &&stretch, &&closedLoop, &&scan, &&passes};
+        &&add, &&sub, &&right,   &&left,       &&print, &&open,   &&put, &&close,
+        &&end, &&nop, &&stretch, &&closedLoop, &&scan,  &&passes, &&nest};
     const FastEntry* const entries = code->entries;
     const FastEntry* e = entries;
     s32 p = program.cellPointer;
+    s32 depth = program.loopDepth;
     u64 left = nextCheck() - budget.steps; // commands that fit before the next check
     RunEnd ended = RUN_REACHED_END;
     bool stopped = false;
@@ -351,6 +249,14 @@ static RunEnd executeToEnd(void) {
         left -= (u64)(n);                                                                          \
     } while (0)
 #define POSITION() ((s32)(e - entries))
+// The pointer and the depth kept in locals, into the Program state, with the position of the
+// command carried out next (before a poll, at the end).
+#define SYNC()                                                                                     \
+    do {                                                                                           \
+        program.cellPointer = p;                                                                   \
+        program.loopDepth = depth;                                                                 \
+        runNextPosition = POSITION();                                                              \
+    } while (0)
 
     DISPATCH();
 add : {
@@ -391,30 +297,47 @@ nop : {
     DISPATCH();
 }
 open : {
+    s32 n = e->brackets; // a run of "[": all its pushes at once where the stack takes them
+    if (n > 1 && (u64)n <= left && depth >= -1 && depth < LOOP_STACK_SIZE - n) {
+        left -= (u64)n;
+        for (s32 i = 1; i <= n; i++)
+            program.loopStack[depth + i] = e->position + i - 1;
+        depth += n;
+        e += n;
+        DISPATCH();
+    }
     TAKE(1);
-    s32 depth = (s32)((u32)program.loopDepth + 1u);
-    program.loopDepth = depth;
+    depth = (s32)((u32)depth + 1u);
     if ((u32)depth >= (u32)LOOP_STACK_SIZE) {
         ended = RUN_LOOP_STACK;
         goto finish;
     }
-    program.loopStack[depth] = POSITION();
+    program.loopStack[depth] = e->position;
     e++;
     DISPATCH();
 }
 close : {
+    if (cellAt(p) == 0) { // a run of "]" on a cell of 0: all its pops at once, none jumps
+        s32 n = e->brackets;
+        if ((u64)n <= left && depth >= n - 1 && depth >= 0) {
+            left -= (u64)n;
+            depth -= n;
+            e += n;
+            DISPATCH();
+        }
+    }
     TAKE(1);
-    s32 depth = program.loopDepth;
-    program.loopDepth = (s32)((u32)depth - 1u);
-    if (depth < 0) { // the stack is empty
+    s32 top = depth;
+    depth = (s32)((u32)top - 1u);
+    if (top < 0) { // the stack is empty
         ended = RUN_LOOP_STACK;
         goto finish;
     }
-    if (cellAt(p) == 0 || depth >= LOOP_STACK_SIZE) {
+    if (cellAt(p) == 0 || top >= LOOP_STACK_SIZE) {
         e++;
         DISPATCH();
     }
-    s32 slot = program.loopStack[depth];
+    s32 slot = program.loopStack[top];
     if (slot == e->partner) { // the usual case: its own "[", known without the slot's load
         e = entries + e->partner;
     } else {
@@ -432,37 +355,69 @@ stretch:
     e += e->length;
     DISPATCH();
 closedLoop : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open; // "[" ends the run there
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open; // "[" ends the run there
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
+    SYNC();
     u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
     if (stopped) goto stoppedAtPoll;
     if (now == 0) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
-    applyClosedForm(e, p, now);
+    program.loopStack[depth + 1] = e->position;
+    applyClosedForm(code, e, p, now);
     if (now == all) e += e->length + 2;
     DISPATCH();
 }
 scan : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
+    SYNC();
     u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
     if (stopped) goto stoppedAtPoll;
     if (now == 0) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
+    program.loopStack[depth + 1] = e->position;
     p = applyScan(e, p, now);
     if (now == all) e += e->length + 2;
     DISPATCH();
 }
 passes:
 passesOneByOne : {
-    if ((u32)program.loopDepth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
-    program.loopStack[program.loopDepth + 1] = POSITION();
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
+    program.loopStack[depth + 1] = e->position;
     if (runPasses(e, &p, &left, e->op == OP_PASSES)) e += e->length + 2;
     DISPATCH();
 }
+nest : {
+    u32 base = (u32)depth + 1u; // the slot of its own "["
+    if (base >= (u32)LOOP_STACK_SIZE || base + (u32)e->levels > (u32)LOOP_STACK_SIZE) goto open;
+    if (!noStopInReach(e, p)) goto open;
+    u64 steps = nextCheck() - left;
+    bool done = false;
+    u64 used = fastNestRun(code, e, p, budget.exactPoll ? left : budget.limit - steps, &done);
+    if (used == 0) goto open;
+    if (used > left) { // crosses a poll point: polls before it, on the tape as it was
+        fastNestSwap();
+        SYNC();
+        budget.steps = steps;
+        if (!pollPlatform()) goto stoppedAtPoll;
+        if (takePollRequest()) { // the host wants the next poll within it: not at once
+            left = nextCheck() - steps;
+            goto open;
+        }
+        fastNestSwap();
+        u64 after = steps + used;
+        budget.nextPoll =
+            (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
+        left = nextCheck() - after;
+    } else {
+        left -= used;
+    }
+    memcpy(&program.loopStack[base], &code->nestSlots[e->firstSlot],
+           (size_t)e->levels * sizeof *program.loopStack);
+    if (done) e += e->length + 2;
+    DISPATCH();
+}
 oneStep : {
-    program.cellPointer = p;
+    SYNC();
     budget.steps = nextCheck() - left;
     ended = allowOneStep();
     if (ended != RUN_REACHED_END) return ended;
@@ -470,19 +425,21 @@ oneStep : {
     if (!carryOutOne(e, &position)) return RUN_LOOP_STACK;
     e = entries + ((u32)position < (u32)CODE_SIZE ? position : CODE_SIZE);
     p = program.cellPointer;
+    depth = program.loopDepth;
     left = nextCheck() - budget.steps;
     DISPATCH();
 }
 stoppedAtPoll:
-    program.cellPointer = p; // the budget's steps are where the poll was
+    SYNC(); // the budget's steps are where the poll was
     return RUN_STOPPED;
 finish:
-    program.cellPointer = p;
+    SYNC();
     budget.steps = nextCheck() - left;
     return ended;
 #undef DISPATCH
 #undef TAKE
 #undef POSITION
+#undef SYNC
 }
 
 RunResult runCodeFast(void) {
@@ -493,6 +450,7 @@ RunResult runCodeFast(void) {
     budget.nextPoll = APT_RUN_POLL_INTERVAL;
     takePollRequest();
     RunEnd end = executeToEnd();
+    runNextPosition = -1;
     fastOutputFlush();
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, budget.steps};
