@@ -1,5 +1,23 @@
 #include "cli/window_loader.h"
 
+#ifdef __EMSCRIPTEN__
+// The Node build has no window: its hosts say so (hosts/web/node_hosts.cpp).
+#include "hosts/window/window_host.h"
+
+int windowModuleRun(const SessionSettings& settings) {
+    return windowRun(settings);
+}
+
+bool windowModuleDisplayAvailable(void) {
+    return windowDisplayAvailable();
+}
+
+bool windowModuleKeysText(std::string& text) {
+    text = windowKeysText();
+    return true;
+}
+
+#else
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
@@ -71,3 +89,5 @@ bool windowModuleKeysText(std::string& text) {
     text = module ? module->keysText() : "no window keys: " + missing;
     return module != nullptr;
 }
+
+#endif
