@@ -299,7 +299,7 @@ TEST(ExecutorDiff, NestsFoldedLevelByLevel) {
             for (s32 pointer : pointers) {
                 for (u64 limit : limits) {
                     ProgramState start = stateWith(code, pointer);
-                    start.loopDepth = depths[(counter + pointer + (int)limit) & 3];
+                    start.loopDepth = depths[((u32)counter + (u32)pointer + (u32)limit) & 3];
                     if (pointer < TAPE_SIZE) start.cells[pointer] = counter;
                     if (pointer + 1 < TAPE_SIZE) start.cells[pointer + 1] = 4;
                     if (pointer + 2 < TAPE_SIZE) start.cells[pointer + 2] = INT32_MAX - 1;
