@@ -21,9 +21,20 @@ const char* const TYPED_OUTSIDE_AN_EDITOR = "a command character types only in a
 // so that it goes where they lead (the key that opens an editor and a paste in one frame's wait).
 std::vector<uint32_t> heldPaste;
 
+// Keys queued before what is pasted still wait for their frames.
+bool keysWaitBeforeThePaste(void) {
+    return queue.count > inputQueuePasting(queue);
+}
+
 // A paste waits while one is waiting already, or while keys queued before it wait for a frame.
 bool pasteWaits(void) {
-    return !heldPaste.empty() || queue.count > inputQueuePasting(queue);
+    return !heldPaste.empty() || keysWaitBeforeThePaste();
+}
+
+// A key the user pressed ends the notice and what a paste had to say.
+void keyPressed(void) {
+    notice.clear();
+    pasteDropped = PasteDropped{};
 }
 
 // A word about a paste, where it has one.
@@ -47,8 +58,7 @@ void inputForget(void) {
 }
 
 void inputPress(uint32_t key, uint32_t buttons) {
-    notice.clear();
-    pasteDropped = PasteDropped{};
+    keyPressed();
     inputQueuePress(queue, key, buttons);
 }
 
@@ -61,14 +71,12 @@ void inputReleaseAll(void) {
 }
 
 void inputTap(uint32_t buttons) {
-    notice.clear();
-    pasteDropped = PasteDropped{};
+    keyPressed();
     inputQueueTap(queue, buttons);
 }
 
 void inputTyped(uint32_t key, uint32_t buttons, bool held) {
-    notice.clear();
-    pasteDropped = PasteDropped{};
+    keyPressed();
     inputQueueTyped(queue, key, buttons, held);
 }
 
@@ -86,7 +94,7 @@ void inputPasteButtons(uint32_t buttons) {
 }
 
 void inputTakeHeldPaste(void) {
-    if (heldPaste.empty() || queue.count > inputQueuePasting(queue)) return;
+    if (heldPaste.empty() || keysWaitBeforeThePaste()) return;
     std::vector<uint32_t> held;
     held.swap(heldPaste);
     PasteTarget target = pasteTargetNow();

@@ -14,10 +14,12 @@ std::string commands(uint64_t count) {
     return statusCount(count) + (count == 1 ? " command" : " commands");
 }
 
-const char* earlyReason(const StatusInput& input) {
+// Why the last run ended early: "stopped by Esc", "step limit reached".
+std::string earlyReason(const StatusInput& input) {
     switch (input.view.runEnd) {
     case SYSTEM_RUN_STEP_LIMIT: return "step limit reached";
-    case SYSTEM_RUN_STOPPED: return input.stoppedByUser ? "stopped by " : "stopped";
+    case SYSTEM_RUN_STOPPED:
+        return input.stoppedByUser ? std::string("stopped by ") + input.stopKey : "stopped";
     case SYSTEM_RUN_STACK_FULL: return "\"[\" with the loop stack full";
     case SYSTEM_RUN_STACK_EMPTY: return "\"]\" with the loop stack empty";
     default: return "";
@@ -30,12 +32,14 @@ std::string pausedBefore(const StatusInput& input, const std::string& text) {
     return text.empty() ? "paused" : "paused" + std::string(SEPARATOR) + text;
 }
 
+// A run going on, with its count in the words given: "running · 65,536 commands · Esc stops".
+std::string runGoingOn(const StatusInput& input, const std::string& count) {
+    return std::string(input.paused ? "paused" : "running") + SEPARATOR + count + SEPARATOR +
+           input.stopKey + " stops";
+}
+
 std::string runPart(const StatusInput& input, bool explain) {
-    if (input.running) {
-        std::string text = input.paused ? "paused" : "running";
-        return text + SEPARATOR + commands(input.runCommands) + SEPARATOR + input.stopKey +
-               " stops";
-    }
+    if (input.running) return runGoingOn(input, commands(input.runCommands));
     return pausedBefore(input, statusRunEnd(input, explain));
 }
 
@@ -43,15 +47,11 @@ std::string runPart(const StatusInput& input, bool explain) {
 // "ended after 16", "65,536 commands, stopped by Esc".
 std::string runPartBrief(const StatusInput& input) {
     const SystemView& view = input.view;
-    if (input.running)
-        return std::string(input.paused ? "paused" : "running") + SEPARATOR +
-               statusCount(input.runCommands) + SEPARATOR + input.stopKey + " stops";
+    if (input.running) return runGoingOn(input, statusCount(input.runCommands));
     if (view.runEnd == SYSTEM_RUN_NONE) return pausedBefore(input, "");
     if (view.runEnd == SYSTEM_RUN_END)
         return pausedBefore(input, "ended after " + statusCount(view.runCommands));
-    std::string text = commands(view.runCommands) + ", " + earlyReason(input);
-    if (view.runEnd == SYSTEM_RUN_STOPPED && input.stoppedByUser) text += input.stopKey;
-    return pausedBefore(input, text);
+    return pausedBefore(input, commands(view.runCommands) + ", " + earlyReason(input));
 }
 
 bool continuation(unsigned char c) {
@@ -242,7 +242,6 @@ std::string statusRunEnd(const StatusInput& input, bool explain) {
     if (view.runEnd == SYSTEM_RUN_END) return "ended after " + commands(view.runCommands);
     std::string text =
         "ended early after " + commands(view.runCommands) + ": " + earlyReason(input);
-    if (view.runEnd == SYSTEM_RUN_STOPPED && input.stoppedByUser) text += input.stopKey;
     if (explain) text += " \u2014 the tape and loop stack are kept for the next run";
     return text;
 }

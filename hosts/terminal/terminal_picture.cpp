@@ -497,8 +497,9 @@ std::vector<std::u32string> wordsBeside(int columns, int rows, const std::u32str
     };
     int room = columns - 2; // a cell of margin at either end
     std::vector<std::u32string> whole = words(room, rows);
+    if (leading() == 0) return whole;
     std::vector<std::u32string> beside = words(std::max(room - leading(), 1), rows);
-    if (beside == whole || leading() == 0) return beside;
+    if (beside == whole) return beside;
     std::u32string full = hint;
     hint = shortHint(hint);
     beside = words(std::max(room - leading(), 1), rows);
