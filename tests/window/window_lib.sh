@@ -51,7 +51,9 @@ x_server() {
     "$keeper" --kill "$xvfb" $$
     until_ok 10 test -s display || fail "Xvfb did not start: $(tail -n 5 xvfb.log)"
     export DISPLAY=:$(cat display)
-    until_ok 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    # Ours must still run: one that lost its display number to another server has ended, and
+    # the other one answers in its place.
+    until_ok 5 xdotool getdisplaygeometry >/dev/null 2>&1 && kill -0 "$xvfb" 2>/dev/null && return 0
     echo "the X server on $DISPLAY does not answer (attempt $attempt); another one"
     kill -KILL "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
