@@ -186,14 +186,20 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// The blanks a line begins with.
+size_t leadingBlanks(const char* line, size_t length) {
+    size_t at = 0;
+    while (at < length && isBlank(line[at]))
+        at++;
+    return at;
+}
+
 // Why inih would take the line for none (empty: it takes it): it takes a comment, a blank line, a
 // [section], a name = value (or name: value), and an indented line that goes on the value of the
 // name before it in its section.
 std::string notTaken(Reading& r, const char* line, size_t length) {
     std::string none = "not a 'name = value' or '[section]' line";
-    size_t at = 0;
-    while (at < length && isBlank(line[at]))
-        at++;
+    size_t at = leadingBlanks(line, length);
     if (at == length || line[at] == '\n' || line[at] == ';' || line[at] == '#') return "";
     if (line[at] == '[') {
         r.afterName = false;
@@ -207,9 +213,7 @@ std::string notTaken(Reading& r, const char* line, size_t length) {
 }
 
 bool isComment(const char* line, size_t length) {
-    size_t at = 0;
-    while (at < length && isBlank(line[at]))
-        at++;
+    size_t at = leadingBlanks(line, length);
     return at < length && (line[at] == ';' || line[at] == '#');
 }
 
@@ -242,6 +246,10 @@ char* readLine(char* copy, int size, void* stream) {
         strcpy(copy, "#\n");
         return copy;
     }
+    // A section's line goes without the blanks before it: inih would take a line that begins
+    // with a blank for more of the last value, where the reader here takes it for a section.
+    size_t blanks = leadingBlanks(line, length);
+    if (blanks < length && line[blanks] == '[') line += blanks, length -= blanks;
     memcpy(copy, line, length);
     copy[length] = '\0';
     return copy;
