@@ -8,12 +8,24 @@ bool closing = false;
 u64 stepLimit = 0;
 u64 pollRequest = 0; // the host's wish for the next poll; 0: none
 u64 runCommands = 0; // what the run going on had carried out at its last poll
+
+bool rewound = false; // the host put the run back at its poll
+u64 rewoundTo = 0;    // to so many commands carried out
+bool breakpoints[APT_BREAKPOINT_ROOM];
+u32 breakpointsVersion = 0;
+AptWatchKind watchKind = APT_WATCH_NONE;
+s32 watchedCell = 0;
+bool depthAsked = false;
+s32 depthBelow = 0;
+AptPollReason pollReason = APT_POLL_INTERVAL;
 } // namespace
 
 void aptReset(u64 limit) {
     closing = false;
     stepLimit = limit;
     pollRequest = 0;
+    rewound = false;
+    depthAsked = false;
 }
 
 void aptRequestRunPoll(u64 commands) {
@@ -49,7 +61,75 @@ bool aptRunOutputInBlocks(void) {
 }
 
 bool aptRunPoll(u64 commandsDone) {
+    return aptRunPollFor(commandsDone, APT_POLL_INTERVAL);
+}
+
+bool aptRunPollFor(u64 commandsDone, AptPollReason reason) {
+    pollReason = reason;
     runCommands = commandsDone;
     stdoutRouteFlush();
     return platformHost().runPoll();
+}
+
+void aptRunStarts(void) {
+    const Host& host = platformHost();
+    if (host.runStarts) host.runStarts();
+}
+
+void aptRewindRun(u64 commandsDone) {
+    rewound = true;
+    rewoundTo = commandsDone;
+}
+
+bool aptTakeRunRewind(u64* commandsDone) {
+    if (!rewound) return false;
+    rewound = false;
+    *commandsDone = rewoundTo;
+    return true;
+}
+
+void aptSetBreakpoint(u32 position, bool set) {
+    if (position >= APT_BREAKPOINT_ROOM || breakpoints[position] == set) return;
+    breakpoints[position] = set;
+    breakpointsVersion++;
+}
+
+void aptClearBreakpoints(void) {
+    for (bool& mark : breakpoints)
+        mark = false;
+    breakpointsVersion++;
+}
+
+bool aptBreakpointAt(u32 position) {
+    return position < APT_BREAKPOINT_ROOM && breakpoints[position];
+}
+
+u32 aptBreakpointsVersion(void) {
+    return breakpointsVersion;
+}
+
+void aptSetWatch(AptWatchKind kind, s32 cell) {
+    watchKind = kind;
+    watchedCell = cell;
+}
+
+AptWatchKind aptWatch(s32* cell) {
+    *cell = watchedCell;
+    return watchKind;
+}
+
+void aptRequestRunPollBelowDepth(s32 depth) {
+    depthAsked = true;
+    depthBelow = depth;
+}
+
+bool aptTakeRunDepthRequest(s32* depth) {
+    if (!depthAsked) return false;
+    depthAsked = false;
+    *depth = depthBelow;
+    return true;
+}
+
+AptPollReason aptRunPollReason(void) {
+    return pollReason;
 }

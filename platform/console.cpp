@@ -119,6 +119,16 @@ PrintConsole* consoleCurrent(void) {
     return current;
 }
 
+void consoleSave(ConsoleState& state) {
+    memcpy(state.screens, screens, sizeof screens);
+    state.current = current;
+}
+
+void consoleRestore(const ConsoleState& state) {
+    memcpy(screens, state.screens, sizeof screens);
+    current = state.current;
+}
+
 PrintConsole* consoleInit(gfxScreen_t screen, PrintConsole* console) {
     stdoutRouteFlush();
     console->screen = screen;

@@ -30,6 +30,14 @@ const Screen& consoleScreen(gfxScreen_t screen);
 // The current console, or null before the first consoleInit.
 PrintConsole* consoleCurrent(void);
 
+// Both screens and the current console, kept and put back whole (a snapshot's part).
+struct ConsoleState {
+    Screen screens[2];
+    PrintConsole* current;
+};
+void consoleSave(ConsoleState& state);
+void consoleRestore(const ConsoleState& state);
+
 // Writes bytes to the current console by the byte rules (what standard output is routed to).
 void consoleWrite(const char* bytes, size_t count);
 void consoleWriteByte(PrintConsole* console, u8 byte);

@@ -21,3 +21,12 @@ void hidScanInput(void) {
 u32 hidKeysDown(void) {
     return down;
 }
+
+HidState hidSave(void) {
+    return HidState{held, down};
+}
+
+void hidRestore(const HidState& state) {
+    held = state.held;
+    down = state.down;
+}

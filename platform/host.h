@@ -2,7 +2,9 @@
 // call these; the system never sees them. Every function must be set.
 #pragma once
 
+#include "platform/console.h"
 #include "platform/handheld.h"
+#include "platform/hid.h"
 
 struct Host {
     // The buttons held right now, as KEY_ bits; called at each hidScanInput.
@@ -17,6 +19,8 @@ struct Host {
     bool (*runPoll)(void);
     // The system has released the graphics and is about to end.
     void (*exit)(void);
+    // A run starts (may be null): the state it starts from is there to keep.
+    void (*runStarts)(void) = nullptr;
 };
 
 // Makes `host` the one the platform talks to, and resets the platform's own state (screens,
@@ -24,3 +28,13 @@ struct Host {
 void platformStart(const Host* host, u64 stepLimit);
 
 const Host& platformHost(void);
+
+// What the stand-in's models hold that a frame or a run depends on: both screens, the current
+// console and the buttons of the last scan. With the system's own part (systemSave), a snapshot
+// of everything, taken between frames or at a run's poll and put back there.
+struct PlatformSnapshot {
+    ConsoleState consoles;
+    HidState buttons;
+};
+void platformSave(PlatformSnapshot& snapshot);
+void platformRestore(const PlatformSnapshot& snapshot);

@@ -17,3 +17,13 @@ void platformStart(const Host* host, u64 stepLimit) {
 const Host& platformHost(void) {
     return *activeHost;
 }
+
+void platformSave(PlatformSnapshot& snapshot) {
+    consoleSave(snapshot.consoles);
+    snapshot.buttons = hidSave();
+}
+
+void platformRestore(const PlatformSnapshot& snapshot) {
+    consoleRestore(snapshot.consoles);
+    hidRestore(snapshot.buttons);
+}

@@ -27,6 +27,58 @@ void aptSetRunStepLimit(u64 stepLimit);
 // At a poll: the commands the run going on has carried out.
 u64 aptRunCommands(void);
 
+// ---- Time travel and the workbench's pauses.
+
+// The system's side: a run starts, with nothing carried out yet and its next command at position
+// 0 (the host may keep the state it starts from).
+void aptRunStarts(void);
+
+// At a poll, the host may put the run back to an earlier point of its own: it has restored the
+// system's state (the Program state, the consoles, the next position) from a snapshot taken at the
+// start of this run or at one of its polls, after `commandsDone` commands. The run goes on from
+// there as if it had just carried out those commands.
+void aptRewindRun(u64 commandsDone);
+// The system's side, after each poll: whether the host put the run back, and to how many
+// commands carried out; taken once.
+bool aptTakeRunRewind(u64* commandsDone);
+
+// Breakpoints: a run polls just before it carries out a command at a marked position of the code,
+// except the first command of a run that goes on from that very breakpoint. Kept until cleared.
+enum { APT_BREAKPOINT_ROOM = 1024 }; // the positions a breakpoint can mark: 0 to 1023
+void aptSetBreakpoint(u32 position, bool set);
+void aptClearBreakpoints(void);
+bool aptBreakpointAt(u32 position);
+// Changes whenever a breakpoint is set or cleared, so that an executor knows its prepared code is
+// to be made again.
+u32 aptBreakpointsVersion(void);
+
+// A watched cell: a run polls right after a command changes it (APT_WATCH_CHANGE), or right after
+// a command brings the pointer to it (APT_WATCH_POINTER). Kept until set again.
+typedef enum { APT_WATCH_NONE, APT_WATCH_CHANGE, APT_WATCH_POINTER } AptWatchKind;
+void aptSetWatch(AptWatchKind kind, s32 cell);
+AptWatchKind aptWatch(s32* cell);
+
+// The host's side, at a poll or before a run: the run polls next when its loop depth falls below
+// `depth` (the end of the loop it is in, for a depth asked at that loop's own depth); taken once,
+// as a poll request is.
+void aptRequestRunPollBelowDepth(s32 depth);
+// The system's side, after a poll and at the start of a run: whether the host asked for that, and
+// for which depth; taken once.
+bool aptTakeRunDepthRequest(s32* depth);
+
+// Why a run polls.
+typedef enum {
+    APT_POLL_INTERVAL,   // its own interval, or a replay's or a close's check
+    APT_POLL_ASKED,      // after the commands the host asked for
+    APT_POLL_BREAKPOINT, // before a command at a breakpoint
+    APT_POLL_LOOP_END,   // its loop depth fell below the depth asked for
+    APT_POLL_WATCH,      // the watched cell changed, or the pointer came to it
+} AptPollReason;
+// The system's side: aptRunPoll, saying why.
+bool aptRunPollFor(u64 commandsDone, AptPollReason reason);
+// The host's side, at a poll: why the run polls.
+AptPollReason aptRunPollReason(void);
+
 // Asks the run going on (at one of its polls) or the next run for its next poll after exactly
 // `commands` more commands (at least 1).
 void aptRequestRunPoll(u64 commands);

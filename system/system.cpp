@@ -48,3 +48,36 @@ SystemView systemView(void) {
                       runEndOf(lastRun), lastRun.result.commands, (SystemScreen)screenUp,
                       runNextPosition};
 }
+
+// What a snapshot holds, in its bytes.
+typedef struct {
+    ProgramState program;
+    LastRun lastRun;
+    ScreenUp screenUp;
+    s32 runNextPosition;
+    PrintConsole consoles[3]; // the editor's, the output's, the information's
+} SavedState;
+
+static_assert(sizeof(SavedState) <= SYSTEM_SNAPSHOT_BYTES, "a snapshot holds the whole state");
+
+static PrintConsole* const savedConsoles[3] = {&editorConsole, &outputConsole, &infoConsole};
+
+void systemSave(SystemSnapshot* snapshot) {
+    SavedState* saved = (SavedState*)snapshot->bytes;
+    saved->program = program;
+    saved->lastRun = lastRun;
+    saved->screenUp = screenUp;
+    saved->runNextPosition = runNextPosition;
+    for (int i = 0; i < 3; i++)
+        saved->consoles[i] = *savedConsoles[i];
+}
+
+void systemRestore(const SystemSnapshot* snapshot) {
+    const SavedState* saved = (const SavedState*)snapshot->bytes;
+    program = saved->program;
+    lastRun = saved->lastRun;
+    screenUp = saved->screenUp;
+    runNextPosition = saved->runNextPosition;
+    for (int i = 0; i < 3; i++)
+        *savedConsoles[i] = saved->consoles[i];
+}

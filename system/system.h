@@ -69,3 +69,15 @@ typedef struct SystemView {
 } SystemView;
 
 SystemView systemView(void);
+
+// A snapshot of the system's own state: the Program state, the last run, the screen that is up,
+// the position a run at its poll carries out next, and the three consoles' windows and cursors.
+// Taken between frames or at a run's poll, and put back there (the stand-in's screens go with it:
+// platformSave). Opaque to the hosts.
+enum { SYSTEM_SNAPSHOT_BYTES = 4096 };
+typedef struct SystemSnapshot {
+    alignas(8) unsigned char bytes[SYSTEM_SNAPSHOT_BYTES];
+} SystemSnapshot;
+
+void systemSave(SystemSnapshot* snapshot);
+void systemRestore(const SystemSnapshot* snapshot);
