@@ -348,6 +348,7 @@ std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys&
     status.stoppedByUser = sessionStoppedByUser();
     status.pasteLeft = inputPasting();
     status.resumePercent = resumePercent;
+    status.rewinding = sessionGoingBack();
     status.stopKey = keys.stop.c_str();
     status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
     status.time = timeWords(timeControl, keys.goOn, keys.step);

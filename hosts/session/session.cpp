@@ -397,6 +397,10 @@ bool sessionRewinding(void) {
     return restart.asked;
 }
 
+bool sessionGoingBack(void) {
+    return restart.showScreens;
+}
+
 void sessionShowEntry(int entry) {
     shownEntry = entry;
 }

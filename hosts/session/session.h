@@ -85,6 +85,8 @@ void sessionRewind(uint64_t frames);
 // A rewind was asked and the system is being let go of: the host answers nothing until it
 // starts again.
 bool sessionRewinding(void);
+// The frames a rewind keeps are being replayed.
+bool sessionGoingBack(void);
 // While the rewind key is held: the screens of the history's entry shown instead (-1: the
 // system's own).
 void sessionShowEntry(int entry);
