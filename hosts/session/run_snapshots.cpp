@@ -1,5 +1,6 @@
 #include "hosts/session/run_snapshots.h"
 
+#include <map>
 #include <vector>
 
 #include "platform/host.h"
@@ -13,7 +14,13 @@ struct Snapshot {
     PlatformSnapshot platform;
 };
 
-std::vector<Snapshot> snapshots; // by count, the run's start first
+std::vector<Snapshot> snapshots;      // by count, the run's start first
+std::map<uint64_t, Snapshot> runEnds; // by frame
+
+void put(const Snapshot& snapshot) {
+    systemRestore(&snapshot.system);
+    platformRestore(snapshot.platform);
+}
 
 void keep(Snapshot& snapshot, uint64_t commands) {
     snapshot.commands = commands;
@@ -56,12 +63,30 @@ uint64_t runSnapshotsRestore(uint64_t commands) {
     auto at = snapshots.end();
     while (at != snapshots.begin() + 1 && (at - 1)->commands > commands)
         --at;
-    const Snapshot& snapshot = *(at - 1);
-    systemRestore(&snapshot.system);
-    platformRestore(snapshot.platform);
-    return snapshot.commands;
+    put(*(at - 1));
+    return (at - 1)->commands;
 }
 
 int runSnapshotsKept(void) {
     return (int)snapshots.size();
+}
+
+void runSnapshotsKeepLast(uint64_t frame) {
+    if (snapshots.size() < 2) return; // it never polled: its replay is short
+    if (runEnds.size() == RUN_ENDS) runEnds.erase(runEnds.begin());
+    runEnds[frame] = snapshots.back();
+}
+
+bool runSnapshotsHaveLast(uint64_t frame) {
+    return runEnds.count(frame) != 0;
+}
+
+uint64_t runSnapshotsRestoreLast(uint64_t frame) {
+    const Snapshot& snapshot = runEnds.at(frame);
+    put(snapshot);
+    return snapshot.commands;
+}
+
+void runSnapshotsCutTo(uint64_t frames) {
+    runEnds.erase(runEnds.lower_bound(frames), runEnds.end());
 }

@@ -19,3 +19,15 @@ void runSnapshotsAtPoll(uint64_t commands);
 uint64_t runSnapshotsRestore(uint64_t commands);
 // The snapshots kept.
 int runSnapshotsKept(void);
+
+// The long runs of a session, for its replays: of each run that polled, the state at its last
+// poll, by the frame it ran in (at most RUN_ENDS of them, the oldest going first). A replay of
+// that frame puts its run there at the run's first poll and carries out only the rest.
+enum { RUN_ENDS = 1024 };
+// The run of frame `frame` has ended: the latest state it kept stays for that frame.
+void runSnapshotsKeepLast(uint64_t frame);
+bool runSnapshotsHaveLast(uint64_t frame);
+// Puts back the state kept for the run of frame `frame` and returns its count.
+uint64_t runSnapshotsRestoreLast(uint64_t frame);
+// Only the runs of the first `frames` frames stay.
+void runSnapshotsCutTo(uint64_t frames);

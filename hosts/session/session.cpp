@@ -56,7 +56,8 @@ struct Restart {
 };
 
 Restart restart;
-int shownEntry = -1; // the history's entry that shows while the rewind key is held; -1: none
+bool runJumps = false; // the run being replayed goes to its last poll's state at its first poll
+int shownEntry = -1;   // the history's entry that shows while the rewind key is held; -1: none
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -173,6 +174,7 @@ void waitForVBlank(void) {
         return endResumedFrame(stopped);
     }
     if (!closing) {
+        if (frame.polled) runSnapshotsKeepLast(recorderFrames());
         recorderEndFrame(frame.sampled ? frame.buttons : 0);
         historyFrameEnded(recorderFrames() - 1);
     }
@@ -184,6 +186,10 @@ void waitForVBlank(void) {
 // A run being replayed: it stops at its recorded stop; else it goes on at full speed, the host
 // asked only a few times a second.
 bool replayPoll(void) {
+    if (runJumps) {
+        runJumps = false;
+        aptRewindRun(runSnapshotsRestoreLast(resume.player.frame));
+    }
     if (resume.stop && aptRunCommands() >= resume.stop) {
         // A run in the frame before the recording's close was stopped by the close.
         stoppedByUser = resume.player.frame + 1 != resume.player.script->closeFrom;
@@ -247,6 +253,8 @@ void exitSystem(void) {
 void runStarts(void) {
     if (restart.asked) return aptRequestRunPoll(1);
     runSnapshotsStart();
+    runJumps = resume.active && runSnapshotsHaveLast(resume.player.frame);
+    if (runJumps) aptRequestRunPoll(1);
 }
 
 const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem, runStarts};
@@ -266,6 +274,7 @@ bool startAgain(void) {
     restart.asked = false;
     std::string error;
     const std::string& text = recorderCutTo(restart.frames);
+    runSnapshotsCutTo(recorderFrames());
     restart.script = Script{};
     if (!scriptParse(text.data(), text.size(), restart.script, error)) return false;
     historyReset();
@@ -367,6 +376,8 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
     stoppedByUser = false;
     closing = false;
     historyReset();
+    runSnapshotsCutTo(0);
+    runJumps = false;
     if (const Script* script = chosenSettings.resume) startResume(*script);
     for (;;) {
         int status = runSystem(&sessionHost, chosenSettings.stepLimit);
