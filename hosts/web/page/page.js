@@ -312,6 +312,7 @@ async function start() {
   if (document.hidden) call.setHidden(1);
   requestAnimationFrame(readPads);
   sessionsKeepGoing();
+  offlineSetUp();
 }
 
 // Browsers load no program into a page opened as a file: it says how to serve it instead.
