@@ -9,11 +9,10 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
-const { serve } = require('../../scripts/web-server.js');
+const { WAIT, screens, until, sleep, check, inEditor, topRow, press, openEditor, runTests } =
+  require('./page_harness.js');
 
 const [pageFolder, nativePocketbf, artifacts] = process.argv.slice(2);
-const WAIT = { timeout: 10000 };
 
 // The native headless program's dump of a script, as rows, and its PNG of the same frame.
 function nativeDump(script) {
@@ -24,42 +23,6 @@ function nativeDump(script) {
   const parts = text.split(/^=== .*\n/m).slice(1); // top rows, bottom rows
   const png = fs.readdirSync(folder).find((name) => name.endsWith('.png'));
   return { top: parts[0], bottom: parts[1], png: fs.readFileSync(path.join(folder, png)) };
-}
-
-const screens = (page) => page.evaluate(() => ({
-  top: document.getElementById('top-text').textContent,
-  bottom: document.getElementById('bottom-text').textContent,
-  status: document.getElementById('status-text').textContent,
-  shown: Number(document.getElementById('screens').dataset.shown || 0),
-}));
-
-async function until(page, test, what) {
-  const deadline = Date.now() + WAIT.timeout;
-  for (;;) {
-    const now = await screens(page);
-    if (test(now)) return now;
-    if (Date.now() > deadline) throw new Error(`waited for ${what}; the screens show:\n` +
-                                               now.top + now.bottom + now.status);
-    await new Promise((done) => setTimeout(done, 20));
-  }
-}
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const inEditor = (now) => now.top.includes('Brainf*ck Editor :');
-const topRow = (now, row) => now.top.split('\n')[row];
-
-// A frame's work: a key held over a frame or two, then let go.
-async function press(page, code) {
-  await page.keyboard.down(code);
-  await sleep(50);
-  await page.keyboard.up(code);
-  await sleep(50);
-}
-
-async function openEditor(page) {
-  await press(page, 'KeyA'); // the menu's first entry: Edit Code
-  await until(page, inEditor, 'the editor');
 }
 
 const tests = {
@@ -517,51 +480,14 @@ function mockGamepad() {
   navigator.getGamepads = () => [pad, null, null, null];
 }
 
-async function runTest(browser, name, test) {
-  const server = await serve(pageFolder);
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.setViewport({ width: 1280, height: 1100 });
-    await page.evaluateOnNewDocument(mockGamepad);
-    await page.evaluateOnNewDocument(catchDownloads);
-    await page.evaluateOnNewDocument(storageTroubles);
-    await page.goto(server.url);
-    await until(page, (s) => s.shown > 0, 'the first picture');
-    await test(page);
-    check(errors.length === 0, 'the page threw: ' + errors.join('; '));
-    console.log(`ok: ${name}`);
-    return true;
-  } catch (error) {
-    console.log(`FAILED: ${name}\n  ${error.message.replace(/\n/g, '\n  ')}`);
-    await page.screenshot({ path: path.join(artifacts, 'failed.png') }).catch(() => {});
-    return false;
-  } finally {
-    await context.close();
-    await server.close();
-  }
-}
-
 async function main() {
   if (!pageFolder || !nativePocketbf || !artifacts) {
     console.error('usage: node browser_test.js PAGE_FOLDER NATIVE_POCKETBF ARTIFACT_FOLDER');
     process.exit(2);
   }
   fs.mkdirSync(artifacts, { recursive: true });
-  const browser = await launchChromium();
-  let passed = 0, failed = 0;
-  try {
-    // POCKETBF_WEB_TESTS=WORDS runs only the tests whose names hold them.
-    const only = process.env.POCKETBF_WEB_TESTS || '';
-    for (const [name, test] of Object.entries(tests))
-      if (name.includes(only)) (await runTest(browser, name, test)) ? passed++ : failed++;
-  } finally {
-    await browser.close();
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  await runTests(tests, { folder: pageFolder, artifacts,
+                          setUp: [mockGamepad, catchDownloads, storageTroubles] });
 }
 
 main().catch((error) => {
