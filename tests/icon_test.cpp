@@ -47,8 +47,9 @@ TEST(Icon, MaskableKeepsTheIconInsideTheSafeCircle) {
                 uint32_t pixel = pixels[(size_t)y * size + x];
                 ASSERT_EQ(alphaOf(pixel), 0xFFu) << size << " at " << x << "," << y;
                 double distance = hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0);
-                if (distance > ICON_SAFE_RADIUS * size + 1)
+                if (distance > ICON_SAFE_RADIUS * size + 1) {
                     ASSERT_EQ(pixel & 0xFFFFFF, background) << size << " at " << x << "," << y;
+                }
                 body = body || (pixel & 0xFFFFFF) != background;
             }
         EXPECT_TRUE(body) << size;
