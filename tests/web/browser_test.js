@@ -405,6 +405,37 @@ const tests = {
     await until(page, (s) => s.top.includes('> Edit Code'), 'a new session');
   },
 
+  async 'the Scale button: auto, always sharp or filling the room, kept for the next visit'(page) {
+    await page.setViewport({ width: 1280, height: 800 });
+    const sizes = async () => {
+      await sleep(100);
+      return page.evaluate(() => {
+        const canvas = document.getElementById('screens');
+        return { label: document.getElementById('scale').textContent, picture: picture.width,
+                 drawn: canvas.width / picture.width, backing: canvas.width,
+                 shown: canvas.getBoundingClientRect().width * devicePixelRatio,
+                 smooth: getComputedStyle(canvas).imageRendering === 'auto' };
+      });
+    };
+    const auto = await sizes();
+    await page.click('#scale');
+    const whole = await sizes();
+    await page.click('#scale');
+    const fill = await sizes();
+    const fit = fill.shown / fill.picture; // the room, in device pixels a pixel
+    check(auto.label === 'Scale: auto' && auto.smooth && auto.drawn === Math.ceil(fit),
+          'auto at 1280x800: ' + JSON.stringify(auto));
+    check(whole.label === 'Scale: whole' && !whole.smooth && whole.shown === whole.backing &&
+          whole.drawn === Math.floor(fit), 'whole: ' + JSON.stringify(whole));
+    check(fill.label === 'Scale: fill' && fill.smooth && fill.drawn === Math.ceil(fit) &&
+          fill.shown > whole.shown, 'fill: ' + JSON.stringify(fill));
+    await page.reload();
+    await until(page, (s) => s.shown > 0, 'the page reloaded');
+    check((await sizes()).label === 'Scale: fill', 'the scaling is kept for the next visit');
+    await page.click('#scale');
+    check((await sizes()).label === 'Scale: auto', 'and comes round to auto');
+  },
+
   async 'the page opened as a file says how to serve it'(page) {
     await page.goto('file://' + path.resolve(pageFolder, 'index.html'));
     const line = await page.$eval('#serve', (p) => (p.hidden ? '' : p.textContent));
@@ -433,12 +464,19 @@ const tests = {
     }
   },
 
-  async 'a screenshot a person can look at'(page) {
+  async 'screenshots a person can look at, at a desktop\'s and phones\' sizes'(page) {
     await openEditor(page);
     await page.keyboard.type('++++++++[>++++++<-]>;');
     await press(page, 'KeyW');
     await until(page, (s) => s.top.includes(' 48 '), 'the run\'s output');
     await page.screenshot({ path: path.join(artifacts, 'page-desktop.png') });
+    const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+    for (const [width, height, more] of [[1920, 1080], [1280, 800], [390, 844, phone],
+                                         [360, 640, phone], [844, 390, phone]]) {
+      await page.setViewport({ width, height, ...more });
+      await sleep(200);
+      await page.screenshot({ path: path.join(artifacts, `page-${width}x${height}.png`) });
+    }
   },
 };
 
