@@ -35,7 +35,11 @@ int usage() {
 int main(int argc, char** argv) {
     bool maskable = argc == 5 && strcmp(argv[1], "--maskable") == 0;
     if (argc != 3 && !maskable) return usage();
-    long background = maskable && strlen(argv[2]) == 6 ? numberIn(argv[2], 16, 0xFFFFFF) : 0;
+    long background = 0;
+    if (maskable)
+        background = strlen(argv[2]) == 6 && strspn(argv[2], "0123456789abcdefABCDEF") == 6
+                         ? numberIn(argv[2], 16, 0xFFFFFF)
+                         : -1;
     long size = numberIn(argv[argc - 2], 10, ICON_SIZE_MAX);
     if (background < 0 || size < 1) return usage();
     std::vector<uint32_t> pixels((size_t)size * size);
