@@ -337,7 +337,7 @@ const tests = {
           (await page.$eval('#share', (d) => d.open)), 'the notice told: ' + announced.join(' | '));
   },
 
-  async 'the touch buttons for Pause and Step hold and step a run'(page) {
+  async 'the touch buttons for Pause, Step and Back hold and step a run; Rewind held goes back'(page) {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true,
                              deviceScaleFactor: 3 });
     const tap = async (selector) => {
@@ -354,8 +354,17 @@ const tests = {
     const paused = await until(page, (s) => s.status.startsWith('paused'), 'the pause');
     await tap('.touch-buttons [data-command="step"]');
     await until(page, (s) => count(s) === count(paused) + 1, 'a step');
+    await tap('.touch-buttons [data-command="step-back"]');
+    await until(page, (s) => count(s) === count(paused), 'a step back');
     await tap('.touch-buttons [data-command="slower"]');
     await until(page, (s) => s.status.includes('1,000 a frame'), 'a slow run');
+    const rewind = await (await page.$('.touch-buttons [data-key="F4"]')).boundingBox();
+    await page.touchscreen.touchStart(rewind.x + rewind.width / 2, rewind.y + rewind.height / 2);
+    await until(page, (s) => s.status.includes('rewinding'), 'the rewind');
+    await page.touchscreen.touchEnd();
+    const codeUsed = (s) => Number((/(\d+)\/999/.exec(s.status) || [0, '-1'])[1]);
+    await until(page, (s) => codeUsed(s) >= 0 && codeUsed(s) < 3 && !s.status.includes('rewinding'),
+                'the session gone back to before the code was tapped');
   },
 
   async 'a phone held sideways shows the screens wide between its buttons, and upright again'(page) {
