@@ -157,7 +157,7 @@ std::vector<Pause> pausesOf(Executor executor, const ProgramState& start, u64 li
             for (u32 position : settings.moved)
                 aptSetBreakpoint(position, true);
         }
-        if (poll.reason == APT_POLL_LOOP_END) aptRequestRunPollBelowDepth(settings.depth);
+        if (settings.depth != INT32_MIN) aptRequestRunPollBelowDepth(settings.depth);
         if (settings.askEvery) aptRequestRunPoll(settings.askEvery);
         return pauses.size() < most;
     };
@@ -298,6 +298,143 @@ TEST(RunBreakpoints, PauseAtEveryArrivalAtTheExactCount) {
                              bench.name + " breakpoint at " + std::to_string(at));
             if (HasFailure()) return;
         }
+    }
+}
+
+// The watch pauses right after every command that changes the watched cell (or brings the pointer
+// to it from another cell), at the plain stepper's counts stepped one command at a time, in both
+// executors alike; cells on either side of the pointer's path, at the tape's end and past it.
+TEST(RunWatch, PausesRightAfterEveryChangeTheCommandsMake) {
+    const s32 cells[] = {0, 1, 2, 3, 4, 499, 500};
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        for (AptWatchKind kind : {APT_WATCH_CHANGE, APT_WATCH_POINTER}) {
+            for (s32 cell : cells) {
+                std::vector<TracePoint> trace = traceOf(start, 100000, cell);
+                std::vector<u64> expected;
+                for (size_t n = 1; n < trace.size(); n++) {
+                    bool changed = kind == APT_WATCH_CHANGE
+                                       ? trace[n].watched != trace[n - 1].watched
+                                       : trace[n].pointer == cell && trace[n - 1].pointer != cell;
+                    if (changed) expected.push_back(n);
+                }
+                PauseSettings settings;
+                settings.watch = kind;
+                settings.cell = cell;
+                std::string what = std::string(code) +
+                                   (kind == APT_WATCH_CHANGE ? " cell " : " pointer at ") +
+                                   std::to_string(cell);
+                EXPECT_EQ(expected,
+                          countsOf(pausesOf(runCodePlain, start, 100000, settings, 100000)))
+                    << what;
+                expectSamePauses(start, 100000, settings, what);
+                if (HasFailure()) return;
+            }
+        }
+    }
+    for (const BenchStart& bench : benchStarts()) {
+        for (AptWatchKind kind : {APT_WATCH_CHANGE, APT_WATCH_POINTER}) {
+            for (s32 cell : {0, 2, 7, 499}) {
+                PauseSettings settings;
+                settings.watch = kind;
+                settings.cell = cell;
+                expectSamePauses(bench.state, BENCH_LIMIT, settings,
+                                 bench.name + (kind == APT_WATCH_CHANGE ? " cell " : " pointer ") +
+                                     std::to_string(cell));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Run to the end of the loop: the run pauses right after a "]" that ends its loop and leaves the
+// depth below the one asked for (asked again at each such pause here), in both executors alike.
+TEST(RunLoopEnd, PausesRightAfterTheLoopBelowTheDepthEnds) {
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        std::vector<TracePoint> trace = traceOf(start, 100000, 0);
+        for (s32 depth : {0, 1, 2, 3}) {
+            std::vector<u64> expected;
+            for (size_t n = 1; n < trace.size(); n++) {
+                const TracePoint& before = trace[n - 1];
+                bool leaves = start.code[before.next] == ']' &&
+                              (before.here == 0 || before.depth >= LOOP_STACK_SIZE);
+                if (leaves && trace[n].depth < depth) expected.push_back(n);
+            }
+            PauseSettings settings;
+            settings.depth = depth;
+            std::string what = std::string(code) + " below depth " + std::to_string(depth);
+            EXPECT_EQ(expected, countsOf(pausesOf(runCodePlain, start, 100000, settings, 100000)))
+                << what;
+            expectSamePauses(start, 100000, settings, what);
+            if (HasFailure()) return;
+        }
+    }
+    for (const BenchStart& bench : benchStarts()) {
+        for (s32 depth : {0, 1, 2, 5}) {
+            PauseSettings settings;
+            settings.depth = depth;
+            expectSamePauses(bench.state, BENCH_LIMIT, settings,
+                             bench.name + " below depth " + std::to_string(depth));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A depth asked once holds until the run pauses for it, then no more; a rewind forgets it.
+TEST(RunLoopEnd, TheDepthAskedForHoldsUntilItsPause) {
+    const ProgramState start = codeState("+++[>++[>+<-]<-]++[>+<-]");
+    for (Executor executor : {runCodePlain, runCodeFast}) {
+        ExecutorHost once;
+        once.setUp = [] { aptRequestRunPollBelowDepth(1); };
+        ExecutorOutcome run = executorRunWith(executor, start, 0, once);
+        ASSERT_EQ(run.seen.size(), 1u) << nameOf(executor);
+        EXPECT_EQ(run.seen[0], (PollSeen{APT_POLL_LOOP_END, 19, 13})) << nameOf(executor);
+
+        Rewinder rewinder;
+        ExecutorHost forgotten = once;
+        forgotten.setUp = [] {
+            aptRequestRunPollBelowDepth(1);
+            aptRequestRunPoll(5);
+        };
+        forgotten.runStarts = [&] { rewinder.keep(0); };
+        forgotten.poll = [&](const PollSeen&) {
+            if (!rewinder.rewound) rewinder.rewind();
+            return true;
+        };
+        run = executorRunWith(executor, start, 0, forgotten);
+        ASSERT_EQ(run.seen.size(), 1u) << nameOf(executor);
+        EXPECT_EQ(run.seen[0], (PollSeen{APT_POLL_ASKED, 5, 5})) << nameOf(executor);
+    }
+}
+
+// Where several reasons fall on one count, one poll gives the first of breakpoint, watch, loop
+// end, asked: a poll asked after every command meets each pause of the others.
+TEST(RunPauses, OnePollPerCountForTheFirstReason) {
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        PauseSettings settings;
+        settings.breakpoints = {2, 5};
+        settings.watch = APT_WATCH_CHANGE;
+        settings.cell = 1;
+        settings.depth = 1;
+        settings.askEvery = 1;
+        std::vector<Pause> pauses = pausesOf(runCodePlain, start, 100000, settings, 100000);
+        std::vector<TracePoint> trace = traceOf(start, 100000, 1);
+        ASSERT_EQ(pauses.size(), trace.size() - 1) << code; // one poll at each count from 1
+        for (size_t i = 0; i < pauses.size(); i++) {
+            u64 n = i + 1;
+            ASSERT_EQ(pauses[i].poll.commands, n) << code;
+            const TracePoint& before = trace[n - 1];
+            AptPollReason expected = APT_POLL_ASKED;
+            if (start.code[before.next] == ']' && before.here == 0 && trace[n].depth < 1)
+                expected = APT_POLL_LOOP_END;
+            if (trace[n].watched != before.watched) expected = APT_POLL_WATCH;
+            if (trace[n].next == 2 || trace[n].next == 5) expected = APT_POLL_BREAKPOINT;
+            EXPECT_EQ(pauses[i].poll.reason, expected) << code << " after " << n;
+        }
+        expectSamePauses(start, 100000, settings, std::string(code) + " with every reason");
+        if (HasFailure()) return;
     }
 }
 
