@@ -194,8 +194,10 @@ static inline s32 exactPass(const FastEntry* open, s32 pointer) {
 // Where it could, the executor goes one command at a time, each checked as the plain stepper
 // checks it, so that it pauses right after the very command.
 
-// The span of `entry` (a stretch, or one pass of a loop body) from `pointer`.
+// The span of `entry` (a stretch, or one pass of a loop body) from `pointer`; where a stop is in
+// reach (the pointer held at cell 0 or at the largest pointer) the span is another: always.
 static inline bool watchReaches(const FastEntry* entry, s32 pointer) {
+    if (!noStopInReach(entry, pointer)) return true;
     if (runPauses.watch == APT_WATCH_POINTER && entry->lowest == entry->highest)
         return false; // the pointer stays where it is
     int64_t cell = runPauses.watchedCell;
@@ -225,8 +227,8 @@ static inline bool watchedScanReaches(const FastEntry* entry, s32 pointer) {
 // `watched`, while a pass cannot reach the watched cell): by its changes in order where `inOrder`
 // and no stop is in reach, else as its commands do it. True if the loop ended (its cell read 0 at
 // the "]"), false if it goes on at its "[".
-static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, bool inOrder,
-                             bool watched) {
+static inline __attribute__((always_inline)) bool runPasses(const FastEntry* open, s32* pointer,
+                                                            u64* left, bool inOrder, bool watched) {
     u64 perPass = (u64)open->length + 2;
     const FastChange* changes = &code->loopChanges[open->first];
     s32 p = *pointer;
