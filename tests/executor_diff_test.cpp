@@ -456,7 +456,10 @@ PauseSettings randomPauses(Generator& generator, const ProgramState& start) {
         s32 near = start.cellPointer < TAPE_SIZE ? start.cellPointer : TAPE_SIZE - 1;
         settings.cell = generator.chance(80) ? near + generator.below(5) - 1 : generator.pointer();
     }
-    if (generator.chance(40)) settings.depth = start.loopDepth + generator.below(4) - 1;
+    if (generator.chance(40)) { // near the depth it starts at, within the stack's slots and one
+        s32 from = start.loopDepth < -1 || start.loopDepth > LOOP_STACK_SIZE ? 0 : start.loopDepth;
+        settings.depth = from + generator.below(4) - 1;
+    }
     const u64 asks[] = {0, 0, 1, 3, 40, 65536};
     settings.askEvery = asks[generator.below(6)];
     if (generator.chance(30)) {

@@ -139,6 +139,7 @@ std::vector<TracePoint> traceOf(const ProgramState& start, u64 limit, s32 cell) 
 
 std::vector<u64> countsOf(const std::vector<Pause>& pauses) {
     std::vector<u64> counts;
+    counts.reserve(pauses.size());
     for (const Pause& pause : pauses)
         counts.push_back(pause.poll.commands);
     return counts;
