@@ -25,9 +25,18 @@
 // (the step limit or the next poll) kept in locals. Each shortcut applies only while it leaves
 // exactly what one-command steps would; where it does not (the loop stack at an end, the step
 // limit or a poll falling inside), the executor goes one run, or one command, at a time, as the
-// plain stepper does. Commands are counted exactly throughout, and the platform is polled at the
-// same counts as the plain stepper polls it, except before a loop done in closed form or as a scan
-// that crosses a poll point, where it is polled once before the loop.
+// plain stepper does. Commands are counted exactly throughout (run_budget.h), and the platform is
+// polled at the same counts as the plain stepper polls it, except before a loop done at once that
+// crosses an interval poll, where it is polled once before the loop (unless it has just polled).
+//
+// The workbench's pauses keep every shortcut that cannot meet them: no run, stretch, run of
+// brackets or loop done at once spans a breakpoint (the code is prepared again when the breakpoints
+// change), and a marked position polls first. While a cell is watched, each shortcut that could
+// change that cell or bring the pointer to it goes one command at a time instead, each command
+// checked as the plain stepper checks it. A loop done at once whose own "]" ends it below the depth
+// asked for pauses right after it. Where a poll puts the run back (a rewind) or changes what may
+// pause it, the dispatch starts again from the Program state, so that no loop done at once crosses
+// it.
 #include <string.h>
 
 #include "system/interpreter/fast_cells.h"
