@@ -88,9 +88,12 @@ static u64 intervalAbove(u64 count) {
 // once now, out of the room `left` before the next check, which it takes them from: all of them
 // when they end before the step limit (an interval poll they cross is polled once, before them,
 // unless the run has just polled there), else as many as fit before the next check; 0 when not
-// one fits. *outcome: what that poll said (anything but going on: none of them is done).
-static inline u64 passesNow(u64 passes, u64 perPass, u64* left, RunPollOutcome* outcome) {
-    *outcome = RUN_POLL_GO_ON;
+// one fits; POLL_TOOK_OVER when that poll said anything but go on (pollSaid says what), and none
+// of them is done.
+enum : u64 { POLL_TOOK_OVER = UINT64_MAX };
+static RunPollOutcome pollSaid;
+
+static inline u64 passesNow(u64 passes, u64 perPass, u64* left) {
     u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
     if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
         *left -= work;
@@ -101,8 +104,8 @@ static inline u64 passesNow(u64 passes, u64 perPass, u64* left, RunPollOutcome* 
         // Crosses a poll point: polls here, before them.
         runBudget.steps = steps;
         if (runBudget.lastPollAt != steps) {
-            *outcome = pollPlatform(false);
-            if (*outcome != RUN_POLL_GO_ON) return 0;
+            pollSaid = pollPlatform(false);
+            if (pollSaid != RUN_POLL_GO_ON) return POLL_TOOK_OVER;
         }
         if (runBudget.asked) { // the host wants the next poll within them: not at once
             *left = runNextCheck() - steps;
@@ -418,9 +421,8 @@ closedLoop : {
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
-    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
-    if (outcome != RUN_POLL_GO_ON) goto resume;
+    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     applyClosedForm(code, e, p, now);
@@ -433,9 +435,8 @@ scan : {
     if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
-    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
-    if (outcome != RUN_POLL_GO_ON) goto resume;
+    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     p = applyScan(e, p, now);
@@ -551,6 +552,8 @@ loopEnded: // right after the "]" that ended a loop below the depth asked for
     runBudgetPauseAfter(APT_POLL_LOOP_END);
     left = 0;
     DISPATCH();
+pollTookOver: // the poll before a loop done at once said stop, or put the run elsewhere
+    if (pollSaid != RUN_POLL_STOP) goto resume;
 stoppedAtPoll: // the Program state and the count are where the poll was (or where a rewind put
                // them)
     return RUN_STOPPED;
