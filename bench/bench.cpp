@@ -292,7 +292,6 @@ u32 innerLoopCommand(const std::string& code) {
 // What pauses a timed run: nothing, a breakpoint, or a watched cell. The bench's host goes on at
 // every pause, as a host does that only counts them.
 struct PauseCase {
-    const char* name;
     s32 breakpoint; // -1: none
     AptWatchKind watch;
     s32 cell;
@@ -317,25 +316,26 @@ const u64 PAUSED_LIMIT = 400000000;
 
 void printPauseCosts(FILE* out, const std::vector<BenchProgram>& programs, int runs) {
     fprintf(out,
-            "\nthe fast executor with pauses set, each run up to %.3g commands (time over the "
-            "time with none):\n",
+            "\nthe fast executor with pauses set, each run up to %.3g commands: seconds, and "
+            "over the time with none\n",
             (double)PAUSED_LIMIT);
-    fprintf(out, "%-15s %9s %10s %10s %10s %10s\n", "program", "none s", "bp inner", "bp last",
-            "watch 3", "ptr 499");
+    fprintf(out, "%-15s %9s %18s %18s %18s %18s\n", "program", "none s", "bp inner", "bp last",
+            "watch cell 3", "watch ptr 499");
     for (const BenchProgram& p : programs) {
         s32 last = (s32)p.code.size() - 1;
         const PauseCase cases[] = {
-            {"none", -1, APT_WATCH_NONE, 0},
-            {"bp inner", (s32)innerLoopCommand(p.code), APT_WATCH_NONE, 0},
-            {"bp last", last, APT_WATCH_NONE, 0},
-            {"watch 3", -1, APT_WATCH_CHANGE, 3},
-            {"ptr 499", -1, APT_WATCH_POINTER, TAPE_SIZE - 1},
+            {-1, APT_WATCH_NONE, 0},
+            {(s32)innerLoopCommand(p.code), APT_WATCH_NONE, 0},
+            {last, APT_WATCH_NONE, 0},
+            {-1, APT_WATCH_CHANGE, 3},
+            {-1, APT_WATCH_POINTER, TAPE_SIZE - 1},
         };
         double none = pausedSeconds(p, cases[0], PAUSED_LIMIT, runs);
         fprintf(out, "%-15s %9.3g", p.name.c_str(), none);
-        for (size_t i = 1; i < sizeof cases / sizeof *cases; i++)
-            fprintf(out, " %10s",
-                    ratio(pausedSeconds(p, cases[i], PAUSED_LIMIT, runs) / none).c_str());
+        for (size_t i = 1; i < sizeof cases / sizeof *cases; i++) {
+            double seconds = pausedSeconds(p, cases[i], PAUSED_LIMIT, runs);
+            fprintf(out, " %9.3g %8s", seconds, ratio(seconds / none).c_str());
+        }
         fprintf(out, "\n");
         fflush(out);
     }
