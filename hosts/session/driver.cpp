@@ -4,6 +4,7 @@
 #include "hosts/session/input.h"
 #include "hosts/session/paste.h"
 #include "hosts/session/status_text.h"
+#include "hosts/session/workbench.h"
 #include "platform/run_control.h"
 #include "system/system.h"
 
@@ -121,6 +122,7 @@ void driverStart(const DriverHost& chosen, const SessionSettings& settings) {
     resumePercent = -1;
     codeToPaste = settings.code;
     inputReset();
+    workbenchReset();
     noticesSeen = inputNoticesSet();
     nextFrame = lastFastPresent = 0;
     lastPoll = host->now();
@@ -148,6 +150,7 @@ uint64_t driverEndFrame(void) {
     resumePercent = -1; // a replay shows no frame: this one is live
     inputTakeHeldPaste();
     pasteCodeIntoAnEditor();
+    workbenchFollowCode();
     if (runPolls > 0) timeRunEnds(timeControl); // a pause belongs to the run that has ended
     runPolls = 0;
     bool paused = timeControl.paused;
@@ -168,6 +171,7 @@ uint64_t driverEndFrame(void) {
 // run takes the events, answers time control and shows its screens.
 RunCheck driverCheckRun(void) {
     if (runPolls++ == 0) timeRunPolls(timeControl);
+    workbenchAtPoll(timeControl, aptRunPollReason(), systemView());
     bool due = host->now() - lastPoll >= DRIVER_FRAME;
     if (!due && !timeControlled(timeControl)) return closing() ? RunCheck::Close : RunCheck::GoOn;
     if (due) host->takeEvents();
@@ -204,7 +208,7 @@ bool driverCommand(HostCommand command) {
     case HostCommand::Step: driverTimeKey(TimeKey::Step); return true;
     case HostCommand::UntilOutput: driverTimeKey(TimeKey::UntilOutput); return true;
     case HostCommand::Slower: driverTimeKey(TimeKey::Slower); return true;
-    default: return false;
+    default: return workbenchCommand(command, timeControl, runPolls > 0);
     }
 }
 
@@ -259,6 +263,7 @@ std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys&
     status.stopKey = keys.stop.c_str();
     status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
     status.time = timeWords(timeControl, keys.goOn, keys.step);
+    if (status.running && status.paused) status.pausedWhy = workbenchPauseWords(workbenchNow());
     if (noticeShows()) status.notice = inputNotice();
     status.sessionNotice = sessionNotice();
     return statusRows(status, width, rows);
