@@ -9,6 +9,7 @@
 
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/session/workbench.h"
 #include "platform/console.h"
 #include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
@@ -282,6 +283,50 @@ TEST(Driver, TheStopKeyStopsTheRunBeforeThePasteBehindIt) {
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+FakeHost::Event workbenchKey(int64_t at, HostCommand command, int times = 1) {
+    return {at, [command, times] {
+                for (int press = 0; press < times; press++)
+                    driverCommand(command);
+            }};
+}
+
+// The marker moves over the code and sets breakpoints where it is; as L removes commands from the
+// end, the breakpoints on them go and the marker stays on the code. The notices say what was set.
+TEST(Driver, BreakpointsFollowTheCodeTheEditorLeaves) {
+    struct Look {
+        s32 marker;
+        std::vector<s32> breakpoints;
+        std::string status;
+    };
+    std::vector<Look> looks;
+    auto look = [&looks](int64_t at) {
+        return FakeHost::Event{at, [&looks] {
+                                   InspectorMarks marks = workbenchMarks();
+                                   looks.push_back({marks.marker, marks.breakpoints, fake.status});
+                               }};
+    };
+    runSession("+++[;-]", {tap(100, KEY_A), workbenchKey(1000, HostCommand::MarkRight, 9),
+                           workbenchKey(1100, HostCommand::Breakpoint),
+                           workbenchKey(1200, HostCommand::MarkLeft, 2),
+                           workbenchKey(1300, HostCommand::Breakpoint), look(1400),
+                           tap(1500, KEY_L), look(1600), tap(1700, KEY_L), tap(1800, KEY_L),
+                           look(1900), workbenchKey(2000, HostCommand::StepOut), look(2100)});
+    ASSERT_EQ(looks.size(), 4u);
+    EXPECT_EQ(looks[0].marker, 4);
+    EXPECT_EQ(looks[0].breakpoints, (std::vector<s32>{4, 6})); // the marker stopped at the end
+    EXPECT_NE(looks[0].status.find("breakpoint at 4 ;"), std::string::npos) << looks[0].status;
+    EXPECT_EQ(looks[1].breakpoints, (std::vector<s32>{4}));
+    EXPECT_EQ(looks[1].marker, 4);
+    EXPECT_EQ(looks[2].breakpoints, (std::vector<s32>{}));
+    EXPECT_EQ(looks[2].marker, 3);
+    EXPECT_NE(looks[3].status.find("step out: no run goes on"), std::string::npos)
+        << looks[3].status;
 }
 
 } // namespace
