@@ -157,12 +157,11 @@ std::string breakpointsText(const InspectorMarks& marks, int width) {
     std::string text = "breakpoints";
     size_t count = marks.breakpoints.size();
     for (size_t i = 0; i < count; i++) {
-        std::string next = " " + std::to_string(marks.breakpoints[i]);
-        std::string more = " +" + std::to_string(count - i - 1);
-        bool last = i + 1 == count;
-        if ((int)(text.size() + next.size() + (last ? 0 : more.size())) > width)
-            return text + " +" + std::to_string(count - i);
-        text += next;
+        std::string next = std::to_string(marks.breakpoints[i]);
+        size_t more = i + 1 == count ? 0 : 2 + std::to_string(count - i - 1).size(); // " +N"
+        if ((int)(text.size() + 1 + next.size() + more) > width)
+            return text.append(" +").append(std::to_string(count - i));
+        text.append(" ").append(next);
     }
     return text;
 }
