@@ -12,14 +12,16 @@
 #include "platform/handheld.h"
 
 enum {
-    KEYMAP_ENTRIES = 38,       // the sixteen buttons, then the 22 commands: the key table's
+    KEYMAP_ENTRIES = 40,       // the sixteen buttons, then the 24 commands: the key table's
                                // rows with window keys, in its order
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
     KEYMAP_KEYS = 24,  // the key legend's entry
     KEYMAP_PAUSE = 28, // pause and go on
     KEYMAP_STEP = 29,
-    KEYMAP_UNTIL_OUTPUT = 30,
+    KEYMAP_STEP_BACK = 30,
+    KEYMAP_REWIND = 31,
+    KEYMAP_UNTIL_OUTPUT = 32,
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 
@@ -36,8 +38,8 @@ struct KeyBinding {
 
 // Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
 // DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
-// bigger, smaller, keys, inspector, keep, copy, pause, step, until-output, slower, quit,
-// mark-left, mark-right, breakpoint, step-out, watch.
+// bigger, smaller, keys, inspector, keep, copy, pause, step, step-back, rewind, until-output,
+// slower, quit, mark-left, mark-right, breakpoint, step-out, watch.
 struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };

@@ -186,6 +186,7 @@ std::string bytesOf(const std::string& name) {
                  {"PgDn", "\x1b[6~"}, {"Ctrl+Left", "\x1b[1;5D"}, {"Ctrl+Right", "\x1b[1;5C"}};
     for (const auto& key : named)
         if (name == key.name) return key.bytes;
+    if (name == "Shift+F6") return "\x1b[17;2~";
     if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) return name;
     if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && isupper((unsigned char)name[5]))
         return std::string(1, (char)(name[5] - '@'));
