@@ -9,6 +9,7 @@
 
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/session/status_text.h"
 #include "hosts/session/workbench.h"
 #include "platform/console.h"
 #include "platform/run_control.h"
@@ -327,6 +328,33 @@ TEST(Driver, BreakpointsFollowTheCodeTheEditorLeaves) {
     EXPECT_EQ(looks[2].marker, 3);
     EXPECT_NE(looks[3].status.find("step out: no run goes on"), std::string::npos)
         << looks[3].status;
+}
+
+} // namespace
+
+namespace {
+
+// A breakpoint set while a run is paused, then a step back: the run is put back to a state kept
+// long before and carried out again to one command before, passing the breakpoint's arrivals on
+// the way without pausing there; F5 then pauses it at the breakpoint's next arrival.
+TEST(Driver, AStepBackPassesTheBreakpointsOnItsWay) {
+    std::vector<Seen> seen = runSession(
+        "+[]",
+        {tap(100, KEY_A), tap(500, KEY_R), timeKey(1000, TimeKey::Pause),
+         workbenchKey(1600, HostCommand::MarkRight), workbenchKey(1700, HostCommand::Breakpoint),
+         timeKey(1800, TimeKey::StepBack), timeKey(2600, TimeKey::Pause)},
+        {1500, 2500, 3500});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_GT(seen[0].commands, 1000000u); // far past the run's first states kept
+    EXPECT_EQ(seen[1].commands, seen[0].commands - 1);
+    // Held there: "paused · N commands", or "paused at breakpoint 1 after N commands" where the
+    // command it carries out next is the breakpoint's.
+    std::string count = statusCount(seen[1].commands) + " commands";
+    EXPECT_NE(seen[1].status.find(count), std::string::npos) << seen[1].status;
+    EXPECT_LE(seen[2].commands, seen[1].commands + 2); // "[" and "]" take turns
+    EXPECT_NE(seen[2].status.find("paused at breakpoint 1 after"), std::string::npos)
+        << seen[2].status;
 }
 
 } // namespace

@@ -163,6 +163,7 @@ bool stepBackInRun(void) {
     uint64_t at = sessionRunBack(target);
     if (at == target) return false;
     aptRequestRunPoll(target - at);
+    workbenchCatchUp(target);
     return true;
 }
 
@@ -249,7 +250,8 @@ uint64_t driverEndFrame(void) {
 // run takes the events, answers time control and shows its screens.
 RunCheck driverCheckRun(void) {
     if (runPolls++ == 0) timeRunPolls(timeControl);
-    workbenchAtPoll(timeControl, aptRunPollReason(), systemView());
+    if (workbenchAtPoll(timeControl, aptRunPollReason(), systemView()))
+        return closing() ? RunCheck::Close : RunCheck::GoOn;
     bool due = host->now() - lastPoll >= DRIVER_FRAME;
     if (!due && !timeControlled(timeControl)) return closing() ? RunCheck::Close : RunCheck::GoOn;
     if (due) host->takeEvents();

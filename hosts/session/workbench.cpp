@@ -57,6 +57,17 @@ void cycleWatch(void) {
     if (kind == APT_WATCH_NONE) inputSetNotice("no cell watched");
 }
 
+// A poll short of the count a catch-up goes to asks for the rest of the way.
+bool onTheWay(void) {
+    uint64_t done = aptRunCommands();
+    if (done >= bench.catchUpTo) {
+        bench.catchUpTo = 0;
+        return false;
+    }
+    aptRequestRunPoll(bench.catchUpTo - done);
+    return true;
+}
+
 } // namespace
 
 void workbenchReset(void) {
@@ -70,6 +81,7 @@ const Workbench& workbenchNow(void) {
 }
 
 void workbenchFollowCode(void) {
+    bench.catchUpTo = 0;
     SystemView view = systemView();
     for (u32 position = (u32)view.codeLength; position < APT_BREAKPOINT_ROOM; position++)
         aptSetBreakpoint(position, false);
@@ -88,7 +100,12 @@ bool workbenchCommand(HostCommand command, TimeControl& time, bool runGoingOn) {
     }
 }
 
-void workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& view) {
+void workbenchCatchUp(uint64_t commands) {
+    bench.catchUpTo = commands;
+}
+
+bool workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& view) {
+    if (bench.catchUpTo && onTheWay()) return true;
     switch (reason) {
     case APT_POLL_BREAKPOINT:
         bench.pause = WorkbenchPause::Breakpoint;
@@ -99,11 +116,12 @@ void workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& 
         bench.pause = WorkbenchPause::Watch;
         bench.pausedWatch = aptWatch(&bench.pausedAt);
         break;
-    default: bench.pause = WorkbenchPause::None; return;
+    default: bench.pause = WorkbenchPause::None; return false;
     }
     time.paused = true;
     time.steps = 0;
     time.untilOutput = false;
+    return false;
 }
 
 std::string workbenchPauseWords(const Workbench& paused) {

@@ -24,6 +24,7 @@ struct Workbench {
     WorkbenchPause pause = WorkbenchPause::None;
     s32 pausedAt = 0; // a breakpoint's position, or the watched cell
     AptWatchKind pausedWatch = APT_WATCH_NONE;
+    uint64_t catchUpTo = 0; // a run put back and carried out again up to this count; 0: none
 };
 
 // A session starts: the marker at the start, no breakpoint, no watch.
@@ -31,8 +32,12 @@ void workbenchReset(void);
 const Workbench& workbenchNow(void);
 
 // Between frames, where the code may have changed: breakpoints on positions that hold no command
-// any more are dropped, and the marker stays on the code.
+// any more are dropped, and the marker stays on the code. A catch-up of a run ends with the run.
 void workbenchFollowCode(void);
+
+// A run put back to a state kept earlier (a step back) is carried out again up to `commands`: its
+// polls on the way, at breakpoints or the watch, do not hold it.
+void workbenchCatchUp(uint64_t commands);
 
 // A key of the workbench (marker, breakpoint, step out, watch), with time control as the keys
 // left it and whether a run is held at a poll; false for the other commands. A step out lets the
@@ -41,8 +46,9 @@ bool workbenchCommand(HostCommand command, TimeControl& time, bool runGoingOn);
 
 // At a run's poll: a poll for a breakpoint, a loop's end or the watch pauses the run there (as
 // the pause key would, steps and a wait for output given up); any other poll says the run is no
-// longer paused by the workbench.
-void workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& view);
+// longer paused by the workbench. True for a poll on the way of a catch-up, which asks for the
+// rest of it: the run is to go on at once.
+bool workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& view);
 
 // The status line's words for why the run is paused, to follow "paused" (" at breakpoint 12",
 // ": cell 3 changed"); empty where it is not paused by the workbench.
