@@ -358,3 +358,28 @@ TEST(Driver, AStepBackPassesTheBreakpointsOnItsWay) {
 }
 
 } // namespace
+
+namespace {
+
+// A watch set on the pointer's cell while a run is held pauses it right after the next command
+// that changes the cell; pressed again, right after the pointer comes back to it.
+TEST(Driver, AWatchPausesTheRunAfterTheCellChanges) {
+    std::vector<Seen> seen =
+        runSession("+++[>+<-]",
+                   {tap(100, KEY_A), timeKey(400, TimeKey::Pause), tap(500, KEY_R),
+                    timeKey(600, TimeKey::Step), workbenchKey(700, HostCommand::Watch),
+                    timeKey(800, TimeKey::Pause), workbenchKey(1000, HostCommand::Watch),
+                    timeKey(1100, TimeKey::Pause)},
+                   {900, 1200});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].commands, 2u) << seen[0].status;
+    EXPECT_NE(seen[0].status.find("paused: cell 0 changed, after 2 commands"), std::string::npos)
+        << seen[0].status;
+    // "+[>+<" comes after: the pointer is back on cell 0 after 7 commands.
+    EXPECT_EQ(seen[1].commands, 7u) << seen[1].status;
+    EXPECT_NE(seen[1].status.find("paused: the pointer came to cell 0"), std::string::npos)
+        << seen[1].status;
+}
+
+} // namespace
