@@ -320,15 +320,15 @@ TEST(StatusText, NamesWhyTheWorkbenchPausedTheRun) {
         const char* brief;
     } cases[] = {
         {APT_POLL_BREAKPOINT, APT_WATCH_NONE, true, "paused at breakpoint 12 after 4,521 commands",
-         "paused at breakpoint 12 · 4,521"},
+         "paused at breakpoint 12 after 4,521"},
         {APT_POLL_LOOP_END, APT_WATCH_NONE, true,
          "paused at the end of its loop after 4,521 commands",
-         "paused at the end of its loop · 4,521"},
+         "paused at the end of its loop after 4,521"},
         {APT_POLL_WATCH, APT_WATCH_CHANGE, true, "paused: cell 3 changed, after 4,521 commands",
-         "paused: cell 3 changed · 4,521"},
+         "paused: cell 3 changed, after 4,521"},
         {APT_POLL_WATCH, APT_WATCH_POINTER, true,
          "paused: the pointer came to cell 3, after 4,521 commands",
-         "paused: the pointer came to cell 3 · 4,521"},
+         "paused: the pointer came to cell 3, after 4,521"},
         {APT_POLL_INTERVAL, APT_WATCH_CHANGE, false, "running · 4,521 commands", "running · 4,521"},
         {APT_POLL_ASKED, APT_WATCH_NONE, false, "running · 4,521 commands", "running · 4,521"},
     };

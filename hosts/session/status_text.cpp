@@ -33,23 +33,22 @@ std::string pausedBefore(const StatusInput& input, const std::string& text) {
 }
 
 // Paused for a reason: "paused at breakpoint 12 after 4,521 commands", "paused: cell 3 changed,
-// after 4,521 commands"; briefly, "paused at breakpoint 12 · 4,521".
-std::string pausedFor(const StatusInput& input, const std::string& count, bool brief) {
-    std::string paused = "paused" + input.pausedWhy;
-    if (brief) return paused + SEPARATOR + count;
-    return paused + (input.pausedWhy[0] == ':' ? ", after " : " after ") + count;
+// after 4,521 commands"; briefly, the count without "commands".
+std::string pausedFor(const StatusInput& input, const std::string& count) {
+    return "paused" + input.pausedWhy + (input.pausedWhy[0] == ':' ? ", after " : " after ") +
+           count;
 }
 
 // A run going on, with its count in the words given: "running · 65,536 commands · Esc stops".
-std::string runGoingOn(const StatusInput& input, const std::string& count, bool brief) {
-    std::string state = input.paused ? "paused" : "running";
-    if (input.paused && !input.pausedWhy.empty())
-        return pausedFor(input, count, brief) + SEPARATOR + input.stopKey + " stops";
-    return state + SEPARATOR + count + SEPARATOR + input.stopKey + " stops";
+std::string runGoingOn(const StatusInput& input, const std::string& count) {
+    std::string run = input.paused && !input.pausedWhy.empty()
+                          ? pausedFor(input, count)
+                          : (input.paused ? "paused" : "running") + std::string(SEPARATOR) + count;
+    return run + SEPARATOR + input.stopKey + " stops";
 }
 
 std::string runPart(const StatusInput& input, bool explain) {
-    if (input.running) return runGoingOn(input, commands(input.runCommands), false);
+    if (input.running) return runGoingOn(input, commands(input.runCommands));
     return pausedBefore(input, statusRunEnd(input, explain));
 }
 
@@ -57,7 +56,7 @@ std::string runPart(const StatusInput& input, bool explain) {
 // "ended after 16", "65,536 commands, stopped by Esc".
 std::string runPartBrief(const StatusInput& input) {
     const SystemView& view = input.view;
-    if (input.running) return runGoingOn(input, statusCount(input.runCommands), true);
+    if (input.running) return runGoingOn(input, statusCount(input.runCommands));
     if (view.runEnd == SYSTEM_RUN_NONE) return pausedBefore(input, "");
     if (view.runEnd == SYSTEM_RUN_END)
         return pausedBefore(input, "ended after " + statusCount(view.runCommands));
