@@ -315,10 +315,15 @@ TEST(TerminalTmux, StepBackShowsTheRunOneCommandEarlier) {
     ASSERT_TRUE(session.waitForText(U"│ 3 ")); // the output of ";"
     session.keys("S-F6");
     ASSERT_TRUE(session.waitForText(U"paused · 4 commands ·"));
+    // The output window (the top screen's last ten rows; during a run the editor's rows are
+    // blank) as the run stopped after four commands left it: the ";" has not printed yet.
     Screens expected = headless("A\n-\ntype +++[;-]\nR\nstop 4\n", session.dir);
-    EXPECT_TRUE(session.waitFor(
-        [&](const Rows& shown) { return shownScreens(shown).top == expected.top; }))
-        << shownText(session.capture());
+    ASSERT_EQ(expected.top.size(), 30u);
+    Rows output(expected.top.begin() + 20, expected.top.end());
+    EXPECT_TRUE(session.waitFor([&](const Rows& shown) {
+        Rows top = shownScreens(shown).top;
+        return top.size() == 30 && Rows(top.begin() + 20, top.end()) == output;
+    })) << shownText(session.capture());
     EXPECT_NE(expected.state.find("depth 0\n"), std::string::npos) << expected.state;
     session.keys("F2");
     EXPECT_TRUE(session.waitForText(U"depth 0")) << shownText(session.capture());
