@@ -10,20 +10,26 @@ std::string commandWords(const SystemView& view, s32 position) {
     return std::to_string(position) + " " + std::string(1, view.code[position]);
 }
 
+// The marker on the code: on its last command where it stood past it (at 0 with no code).
+void keepMarkerOnCode(const SystemView& view) {
+    if (bench.marker >= view.codeLength) bench.marker = view.codeLength - 1;
+    if (bench.marker < 0) bench.marker = 0;
+}
+
 // The marker moved by `by` commands, kept on the code; the notice names where it is.
 void moveMarker(int by) {
     SystemView view = systemView();
     if (view.codeLength == 0) return inputSetNotice("no code to mark");
-    s32 to = bench.marker + by;
-    bench.marker = to < 0 ? 0 : to >= view.codeLength ? view.codeLength - 1 : to;
+    bench.marker += by;
+    keepMarkerOnCode(view);
     std::string words = "mark " + commandWords(view, bench.marker);
     inputSetNotice(aptBreakpointAt((u32)bench.marker) ? words + " (breakpoint)" : words);
 }
 
 void toggleBreakpoint(void) {
-    workbenchFollowCode();
     SystemView view = systemView();
     if (view.codeLength == 0) return inputSetNotice("no code to mark");
+    keepMarkerOnCode(view);
     bool set = !aptBreakpointAt((u32)bench.marker);
     aptSetBreakpoint((u32)bench.marker, set);
     std::string at = commandWords(view, bench.marker);
@@ -85,8 +91,7 @@ void workbenchFollowCode(void) {
     SystemView view = systemView();
     for (u32 position = (u32)view.codeLength; position < APT_BREAKPOINT_ROOM; position++)
         aptSetBreakpoint(position, false);
-    if (bench.marker >= view.codeLength)
-        bench.marker = view.codeLength > 0 ? view.codeLength - 1 : 0;
+    keepMarkerOnCode(view);
 }
 
 bool workbenchCommand(HostCommand command, TimeControl& time, bool runGoingOn) {
