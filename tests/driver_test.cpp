@@ -355,6 +355,21 @@ TEST(Driver, AStepBackPassesTheBreakpointsOnItsWay) {
     EXPECT_LE(seen[2].commands, seen[1].commands + 2); // "[" and "]" take turns
     EXPECT_NE(seen[2].status.find("paused at breakpoint 1 after"), std::string::npos)
         << seen[2].status;
+
+    // Stepped up to a breakpoint, then back one command to a state kept at a step's poll: the
+    // pause is no longer the breakpoint's.
+    std::vector<FakeHost::Event> events = {
+        tap(100, KEY_A), workbenchKey(200, HostCommand::MarkRight, 4),
+        workbenchKey(300, HostCommand::Breakpoint), timeKey(400, TimeKey::Pause), tap(500, KEY_R)};
+    for (int64_t step = 0; step < 4; step++)
+        events.push_back(timeKey(600 + 100 * step, TimeKey::Step));
+    events.push_back(timeKey(1500, TimeKey::StepBack));
+    seen = runSession("+++[;-]", events, {1400, 2000});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].status.find("paused at breakpoint 4 after 4 commands"), std::string::npos)
+        << seen[0].status;
+    EXPECT_NE(seen[1].status.find("paused · 3 commands"), std::string::npos) << seen[1].status;
 }
 
 } // namespace

@@ -161,9 +161,9 @@ bool stepBackInRun(void) {
     }
     uint64_t target = now - back;
     uint64_t at = sessionRunBack(target);
+    workbenchRunBack(at, target);
     if (at == target) return false;
     aptRequestRunPoll(target - at);
-    workbenchCatchUp(target);
     return true;
 }
 

@@ -105,8 +105,9 @@ bool workbenchCommand(HostCommand command, TimeControl& time, bool runGoingOn) {
     }
 }
 
-void workbenchCatchUp(uint64_t commands) {
-    bench.catchUpTo = commands;
+void workbenchRunBack(uint64_t at, uint64_t target) {
+    bench.pause = WorkbenchPause::None;
+    bench.catchUpTo = at < target ? target : 0;
 }
 
 bool workbenchAtPoll(TimeControl& time, AptPollReason reason, const SystemView& view) {

@@ -35,9 +35,10 @@ const Workbench& workbenchNow(void);
 // any more are dropped, and the marker stays on the code. A catch-up of a run ends with the run.
 void workbenchFollowCode(void);
 
-// A run put back to a state kept earlier (a step back) is carried out again up to `commands`: its
-// polls on the way, at breakpoints or the watch, do not hold it.
-void workbenchCatchUp(uint64_t commands);
+// A run put back to a state kept after `at` commands (a step back), to be carried out again up
+// to `target`: the workbench's pause is over, and the run's polls on the way, at breakpoints or
+// the watch, do not hold it.
+void workbenchRunBack(uint64_t at, uint64_t target);
 
 // A key of the workbench (marker, breakpoint, step out, watch), with time control as the keys
 // left it and whether a run is held at a poll; false for the other commands. A step out lets the
