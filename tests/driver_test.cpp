@@ -376,6 +376,30 @@ TEST(Driver, AStepBackPassesTheBreakpointsOnItsWay) {
 
 namespace {
 
+// Held at a breakpoint in an inner loop, step out lets the run go on until that loop ends: its
+// "]" that falls through, after "+<-]" and twice "[>+<-]" more.
+TEST(Driver, StepOutGoesOnToTheEndOfTheLoop) {
+    SystemView after{};
+    std::vector<Seen> seen = runSession("++[>+++[>+<-]<-]>>;",
+                                        {tap(100, KEY_A),
+                                         workbenchKey(200, HostCommand::MarkRight, 9),
+                                         workbenchKey(300, HostCommand::Breakpoint),
+                                         tap(500, KEY_R),
+                                         workbenchKey(1000, HostCommand::Breakpoint),
+                                         workbenchKey(1100, HostCommand::StepOut),
+                                         {1300, [&after] { after = systemView(); }}},
+                                        {900, 1200});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].status.find("paused at breakpoint 9 after 9 commands"), std::string::npos)
+        << seen[0].status;
+    EXPECT_NE(seen[1].status.find("paused at the end of its loop after 25 commands"),
+              std::string::npos)
+        << seen[1].status;
+    EXPECT_EQ(after.loopDepth, 0);
+    EXPECT_EQ(after.runNext, 13);
+}
+
 // A watch set on the pointer's cell while a run is held pauses it right after the next command
 // that changes the cell; pressed again, right after the pointer comes back to it.
 TEST(Driver, AWatchPausesTheRunAfterTheCellChanges) {
