@@ -11,6 +11,7 @@
 #include "platform/run_control.h"
 #include "system/system.h"
 #include "tests/executor_run.h"
+#include "tests/paused_runs.h"
 
 namespace {
 
@@ -27,32 +28,6 @@ void expectSameEnd(const ExecutorOutcome& expected, const ExecutorOutcome& got,
     EXPECT_EQ(expected.steps, got.steps) << what;
     EXPECT_EQ(0, memcmp(&expected.state, &got.state, sizeof got.state)) << what;
 }
-
-// Keeps a snapshot of the whole state (and the output so far) once, and puts the run back to it
-// once, later.
-struct Rewinder {
-    SystemSnapshot system;
-    PlatformSnapshot platform;
-    size_t output = 0;
-    u64 keptAt = 0;
-    u64 polls = 0;
-    bool kept = false, rewound = false;
-
-    void keep(u64 commands) {
-        systemSave(&system);
-        platformSave(platform);
-        output = executorOutputSoFar().size();
-        keptAt = commands;
-        kept = true;
-    }
-    void rewind() {
-        systemRestore(&system);
-        platformRestore(platform);
-        executorOutputSoFar().resize(output);
-        aptRewindRun(keptAt);
-        rewound = true;
-    }
-};
 
 // Where a case keeps its snapshot and where it rewinds: after so many commands (0: the run's
 // start), at polls asked for there; or, with `intervalPolls`, at the keepAt-th and rewindAt-th
@@ -115,78 +90,15 @@ TEST(RunRewind, GoesOnToTheEndOfTheRunNeverPutBack) {
     EXPECT_GT(rewound, 100); // most runs reach both points
 }
 
-} // namespace
-
-namespace {
-
-// ---- Pauses: what may pause a run, set before it starts.
-
-struct PauseSettings {
-    std::vector<u32> breakpoints;
-    AptWatchKind watch = APT_WATCH_NONE;
-    s32 cell = 0;
-    s32 depth = INT32_MIN;  // the depth to pause below, asked again at each loop-end pause; none
-    u64 askEvery = 0;       // a poll asked after so many commands, at the start and each pause
-    std::vector<u32> moved; // at the first pause, the breakpoints are cleared and these set
-};
-
-// A pause of a run (a poll for any reason but the interval) and what the run had left there.
-struct Pause {
-    PollSeen poll;
-    ProgramState state;
-    size_t output;
-};
-
-// The pauses of a run with `settings`, up to `most` of them (then the run is stopped).
-std::vector<Pause> pausesOf(Executor executor, const ProgramState& start, u64 limit,
-                            const PauseSettings& settings, size_t most) {
-    std::vector<Pause> pauses;
-    ExecutorHost host;
-    host.setUp = [&] {
-        for (u32 position : settings.breakpoints)
-            aptSetBreakpoint(position, true);
-        aptSetWatch(settings.watch, settings.cell);
-        if (settings.depth != INT32_MIN) aptRequestRunPollBelowDepth(settings.depth);
-        if (settings.askEvery) aptRequestRunPoll(settings.askEvery);
-    };
-    host.poll = [&](const PollSeen& poll) {
-        if (poll.reason == APT_POLL_INTERVAL) return true;
-        pauses.push_back(Pause{poll, program, executorOutputSoFar().size()});
-        if (pauses.size() == 1 && !settings.moved.empty()) {
-            aptClearBreakpoints();
-            for (u32 position : settings.moved)
-                aptSetBreakpoint(position, true);
-        }
-        if (poll.reason == APT_POLL_LOOP_END) aptRequestRunPollBelowDepth(settings.depth);
-        if (settings.askEvery) aptRequestRunPoll(settings.askEvery);
-        return pauses.size() < most;
-    };
-    executorRunWith(executor, start, limit, host);
-    return pauses;
-}
-
-std::string describePause(const PollSeen& poll) {
-    static const char* const reasons[] = {"interval", "asked", "breakpoint", "loop end", "watch"};
-    return std::string(reasons[poll.reason]) + " after " + std::to_string(poll.commands) +
-           " before " + std::to_string(poll.next);
-}
-
 // Both executors pause at the same counts for the same reasons, with the same state, and each
 // pause of the plain stepper leaves what a run with a step limit of its count leaves (the first
 // few are checked so).
 void expectSamePauses(const ProgramState& start, u64 limit, const PauseSettings& settings,
                       const std::string& what) {
     const size_t most = 3000;
-    std::vector<Pause> plain = pausesOf(runCodePlain, start, limit, settings, most);
-    std::vector<Pause> fast = pausesOf(runCodeFast, start, limit, settings, most);
-    ASSERT_EQ(plain.size(), fast.size()) << what;
-    for (size_t i = 0; i < plain.size(); i++) {
-        std::string at = what + ", pause " + std::to_string(i) + ": " +
-                         describePause(plain[i].poll) + " / " + describePause(fast[i].poll);
-        ASSERT_EQ(plain[i].poll, fast[i].poll) << at;
-        ASSERT_EQ(0, memcmp(&plain[i].state, &fast[i].state, sizeof plain[i].state)) << at;
-        ASSERT_EQ(plain[i].output, fast[i].output) << at;
-    }
+    PausedRun plainRun = pausesOf(runCodePlain, start, limit, settings, most);
+    expectSamePausedRuns(plainRun, pausesOf(runCodeFast, start, limit, settings, most), what);
+    const std::vector<Pause>& plain = plainRun.pauses;
     for (size_t i = 0; i < plain.size() && i < 3; i++) {
         u64 count = plain[i].poll.commands;
         if (count == 0) continue;
@@ -227,6 +139,7 @@ std::vector<TracePoint> traceOf(const ProgramState& start, u64 limit, s32 cell) 
 
 std::vector<u64> countsOf(const std::vector<Pause>& pauses) {
     std::vector<u64> counts;
+    counts.reserve(pauses.size());
     for (const Pause& pause : pauses)
         counts.push_back(pause.poll.commands);
     return counts;
@@ -277,7 +190,8 @@ TEST(RunBreakpoints, PauseAtEveryArrivalAtTheExactCount) {
             for (size_t n = 0; n < trace.size(); n++)
                 for (u32 marked : settings.breakpoints)
                     if (trace[n].next == (s32)marked) expected.push_back(n);
-            std::vector<Pause> pauses = pausesOf(runCodePlain, start, 100000, settings, 100000);
+            std::vector<Pause> pauses =
+                pausesOf(runCodePlain, start, 100000, settings, 100000).pauses;
             EXPECT_EQ(expected, countsOf(pauses)) << what;
             for (const Pause& pause : pauses)
                 ASSERT_EQ(pause.poll.reason, APT_POLL_BREAKPOINT) << what;
@@ -298,6 +212,144 @@ TEST(RunBreakpoints, PauseAtEveryArrivalAtTheExactCount) {
                              bench.name + " breakpoint at " + std::to_string(at));
             if (HasFailure()) return;
         }
+    }
+}
+
+// The watch pauses right after every command that changes the watched cell (or brings the pointer
+// to it from another cell), at the plain stepper's counts stepped one command at a time, in both
+// executors alike; cells on either side of the pointer's path, at the tape's end and past it.
+TEST(RunWatch, PausesRightAfterEveryChangeTheCommandsMake) {
+    const s32 cells[] = {0, 1, 2, 3, 4, 499, 500};
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        for (AptWatchKind kind : {APT_WATCH_CHANGE, APT_WATCH_POINTER}) {
+            for (s32 cell : cells) {
+                std::vector<TracePoint> trace = traceOf(start, 100000, cell);
+                std::vector<u64> expected;
+                for (size_t n = 1; n < trace.size(); n++) {
+                    bool changed = kind == APT_WATCH_CHANGE
+                                       ? trace[n].watched != trace[n - 1].watched
+                                       : trace[n].pointer == cell && trace[n - 1].pointer != cell;
+                    if (changed) expected.push_back(n);
+                }
+                PauseSettings settings;
+                settings.watch = kind;
+                settings.cell = cell;
+                std::string what = std::string(code) +
+                                   (kind == APT_WATCH_CHANGE ? " cell " : " pointer at ") +
+                                   std::to_string(cell);
+                EXPECT_EQ(expected,
+                          countsOf(pausesOf(runCodePlain, start, 100000, settings, 100000).pauses))
+                    << what;
+                expectSamePauses(start, 100000, settings, what);
+                if (HasFailure()) return;
+            }
+        }
+    }
+    for (const BenchStart& bench : benchStarts()) {
+        for (AptWatchKind kind : {APT_WATCH_CHANGE, APT_WATCH_POINTER}) {
+            for (s32 cell : {0, 2, 7, 499}) {
+                PauseSettings settings;
+                settings.watch = kind;
+                settings.cell = cell;
+                expectSamePauses(bench.state, BENCH_LIMIT, settings,
+                                 bench.name + (kind == APT_WATCH_CHANGE ? " cell " : " pointer ") +
+                                     std::to_string(cell));
+                if (HasFailure()) return;
+            }
+        }
+    }
+}
+
+// Run to the end of the loop: the run pauses right after a "]" that ends its loop and leaves the
+// depth below the one asked for (asked again at each such pause here), in both executors alike.
+TEST(RunLoopEnd, PausesRightAfterTheLoopBelowTheDepthEnds) {
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        std::vector<TracePoint> trace = traceOf(start, 100000, 0);
+        for (s32 depth : {0, 1, 2, 3}) {
+            std::vector<u64> expected;
+            for (size_t n = 1; n < trace.size(); n++) {
+                const TracePoint& before = trace[n - 1];
+                bool leaves = start.code[before.next] == ']' &&
+                              (before.here == 0 || before.depth >= LOOP_STACK_SIZE);
+                if (leaves && trace[n].depth < depth) expected.push_back(n);
+            }
+            PauseSettings settings;
+            settings.depth = depth;
+            std::string what = std::string(code) + " below depth " + std::to_string(depth);
+            EXPECT_EQ(expected,
+                      countsOf(pausesOf(runCodePlain, start, 100000, settings, 100000).pauses))
+                << what;
+            expectSamePauses(start, 100000, settings, what);
+            if (HasFailure()) return;
+        }
+    }
+    for (const BenchStart& bench : benchStarts()) {
+        for (s32 depth : {0, 1, 2, 5}) {
+            PauseSettings settings;
+            settings.depth = depth;
+            expectSamePauses(bench.state, BENCH_LIMIT, settings,
+                             bench.name + " below depth " + std::to_string(depth));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// A depth asked once holds until the run pauses for it, then no more; a rewind forgets it.
+TEST(RunLoopEnd, TheDepthAskedForHoldsUntilItsPause) {
+    const ProgramState start = codeState("+++[>++[>+<-]<-]++[>+<-]");
+    for (Executor executor : {runCodePlain, runCodeFast}) {
+        ExecutorHost once;
+        once.setUp = [] { aptRequestRunPollBelowDepth(1); };
+        ExecutorOutcome run = executorRunWith(executor, start, 0, once);
+        ASSERT_EQ(run.seen.size(), 1u) << nameOf(executor);
+        EXPECT_EQ(run.seen[0], (PollSeen{APT_POLL_LOOP_END, 19, 13})) << nameOf(executor);
+
+        Rewinder rewinder;
+        ExecutorHost forgotten = once;
+        forgotten.setUp = [] {
+            aptRequestRunPollBelowDepth(1);
+            aptRequestRunPoll(5);
+        };
+        forgotten.runStarts = [&] { rewinder.keep(0); };
+        forgotten.poll = [&](const PollSeen&) {
+            if (!rewinder.rewound) rewinder.rewind();
+            return true;
+        };
+        run = executorRunWith(executor, start, 0, forgotten);
+        ASSERT_EQ(run.seen.size(), 1u) << nameOf(executor);
+        EXPECT_EQ(run.seen[0], (PollSeen{APT_POLL_ASKED, 5, 5})) << nameOf(executor);
+    }
+}
+
+// Where several reasons fall on one count, one poll gives the first of breakpoint, watch, loop
+// end, asked: a poll asked after every command meets each pause of the others.
+TEST(RunPauses, OnePollPerCountForTheFirstReason) {
+    for (const char* code : shortPrograms) {
+        ProgramState start = codeState(code);
+        PauseSettings settings;
+        settings.breakpoints = {2, 5};
+        settings.watch = APT_WATCH_CHANGE;
+        settings.cell = 1;
+        settings.depth = 1;
+        settings.askEvery = 1;
+        std::vector<Pause> pauses = pausesOf(runCodePlain, start, 100000, settings, 100000).pauses;
+        std::vector<TracePoint> trace = traceOf(start, 100000, 1);
+        ASSERT_EQ(pauses.size(), trace.size() - 1) << code; // one poll at each count from 1
+        for (size_t i = 0; i < pauses.size(); i++) {
+            u64 n = i + 1;
+            ASSERT_EQ(pauses[i].poll.commands, n) << code;
+            const TracePoint& before = trace[n - 1];
+            AptPollReason expected = APT_POLL_ASKED;
+            if (start.code[before.next] == ']' && before.here == 0 && trace[n].depth < 1)
+                expected = APT_POLL_LOOP_END;
+            if (trace[n].watched != before.watched) expected = APT_POLL_WATCH;
+            if (trace[n].next == 2 || trace[n].next == 5) expected = APT_POLL_BREAKPOINT;
+            EXPECT_EQ(pauses[i].poll.reason, expected) << code << " after " << n;
+        }
+        expectSamePauses(start, 100000, settings, std::string(code) + " with every reason");
+        if (HasFailure()) return;
     }
 }
 
