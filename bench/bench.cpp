@@ -27,6 +27,7 @@
 
 #include "bench/process_times.h"
 #include "bench/reference.h"
+#include "bench/time_travel.h"
 #include "bench/translate.h"
 #include "hosts/base/text_file.h"
 #include "hosts/batch/batch.h"
@@ -458,6 +459,8 @@ int main(int argc, char** argv) {
     if (measureConsole)
         fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
                 consoleBytesPerSecond() / 1e6);
+    fprintf(out, "rewind of an hour of frames (a key a second), let go to live: %.1f ms\n",
+            rewindSeconds(60ul * 60 * 60, runs) * 1e3);
     std::string clean = "rm -rf " + workDir;
     if (system(clean.c_str()) != 0) return 1;
     return failed ? 1 : 0;
