@@ -9,6 +9,8 @@
 
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/session/status_text.h"
+#include "hosts/session/workbench.h"
 #include "platform/console.h"
 #include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
@@ -282,6 +284,141 @@ TEST(Driver, TheStopKeyStopsTheRunBeforeThePasteBehindIt) {
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED) << c.name;
     }
+}
+
+} // namespace
+
+namespace {
+
+FakeHost::Event workbenchKey(int64_t at, HostCommand command, int times = 1) {
+    return {at, [command, times] {
+                for (int press = 0; press < times; press++)
+                    driverCommand(command);
+            }};
+}
+
+// The marker moves over the code and sets breakpoints where it is; as L removes commands from the
+// end, the breakpoints on them go and the marker stays on the code. The notices say what was set.
+TEST(Driver, BreakpointsFollowTheCodeTheEditorLeaves) {
+    struct Look {
+        s32 marker;
+        std::vector<s32> breakpoints;
+        std::string status;
+    };
+    std::vector<Look> looks;
+    auto look = [&looks](int64_t at) {
+        return FakeHost::Event{at, [&looks] {
+                                   InspectorMarks marks = workbenchMarks();
+                                   looks.push_back({marks.marker, marks.breakpoints, fake.status});
+                               }};
+    };
+    runSession("+++[;-]", {tap(100, KEY_A), workbenchKey(1000, HostCommand::MarkRight, 9),
+                           workbenchKey(1100, HostCommand::Breakpoint),
+                           workbenchKey(1200, HostCommand::MarkLeft, 2),
+                           workbenchKey(1300, HostCommand::Breakpoint), look(1400),
+                           tap(1500, KEY_L), look(1600), tap(1700, KEY_L), tap(1800, KEY_L),
+                           look(1900), workbenchKey(2000, HostCommand::StepOut), look(2100)});
+    ASSERT_EQ(looks.size(), 4u);
+    EXPECT_EQ(looks[0].marker, 4);
+    EXPECT_EQ(looks[0].breakpoints, (std::vector<s32>{4, 6})); // the marker stopped at the end
+    EXPECT_NE(looks[0].status.find("breakpoint at 4 ;"), std::string::npos) << looks[0].status;
+    EXPECT_EQ(looks[1].breakpoints, (std::vector<s32>{4}));
+    EXPECT_EQ(looks[1].marker, 4);
+    EXPECT_EQ(looks[2].breakpoints, (std::vector<s32>{}));
+    EXPECT_EQ(looks[2].marker, 3);
+    EXPECT_NE(looks[3].status.find("step out: no run goes on"), std::string::npos)
+        << looks[3].status;
+}
+
+} // namespace
+
+namespace {
+
+// A breakpoint set while a run is paused, then a step back: the run is put back to a state kept
+// long before and carried out again to one command before, passing the breakpoint's arrivals on
+// the way without pausing there; F5 then pauses it at the breakpoint's next arrival.
+TEST(Driver, AStepBackPassesTheBreakpointsOnItsWay) {
+    std::vector<Seen> seen = runSession(
+        "+[]",
+        {tap(100, KEY_A), tap(500, KEY_R), timeKey(1000, TimeKey::Pause),
+         workbenchKey(1600, HostCommand::MarkRight), workbenchKey(1700, HostCommand::Breakpoint),
+         timeKey(1800, TimeKey::StepBack), timeKey(2600, TimeKey::Pause)},
+        {1500, 2500, 3500});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_GT(seen[0].commands, 1000000u); // far past the run's first states kept
+    EXPECT_EQ(seen[1].commands, seen[0].commands - 1);
+    // Held there: "paused · N commands", or "paused at breakpoint 1 after N commands" where the
+    // command it carries out next is the breakpoint's.
+    std::string count = statusCount(seen[1].commands) + " commands";
+    EXPECT_NE(seen[1].status.find(count), std::string::npos) << seen[1].status;
+    EXPECT_LE(seen[2].commands, seen[1].commands + 2); // "[" and "]" take turns
+    EXPECT_NE(seen[2].status.find("paused at breakpoint 1 after"), std::string::npos)
+        << seen[2].status;
+
+    // Stepped up to a breakpoint, then back one command to a state kept at a step's poll: the
+    // pause is no longer the breakpoint's.
+    std::vector<FakeHost::Event> events = {
+        tap(100, KEY_A), workbenchKey(200, HostCommand::MarkRight, 4),
+        workbenchKey(300, HostCommand::Breakpoint), timeKey(400, TimeKey::Pause), tap(500, KEY_R)};
+    for (int64_t step = 0; step < 4; step++)
+        events.push_back(timeKey(600 + 100 * step, TimeKey::Step));
+    events.push_back(timeKey(1500, TimeKey::StepBack));
+    seen = runSession("+++[;-]", events, {1400, 2000});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].status.find("paused at breakpoint 4 after 4 commands"), std::string::npos)
+        << seen[0].status;
+    EXPECT_NE(seen[1].status.find("paused · 3 commands"), std::string::npos) << seen[1].status;
+}
+
+} // namespace
+
+namespace {
+
+// Held at a breakpoint in an inner loop, step out lets the run go on until that loop ends: its
+// "]" that falls through, after "+<-]" and twice "[>+<-]" more.
+TEST(Driver, StepOutGoesOnToTheEndOfTheLoop) {
+    SystemView after{};
+    std::vector<Seen> seen = runSession("++[>+++[>+<-]<-]>>;",
+                                        {tap(100, KEY_A),
+                                         workbenchKey(200, HostCommand::MarkRight, 9),
+                                         workbenchKey(300, HostCommand::Breakpoint),
+                                         tap(500, KEY_R),
+                                         workbenchKey(1000, HostCommand::Breakpoint),
+                                         workbenchKey(1100, HostCommand::StepOut),
+                                         {1300, [&after] { after = systemView(); }}},
+                                        {900, 1200});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].status.find("paused at breakpoint 9 after 9 commands"), std::string::npos)
+        << seen[0].status;
+    EXPECT_NE(seen[1].status.find("paused at the end of its loop after 25 commands"),
+              std::string::npos)
+        << seen[1].status;
+    EXPECT_EQ(after.loopDepth, 0);
+    EXPECT_EQ(after.runNext, 13);
+}
+
+// A watch set on the pointer's cell while a run is held pauses it right after the next command
+// that changes the cell; pressed again, right after the pointer comes back to it.
+TEST(Driver, AWatchPausesTheRunAfterTheCellChanges) {
+    std::vector<Seen> seen =
+        runSession("+++[>+<-]",
+                   {tap(100, KEY_A), timeKey(400, TimeKey::Pause), tap(500, KEY_R),
+                    timeKey(600, TimeKey::Step), workbenchKey(700, HostCommand::Watch),
+                    timeKey(800, TimeKey::Pause), workbenchKey(1000, HostCommand::Watch),
+                    timeKey(1100, TimeKey::Pause)},
+                   {900, 1200});
+    workbenchReset();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].commands, 2u) << seen[0].status;
+    EXPECT_NE(seen[0].status.find("paused: cell 0 changed, after 2 commands"), std::string::npos)
+        << seen[0].status;
+    // "+[>+<" comes after: the pointer is back on cell 0 after 7 commands.
+    EXPECT_EQ(seen[1].commands, 7u) << seen[1].status;
+    EXPECT_NE(seen[1].status.find("paused: the pointer came to cell 0"), std::string::npos)
+        << seen[1].status;
 }
 
 } // namespace

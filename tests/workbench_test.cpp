@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "hosts/base/code_file.h"
@@ -12,6 +13,7 @@
 #include "hosts/base/state_text.h"
 #include "hosts/base/user_files.h"
 #include "hosts/session/status_text.h"
+#include "hosts/session/workbench.h"
 
 namespace {
 
@@ -233,6 +235,121 @@ TEST(Inspector, ShowsTheEdgesOfTheTapeAndTheStack) {
     EXPECT_TRUE(inspectorRows(state.view, INSPECTOR_MIN_WIDTH - 1, 30).empty());
     for (const std::string& row : inspectorRows(state.view, 20, 10))
         EXPECT_LE(row.size(), 20u) << row;
+}
+
+// The workbench's marks: the marker, the breakpoints and the watch have rows of their own, the
+// watched cell and the marked positions are marked, and the code scrolls to keep the marker seen.
+TEST(Inspector, ShowsTheWorkbenchsMarks) {
+    State state("++[>+<-]>[+[]", 1, 0, SYSTEM_RUN_STEP_LIMIT, 1001);
+    state.cells[1] = 3;
+    state.stack[0] = 9;
+    state.view.runNext = 11;
+    InspectorMarks marks{3, {2, 7, 11}, APT_WATCH_CHANGE, 2};
+    std::vector<std::string> rows = inspectorRows(state.view, 36, 40, marks);
+    std::vector<std::string> expected = {
+        "pointer 1",
+        "depth 0",
+        "next 11 [",
+        "mark 3 >",
+        "breakpoints 2 7 11",
+        "watch cell 2: changes",
+        "tape",
+        " cell value        cell value      ",
+        "    0 0               8 0          ",
+        ">   1 3               9 0          ",
+        "w   2 0              10 0          ",
+        "    3 0              11 0          ",
+        "    4 0              12 0          ",
+        "    5 0              13 0          ",
+        "    6 0              14 0          ",
+        "    7 0              15 0          ",
+        "stack",
+        "   0: 9 [",
+        "code 13/999",
+        "++[>+<-]>[+[]",
+        "  o|   o ^ *", // the next command's mark over its breakpoint's
+    };
+    EXPECT_EQ(rows, expected);
+
+    struct Case {
+        const char* name;
+        InspectorMarks marks;
+        int width;
+        std::vector<std::string> shown; // rows it shows, among others
+    } cases[] = {
+        {"the marker on a breakpoint, the pointer on the watched cell",
+         {2, {2}, APT_WATCH_POINTER, 1},
+         36,
+         {"mark 2 [ (breakpoint)", "breakpoints 2", "watch cell 1: the pointer",
+          ">   1 3               9 0          "}},
+        {"more breakpoints than the width holds",
+         {0, {0, 1, 2, 3, 4, 5, 6, 7, 8}, APT_WATCH_NONE, 0},
+         24,
+         {"breakpoints 0 1 2 3 4 +4"}},
+    };
+    for (const Case& c : cases) {
+        rows = inspectorRows(state.view, c.width, 40, c.marks);
+        for (const std::string& row : c.shown)
+            EXPECT_NE(std::find(rows.begin(), rows.end(), row), rows.end())
+                << c.name << ": " << row;
+        for (const std::string& row : rows)
+            EXPECT_LE((int)row.size(), c.width) << c.name << ": " << row;
+    }
+
+    // 200 commands at 20 a row, in a panel too short for all of them: the marker's row shows.
+    std::string code(200, '+');
+    State longer(code.c_str(), 0, -1, SYSTEM_RUN_END, 200);
+    rows = inspectorRows(longer.view, 20, 30, InspectorMarks{187, {}, APT_WATCH_NONE, 0});
+    auto heading = std::find_if(rows.begin(), rows.end(),
+                                [](const std::string& row) { return row.rfind("code", 0) == 0; });
+    ASSERT_NE(heading, rows.end());
+    EXPECT_NE(heading->find(", from "), std::string::npos) << *heading;
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "       |"), rows.end()); // 187 = 9 * 20 + 7
+}
+
+// Why a run pauses, per reason of its poll: the status line's words, in full and, narrow, in
+// brief; a poll for any other reason leaves the pause to time control.
+TEST(StatusText, NamesWhyTheWorkbenchPausedTheRun) {
+    State state("++[>+<-]>;", 3, 0, SYSTEM_RUN_NONE, 0);
+    state.view.runNext = 12;
+    struct Case {
+        AptPollReason reason;
+        AptWatchKind watch;
+        bool paused;
+        const char* full;
+        const char* brief;
+    } cases[] = {
+        {APT_POLL_BREAKPOINT, APT_WATCH_NONE, true, "paused at breakpoint 12 after 4,521 commands",
+         "paused at breakpoint 12 after 4,521"},
+        {APT_POLL_LOOP_END, APT_WATCH_NONE, true,
+         "paused at the end of its loop after 4,521 commands",
+         "paused at the end of its loop after 4,521"},
+        {APT_POLL_WATCH, APT_WATCH_CHANGE, true, "paused: cell 3 changed, after 4,521 commands",
+         "paused: cell 3 changed, after 4,521"},
+        {APT_POLL_WATCH, APT_WATCH_POINTER, true,
+         "paused: the pointer came to cell 3, after 4,521 commands",
+         "paused: the pointer came to cell 3, after 4,521"},
+        {APT_POLL_INTERVAL, APT_WATCH_CHANGE, false, "running · 4,521 commands", "running · 4,521"},
+        {APT_POLL_ASKED, APT_WATCH_NONE, false, "running · 4,521 commands", "running · 4,521"},
+    };
+    for (const Case& c : cases) {
+        workbenchReset();
+        aptSetWatch(c.watch, 3);
+        TimeControl time;
+        time.steps = 5;
+        time.untilOutput = true;
+        workbenchAtPoll(time, c.reason, state.view);
+        EXPECT_EQ(time.paused, c.paused) << c.full;
+        EXPECT_EQ(time.steps, c.paused ? 0u : 5u) << c.full; // what was asked gives way
+        EXPECT_EQ(time.untilOutput, !c.paused) << c.full;
+        StatusInput input{state.view, true, time.paused, 4521};
+        if (time.paused) input.pausedWhy = workbenchPauseWords(workbenchNow());
+        std::string tail = " · Esc stops · 10/999 · F1 keys";
+        EXPECT_EQ(statusText(input, 120), c.full + tail);
+        EXPECT_EQ(statusText(input, (int)(strlen(c.brief) + tail.size() - 1)), c.brief + tail)
+            << "brief";
+    }
+    workbenchReset();
 }
 
 // What is copied of a screen: each row trimmed, the blank rows at the end left out.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_control.h"
 #include "system/system.h"
 
 enum {
@@ -16,5 +17,14 @@ enum {
     INSPECTOR_TAPE_CELLS = 16, // cells shown around the pointer
 };
 
+// What the workbench has set on the code and the tape.
+struct InspectorMarks {
+    s32 marker = -1;              // the marker's position in the code; -1: none
+    std::vector<s32> breakpoints; // the positions with a breakpoint, in order
+    AptWatchKind watch = APT_WATCH_NONE;
+    s32 watchedCell = 0;
+};
+
 // At most `height` rows of at most `width` characters (code points) each.
-std::vector<std::string> inspectorRows(const SystemView& view, int width, int height);
+std::vector<std::string> inspectorRows(const SystemView& view, int width, int height,
+                                       const InspectorMarks& marks = {});

@@ -64,6 +64,17 @@ const KeyRow rows[] = {
     {"slower", "slower", 0, C::Slower, "F8", "F8", "F8", "slow runs: 1000 to 1 a frame"},
     // The window's close button too; the page closes with its tab.
     {"quit", "quit", 0, C::Quit, "Ctrl+Q", "Ctrl+C", nullptr, "quit"},
+    // The workbench's keys are chords, which hold no button. Under tmux Ctrl+B is tmux's own.
+    {"mark-left", "mark left", 0, C::MarkLeft, "Ctrl+Left", "Ctrl+Left", "Ctrl+ArrowLeft",
+     "the inspector's marker: one left"},
+    {"mark-right", "mark right", 0, C::MarkRight, "Ctrl+Right", "Ctrl+Right", "Ctrl+ArrowRight",
+     "the inspector's marker: one right"},
+    {"breakpoint", "breakpoint", 0, C::Breakpoint, "Ctrl+B", "F9, Ctrl+B", "Ctrl+KeyB",
+     "a breakpoint at the marker, on, off"},
+    {"step-out", "step-out", 0, C::StepOut, "Ctrl+O", "Ctrl+O", "Ctrl+KeyO",
+     "a run: on to the end of its loop"},
+    {"watch", "watch", 0, C::Watch, "Ctrl+E", "Ctrl+E", "Ctrl+KeyE",
+     "watch the cell: changes, pointer, off"},
     {"redraw", "redraw", 0, C::Redraw, nullptr, "Ctrl+L", nullptr, "draw everything again"},
     {"suspend", "suspend", 0, C::Suspend, nullptr, "Ctrl+Z", nullptr, "suspend (fg resumes)"},
     // The terminal's key box and folded screens can be taller than the terminal.
@@ -103,6 +114,8 @@ const Line legendTable[] = {
     {{"pause", "step"}, "pause, go on; step a frame/command", false},
     {{"step-back", "rewind"}, "step back; held: rewind the session", false},
     {{"until-output", "slower"}, "run until output shows; slow runs", false},
+    {{"mark-left", "mark-right"}, "the inspector's marker", false},
+    {{"breakpoint", "step-out", "watch"}, "breakpoint, step out, watch", false},
     {{"swap"}, nullptr, false},
     {{"page-up", "page-down"}, "a page up, down (the key box, a folded screen)", true},
     {{"layout"}, nullptr, false},

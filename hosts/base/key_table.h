@@ -39,6 +39,11 @@ enum class HostCommand : uint8_t {
     Quit,
     PageUp, // the terminal: a page up in the key box or a folded screen
     PageDown,
+    MarkLeft, // the inspector's marker over the code: a command left
+    MarkRight,
+    Breakpoint, // a breakpoint at the marker, on and off
+    StepOut,    // a run goes on to the end of the loop it is in
+    Watch,      // a watch on the pointer's cell: when it changes, when the pointer comes, none
 };
 
 enum class KeyHost { Window, Terminal, Page };

@@ -5,6 +5,7 @@
 #include "hosts/session/input.h"
 #include "hosts/session/paste.h"
 #include "hosts/session/status_text.h"
+#include "hosts/session/workbench.h"
 #include "platform/run_control.h"
 #include "system/system.h"
 
@@ -160,6 +161,7 @@ bool stepBackInRun(void) {
     }
     uint64_t target = now - back;
     uint64_t at = sessionRunBack(target);
+    workbenchRunBack(at, target);
     if (at == target) return false;
     aptRequestRunPoll(target - at);
     return true;
@@ -197,6 +199,7 @@ void driverStart(const DriverHost& chosen, const SessionSettings& settings) {
     resumePercent = -1;
     codeToPaste = settings.code;
     inputReset();
+    workbenchReset();
     noticesSeen = inputNoticesSet();
     nextFrame = lastFastPresent = 0;
     lastPoll = host->now();
@@ -226,6 +229,7 @@ uint64_t driverEndFrame(void) {
     if (sessionRewinding()) return 0;
     inputTakeHeldPaste();
     pasteCodeIntoAnEditor();
+    workbenchFollowCode();
     if (runPolls > 0) timeRunEnds(timeControl); // a pause belongs to the run that has ended
     runPolls = 0;
     bool paused = timeControl.paused;
@@ -246,6 +250,8 @@ uint64_t driverEndFrame(void) {
 // run takes the events, answers time control and shows its screens.
 RunCheck driverCheckRun(void) {
     if (runPolls++ == 0) timeRunPolls(timeControl);
+    if (workbenchAtPoll(timeControl, aptRunPollReason(), systemView()))
+        return closing() ? RunCheck::Close : RunCheck::GoOn;
     bool due = host->now() - lastPoll >= DRIVER_FRAME;
     if (!due && !timeControlled(timeControl)) return closing() ? RunCheck::Close : RunCheck::GoOn;
     if (due) host->takeEvents();
@@ -290,7 +296,7 @@ bool driverCommand(HostCommand command) {
         rewindKey.presses++;
         rewindKey.lastPress = host->now();
         return true;
-    default: return false;
+    default: return workbenchCommand(command, timeControl, runPolls > 0);
     }
 }
 
@@ -352,6 +358,7 @@ std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys&
     status.stopKey = keys.stop.c_str();
     status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
     status.time = timeWords(timeControl, keys.goOn, keys.step);
+    if (status.running && status.paused) status.pausedWhy = workbenchPauseWords(workbenchNow());
     if (rewindKey.active) status.time = "rewinding to frame " + statusCount(rewindKey.frames);
     if (noticeShows()) status.notice = inputNotice();
     status.sessionNotice = sessionNotice();

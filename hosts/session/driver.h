@@ -57,8 +57,9 @@ void driverEnd(void);
 RunCheck driverResumeProgress(int percent);
 extern const SessionDevice driverDevice;
 
-// The commands that every host gives alike: the stop key and time control (pause, step, until
-// the output shows, slower). False, doing nothing, for the others, which are the host's own.
+// The commands that every host gives alike: the stop key, time control (pause, step, until the
+// output shows, slower) and the workbench's keys (marker, breakpoint, step out, watch). False,
+// doing nothing, for the others, which are the host's own.
 bool driverCommand(HostCommand command);
 
 // A key of time control (F5 to F8, Shift+F6).

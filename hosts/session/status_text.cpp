@@ -32,10 +32,19 @@ std::string pausedBefore(const StatusInput& input, const std::string& text) {
     return text.empty() ? "paused" : "paused" + std::string(SEPARATOR) + text;
 }
 
+// Paused for a reason: "paused at breakpoint 12 after 4,521 commands", "paused: cell 3 changed,
+// after 4,521 commands"; briefly, the count without "commands".
+std::string pausedFor(const StatusInput& input, const std::string& count) {
+    return "paused" + input.pausedWhy + (input.pausedWhy[0] == ':' ? ", after " : " after ") +
+           count;
+}
+
 // A run going on, with its count in the words given: "running · 65,536 commands · Esc stops".
 std::string runGoingOn(const StatusInput& input, const std::string& count) {
-    return std::string(input.paused ? "paused" : "running") + SEPARATOR + count + SEPARATOR +
-           input.stopKey + " stops";
+    std::string run = input.paused && !input.pausedWhy.empty()
+                          ? pausedFor(input, count)
+                          : (input.paused ? "paused" : "running") + std::string(SEPARATOR) + count;
+    return run + SEPARATOR + input.stopKey + " stops";
 }
 
 std::string runPart(const StatusInput& input, bool explain) {

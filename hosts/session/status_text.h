@@ -24,6 +24,7 @@ struct StatusInput {
     std::string time{};          // what time control has in force ("F5 goes on, F6 steps")
     std::string notice{};        // the host's word on the last paste or key command
     std::string sessionNotice{}; // the session's (a recording that stopped)
+    std::string pausedWhy{};     // paused in a run: why, to follow "paused" (" at breakpoint 12")
 };
 
 // The whole line in at most `rows` rows of at most `width` characters (code points) each: the

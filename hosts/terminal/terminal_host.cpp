@@ -18,6 +18,7 @@
 #include "hosts/base/user_files.h"
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/session/workbench.h"
 #include "hosts/terminal/terminal_diff.h"
 #include "hosts/terminal/terminal_keys.h"
 #include "hosts/terminal/terminal_layout.h"
@@ -138,7 +139,10 @@ const std::vector<std::u32string>& legendRows(void) {
 
 Panels panels(const SystemView& view) {
     Panels shown;
-    if (term.inspector) shown.inspect = &view;
+    if (term.inspector) {
+        shown.inspect = &view;
+        shown.marks = workbenchMarks();
+    }
     if (term.legend) shown.legend = legendRows();
     shown.legendFirst = term.legendFirst;
     return shown;

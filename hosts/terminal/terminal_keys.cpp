@@ -121,10 +121,15 @@ void pageKey(std::vector<KeyEvent>& events, int n, int type) {
     if ((n == 5 || n == 6) && type == 1) commandKey(events, n == 5 ? "PgUp" : "PgDn");
 }
 
+// A cursor key with Ctrl is a command's or nothing; it holds no button.
 void cursorKey(std::vector<KeyEvent>& events, char final, int modifiers, int type) {
     uint32_t key = CURSOR_KEY + (uint32_t) final;
     if (type == 3) return emit(events, KeyAction::Release, 0, key);
-    if (type == 1 && !(modifiers & (MOD_CTRL | MOD_OTHERS))) keyDown(events, key, key, false);
+    if (type != 1 || (modifiers & MOD_OTHERS)) return;
+    if (modifiers & MOD_CTRL)
+        commandKey(events, "Ctrl+" + terminalKeyName(key));
+    else
+        keyDown(events, key, key, false);
 }
 
 void controlSequence(KeyDecoder& decoder, std::vector<KeyEvent>& events, const Sequence& s) {

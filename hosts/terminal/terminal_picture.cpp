@@ -290,11 +290,12 @@ void drawLegend(Picture& picture, const Placement& placement, const Panels& pane
                    widen((" \u2193 Down " + keyOf(HostCommand::PageDown) + " ").c_str()));
 }
 
-void drawInspector(Picture& picture, const Placement& placement, const SystemView& view) {
+void drawInspector(Picture& picture, const Placement& placement, const SystemView& view,
+                   const InspectorMarks& marks) {
     PanelArea area = inspectorArea(placement, picture.columns, picture.rows);
     if (area.width < INSPECTOR_MIN_WIDTH) return;
     clearArea(picture, area);
-    std::vector<std::string> rows = inspectorRows(view, area.width, area.height);
+    std::vector<std::string> rows = inspectorRows(view, area.width, area.height, marks);
     for (size_t i = 0; i < rows.size(); i++)
         drawText(picture, area.column, area.row + (int)i, area.width, utf8Widen(rows[i]));
 }
@@ -547,7 +548,7 @@ void drawPicture(Picture& picture, const Placement& placement, const ScreenView&
     else if (!placement.folded())
         drawWhole(picture, placement, view);
     drawStatus(picture, placement, view, status, panels.inspect != nullptr);
-    if (panels.inspect) drawInspector(picture, placement, *panels.inspect);
+    if (panels.inspect) drawInspector(picture, placement, *panels.inspect, panels.marks);
     if (!panels.legend.empty()) drawLegend(picture, placement, panels);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/base/inspector.h"
 #include "hosts/terminal/terminal_fold.h"
 #include "hosts/terminal/terminal_layout.h"
 #include "platform/console.h"
@@ -44,6 +45,7 @@ void pictureResize(Picture& picture, int columns, int rows, uint32_t fill);
 // legendFirst where it is taller than the terminal).
 struct Panels {
     const SystemView* inspect = nullptr; // none: no inspector
+    InspectorMarks marks;                // the workbench's marks the inspector shows
     std::vector<std::u32string> legend;  // empty: no legend
     int legendFirst = 0;
 };

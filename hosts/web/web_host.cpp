@@ -19,6 +19,7 @@
 #include "hosts/render/window_canvas.h"
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
+#include "hosts/session/workbench.h"
 #include "hosts/web/web_input.h"
 #include "system/system.h"
 
@@ -129,8 +130,8 @@ bool show(void) {
     WindowText text;
     text.status = statusWords(windowStatusColumns(canvas));
     if (inspectorShown)
-        text.inspector =
-            inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, windowPanelRows(canvas));
+        text.inspector = inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1,
+                                       windowPanelRows(canvas), workbenchMarks());
     if (!takeChange(text)) return false;
     size_t size = (size_t)canvas.width * (size_t)canvas.height;
     picture.pixels.resize(size);

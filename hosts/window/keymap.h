@@ -12,7 +12,7 @@
 #include "platform/handheld.h"
 
 enum {
-    KEYMAP_ENTRIES = 35,       // the sixteen buttons, then the nineteen commands: the key table's
+    KEYMAP_ENTRIES = 40,       // the sixteen buttons, then the 24 commands: the key table's
                                // rows with window keys, in its order
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
@@ -38,7 +38,8 @@ struct KeyBinding {
 
 // Entry K's keys: entries 0 to 15 are the buttons in script order (A B X Y L R START SELECT UP
 // DOWN LEFT RIGHT CUP CDOWN CLEFT CRIGHT), then stop, paste, fullscreen, screenshot, swap, layout,
-// bigger, smaller, keys, inspector, keep, copy, pause, step, until-output, slower, quit.
+// bigger, smaller, keys, inspector, keep, copy, pause, step, step-back, rewind, until-output,
+// slower, quit, mark-left, mark-right, breakpoint, step-out, watch.
 struct KeyMap {
     KeyBinding entries[KEYMAP_ENTRIES];
 };

@@ -59,13 +59,18 @@ std::vector<std::string> linesFor(const std::vector<LegendLine>& lines, size_t c
 
 std::vector<std::string> legendRows(const KeyMap& map, int columns, int rows) {
     KeysOf inForce = [&map](const KeyRow& row) { return keysOf(map, row); };
-    std::vector<std::string> legend = {"The window's keys (any key closes this)", ""};
     std::vector<std::string> help = helpButtonRows("The help's buttons: ", inForce);
-    size_t room = (size_t)std::max(0, rows - (int)legend.size() - 1 - (int)help.size());
-    for (const std::string& row :
-         linesFor(legendLines(KeyHost::Window, inForce), (size_t)std::max(columns, 0), room))
-        legend.push_back(row);
-    legend.push_back("");
+    size_t width = (size_t)std::max(columns, 0);
+    // The title, a blank row, the keys, a blank row and the help's buttons; short of rows, the
+    // blank rows go.
+    size_t room = (size_t)std::max(0, rows - 3 - (int)help.size());
+    std::vector<std::string> keys =
+        linesFor(legendLines(KeyHost::Window, inForce), width, room + 2);
+    bool blanks = keys.size() <= room;
+    std::vector<std::string> legend = {"The window's keys (any key closes this)"};
+    if (blanks) legend.push_back("");
+    legend.insert(legend.end(), keys.begin(), keys.end());
+    if (blanks) legend.push_back("");
     legend.insert(legend.end(), help.begin(), help.end());
     return legend;
 }

@@ -16,6 +16,7 @@
 #include "hosts/session/driver.h"
 #include "hosts/session/input.h"
 #include "hosts/session/session.h"
+#include "hosts/session/workbench.h"
 #include "hosts/window/display.h"
 #include "hosts/window/keymap.h"
 #include "hosts/window/legend.h"
@@ -158,8 +159,8 @@ bool show(void) {
     if (legendShown)
         text.legend = legendRows(keymapInForce(), presenterLegendColumns(), presenterLegendRows());
     if (presenterInspectorShown())
-        text.inspector =
-            inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows());
+        text.inspector = inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1, presenterPanelRows(),
+                                       workbenchMarks());
     return presenterShow(text);
 }
 

@@ -121,7 +121,12 @@ void keyEvent(const SDL_KeyboardEvent& key) {
     // [ and ] with it.
     textFromKey = buttons != 0 || command != HostCommand::None ||
                   (key.keysym.mod & (KMOD_CTRL | KMOD_LALT | KMOD_GUI));
-    if (key.repeat) return;
+    // A held key repeats only the marker's moves.
+    if (key.repeat) {
+        if (command == HostCommand::MarkLeft || command == HostCommand::MarkRight)
+            driverCommand(command);
+        return;
+    }
     // A key that gives a command (Ctrl+S) is the command's alone, not also its button.
     if (buttons && command == HostCommand::None) inputPress((u32)code, buttons);
     if (command == HostCommand::Paste) pasteClipboard();

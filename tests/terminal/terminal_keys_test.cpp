@@ -62,7 +62,9 @@ const Case cases[] = {
      "\x1b[A\x1b[B\x1b[C\x1b[D\x1bOA",
      {press(KEY_CPAD_UP, UP), press(KEY_CPAD_DOWN, DOWN), press(KEY_CPAD_RIGHT, CURSOR_KEY + 'C'),
       press(KEY_CPAD_LEFT, CURSOR_KEY + 'D'), press(KEY_CPAD_UP, UP)}},
-    {"shift arrow counts, ctrl arrow does not", "\x1b[1;2A\x1b[1;5B", {press(KEY_CPAD_UP, UP)}},
+    {"shift arrow counts, ctrl arrow is a command's or nothing",
+     "\x1b[1;2A\x1b[1;5B\x1b[1;5D",
+     {press(KEY_CPAD_UP, UP), keyed("Ctrl+Left")}},
     {"control keys",
      "\x03\x1a\t\x0c\x01",
      {keyed("Ctrl+C"), keyed("Ctrl+Z"), keyed("Tab"), keyed("Ctrl+L")}},
@@ -174,13 +176,14 @@ std::string bytesOf(const std::string& name) {
     const struct {
         const char* name;
         const char* bytes;
-    } named[] = {
-        {"Enter", "\r"},     {"Backspace", "\x7f"}, {"Tab", "\t"},       {"Esc", "\x1b"},
-        {"Up", "\x1b[A"},    {"Down", "\x1b[B"},    {"Right", "\x1b[C"}, {"Left", "\x1b[D"},
-        {"F1", "\x1bOP"},    {"F2", "\x1bOQ"},      {"F3", "\x1bOR"},    {"F4", "\x1bOS"},
-        {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"},    {"F7", "\x1b[18~"},  {"F8", "\x1b[19~"},
-        {"F9", "\x1b[20~"},  {"F10", "\x1b[21~"},   {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"},
-        {"PgUp", "\x1b[5~"}, {"PgDn", "\x1b[6~"}};
+    } named[] = {{"Enter", "\r"},     {"Backspace", "\x7f"},      {"Tab", "\t"},
+                 {"Esc", "\x1b"},     {"Up", "\x1b[A"},           {"Down", "\x1b[B"},
+                 {"Right", "\x1b[C"}, {"Left", "\x1b[D"},         {"F1", "\x1bOP"},
+                 {"F2", "\x1bOQ"},    {"F3", "\x1bOR"},           {"F4", "\x1bOS"},
+                 {"F5", "\x1b[15~"},  {"F6", "\x1b[17~"},         {"F7", "\x1b[18~"},
+                 {"F8", "\x1b[19~"},  {"F9", "\x1b[20~"},         {"F10", "\x1b[21~"},
+                 {"F11", "\x1b[23~"}, {"F12", "\x1b[24~"},        {"PgUp", "\x1b[5~"},
+                 {"PgDn", "\x1b[6~"}, {"Ctrl+Left", "\x1b[1;5D"}, {"Ctrl+Right", "\x1b[1;5C"}};
     for (const auto& key : named)
         if (name == key.name) return key.bytes;
     if (name == "Shift+F6") return "\x1b[17;2~";

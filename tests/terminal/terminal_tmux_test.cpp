@@ -470,6 +470,39 @@ TEST(TerminalTmux, RecordingReplaysToTheSameScreens) {
     EXPECT_EQ(replay, expected) << readFile(session.dir + "/session.script");
 }
 
+// A breakpoint set with the inspector's marker (Ctrl+Right, F9) pauses the run just before its
+// command at each arrival, after as many commands as the plain stepper carries out to get there;
+// F6 and F5 go on from it. The breakpoint is not in the recording: the run stopped there is
+// recorded by its stop line, and the recording replays to the screens the terminal shows.
+TEST(TerminalTmux, ABreakpointPausesTheRunAtEachArrival) {
+    Session session("breakpoint", 120, 40, "--record DIR/session.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("++[>+++[>+<-]<-]>>;");
+    ASSERT_TRUE(session.waitForText(U"19/999"));
+    session.keys("F2 C-Right C-Right C-Right C-Right C-Right C-Right C-Right C-Right C-Right F9");
+    ASSERT_TRUE(session.waitForText(U"breakpoints 9"));
+    session.keys("w");
+    // "[" enters its loop and "]" goes back to it while the cell is not 0: the "+" at 9 comes after
+    // "++[>+++[>", and again after "+<-]" and "[>".
+    ASSERT_TRUE(session.waitForText(U"paused at breakpoint 9 after 9 commands"));
+    EXPECT_TRUE(session.waitForText(U"next 9 +"));
+    session.keys("F6");
+    ASSERT_TRUE(session.waitForText(U"paused · 10 commands"));
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"paused at breakpoint 9 after 15 commands"));
+    session.keys("F2 Escape");
+    ASSERT_TRUE(session.waitForText(U"ended early after 15 commands: stopped by Esc"));
+    Screens shown = shownScreens(session.capture());
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 130);
+    std::string script = readFile(session.dir + "/session.script");
+    EXPECT_NE(script.find("\nstop 15\n"), std::string::npos) << script;
+    Screens replayed = headless(script, session.dir);
+    EXPECT_EQ(replayed.top, shown.top) << script;
+    EXPECT_EQ(replayed.bottom, shown.bottom) << script;
+}
+
 // A run stopped with Escape, and one stopped by a close, are noted where they happened in the
 // recording, each followed by the `stop` line that makes the replay stop it at the same command.
 TEST(TerminalTmux, RecordingStopsRunsStoppedByEscapeAndByAClose) {

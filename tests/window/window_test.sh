@@ -83,14 +83,19 @@ echo 'ended after 15 commands · 7/999 · F1 keys' >session.text
 rm -f "$shot"
 
 # The inspector (F2) beside the screens, after a run that ended early at a "]" with the stack
-# empty and kept its tape: the window grows by the panel; its screenshot against the renderer
-# with the panel's rows.
+# empty and kept its tape: the window grows by the panel; the marker moved to the third command
+# with a breakpoint there, and the pointer's cell watched (chords that hold no button: the
+# recording replays to the same screens). Its screenshot against the renderer with the panel's
+# rows, once the notices of those keys are gone.
 start inspector --scale 1
 keys Return
 until_shown 'Brainf*ck Editor :'
 fast '+>++;]'
 keys w F2
 until_shown --size 704x488 'ended early after 6 commands' 'code 6/999'
+keys ctrl+Right ctrl+Right ctrl+Right ctrl+Left ctrl+b ctrl+e
+until_shown 'breakpoints 2' 'watch cell 1: changes' \
+  'ended early after 6 commands: "]" with the loop stack empty'
 got=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
 [[ $got == 704x488 ]] || fail "inspector: window $got, expected 704x488"
 "$x_close" "$win"
@@ -98,12 +103,13 @@ finish inspector
 "$pocketbf" --script inspector.script --dump-exit >inspector.dumps
 {
   echo 'ended early after 6 commands: "]" with the loop stack empty · 6/999 · F1 keys'
-  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'tape' ' cell value        cell value'
+  printf '%s\n' 'pointer 1' 'depth -2 (below empty)' 'mark 2 + (breakpoint)' 'breakpoints 2' \
+    'watch cell 1: changes' 'tape' ' cell value        cell value'
   for i in $(seq 0 7); do
     mark=' '; value=0; [[ $i == 1 ]] && { mark='>'; value=2; }; [[ $i == 0 ]] && value=1
     printf '%s%4d %-11d  %4d %-11d\n' "$mark" "$i" "$value" $((i + 8)) 0
   done
-  printf '%s\n' 'stack (empty)' 'code 6/999' '+>++;]'
+  printf '%s\n' 'stack (empty)' 'code 6/999' '+>++;]' '  |'
 } >inspector.text
 "$png_check" inspector.dumps exit "$shot" 1 inspector.text ||
   fail "inspector: screenshot and dump differ: $(cat inspector.text)"
