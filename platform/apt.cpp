@@ -18,6 +18,7 @@ s32 watchedCell = 0;
 bool depthAsked = false;
 s32 depthBelow = 0;
 AptPollReason pollReason = APT_POLL_INTERVAL;
+bool pausesHeld = false; // the breakpoints and the watch are not seen
 } // namespace
 
 void aptReset(u64 limit) {
@@ -103,6 +104,16 @@ void aptClearBreakpoints(void) {
 
 bool aptBreakpointAt(u32 position) {
     return position < APT_BREAKPOINT_ROOM && breakpoints[position];
+}
+
+void aptHoldPauses(bool held) {
+    if (held == pausesHeld) return;
+    pausesHeld = held;
+    breakpointsVersion++; // what the runs see of them has changed
+}
+
+bool aptPausesHeld(void) {
+    return pausesHeld;
 }
 
 u32 aptBreakpointsVersion(void) {

@@ -57,6 +57,11 @@ bool aptBreakpointAt(u32 position);
 // to be made again.
 u32 aptBreakpointsVersion(void);
 
+// While held, runs see no breakpoint and no watch (a replay, which must not pause, holds them);
+// they stay set, and the version of the breakpoints changes as the hold comes and goes.
+void aptHoldPauses(bool held);
+bool aptPausesHeld(void);
+
 // A watched cell: a run polls right after a command changes its value (APT_WATCH_CHANGE; a "-" on
 // 0 changes nothing, nor does anything past the tape's last cell), or right after a command brings
 // the pointer to it from another cell (APT_WATCH_POINTER). Kept until set again; read at the start

@@ -354,3 +354,25 @@ TEST(RunPauses, OnePollPerCountForTheFirstReason) {
 }
 
 } // namespace
+
+namespace {
+
+// Held pauses (a replay's): the runs see no breakpoint and no watch, in both executors, and carry
+// out what they would with none set; let go, they pause again.
+TEST(RunPauses, HeldPausesPauseNothing) {
+    ProgramState start = codeState("+++[>+<-]>;");
+    PauseSettings settings;
+    settings.breakpoints = {4};
+    settings.watch = APT_WATCH_CHANGE;
+    settings.cell = 1;
+    for (auto run : {runCodePlain, runCodeFast}) {
+        aptHoldPauses(true);
+        PausedRun held = pausesOf(run, start, 100000, settings, 100000);
+        aptHoldPauses(false);
+        EXPECT_TRUE(held.pauses.empty());
+        EXPECT_EQ(held.outcome.output, "3");
+        EXPECT_FALSE(pausesOf(run, start, 100000, settings, 100000).pauses.empty());
+    }
+}
+
+} // namespace

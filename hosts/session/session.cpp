@@ -159,6 +159,7 @@ void endResumedFrame(bool stopped) {
         return;
     }
     resume.active = false;
+    aptHoldPauses(false);
     restart.showScreens = false;
     recordIdleFrames(device->endFrame());
 }
@@ -249,8 +250,10 @@ void exitSystem(void) {
 }
 
 // Every run keeps the state it starts from, for its step back. A run while the system is let go
-// of is the run at close: it stops after one command.
+// of is the run at close: it stops after one command. The runs of a replay see no breakpoint and
+// no watch: they end where the recording says, and a pause would only slow them.
 void runStarts(void) {
+    aptHoldPauses(resume.active || restart.asked); // a replay's runs never pause
     if (restart.asked) return aptRequestRunPoll(1);
     runSnapshotsStart();
     runJumps = resume.active && runSnapshotsHaveLast(resume.player.frame);

@@ -17,8 +17,9 @@ static bool takeBreakpoints(void) {
     if (version == runPauses.breakpointsVersion) return false;
     runPauses.breakpointsVersion = version;
     runPauses.anyMarked = false;
+    bool held = aptPausesHeld();
     for (u32 position = 0; position < (u32)CODE_SIZE; position++) {
-        runPauses.marked[position] = aptBreakpointAt(position);
+        runPauses.marked[position] = !held && aptBreakpointAt(position);
         runPauses.anyMarked |= runPauses.marked[position];
     }
     return true;
@@ -27,7 +28,7 @@ static bool takeBreakpoints(void) {
 // The watch, with a cell that can never change or be reached read as none. True if it changed.
 static bool takeWatch(void) {
     s32 cell = 0;
-    AptWatchKind kind = aptWatch(&cell);
+    AptWatchKind kind = aptPausesHeld() ? APT_WATCH_NONE : aptWatch(&cell);
     if (kind == APT_WATCH_CHANGE && (cell < 0 || cell >= TAPE_SIZE)) kind = APT_WATCH_NONE;
     if (kind == APT_WATCH_POINTER && cell < 0) kind = APT_WATCH_NONE;
     if (kind == APT_WATCH_NONE) cell = 0;
