@@ -70,6 +70,7 @@ double oneRewind(unsigned long frames) {
 
 double rewindSeconds(unsigned long frames, int runs) {
     std::vector<double> times;
+    times.reserve((size_t)runs);
     for (int i = 0; i < runs; i++)
         times.push_back(oneRewind(frames));
     std::sort(times.begin(), times.end());
