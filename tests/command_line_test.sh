@@ -166,6 +166,22 @@ for args in "--run $work/endless.bf" "--script $work/many-dumps.script"; do
   [[ $status == 1 && $(cat "$work/err") == "pocketbf: cannot write standard output: Broken pipe" ]] ||
     fail "$args into a closed pipe: status $status, '$(cat "$work/err")'"
 done
+# Output of many blocks and polls, numbers cut by a block's end among them, comes out the same
+# from both executors into a pipe, a file and a terminal.
+printf '+++++[>++++++++<-]>[>++++++++++++++++[>++++++++++[>++++++++++[>+;.<-]<-]<-]<-]' >"$work/blocks.bf"
+"$pocketbf" --run "$work/blocks.bf" --executor plain >"$work/blocks.plain"
+for executor in fast plain; do
+  "$pocketbf" --run "$work/blocks.bf" --executor $executor | cmp -s - "$work/blocks.plain" ||
+    fail "$executor executor's output into a pipe differs"
+  "$pocketbf" --run "$work/blocks.bf" --executor $executor >"$work/blocks.out"
+  cmp -s "$work/blocks.out" "$work/blocks.plain" || fail "$executor executor's output into a file differs"
+  if command -v script >/dev/null; then
+    # A terminal turns each newline into CR LF.
+    script -qec "'$pocketbf' --run '$work/blocks.bf' --executor $executor" /dev/null </dev/null |
+      sed 's/\r$//' | cmp -s - "$work/blocks.plain" || fail "$executor executor's output on a terminal differs"
+  fi
+done
+[[ $(wc -c <"$work/blocks.plain") == 372894 ]] || fail "blocks.bf printed $(wc -c <"$work/blocks.plain") bytes"
 # A PNG that does not fit leaves no file behind, whole or torn (file sizes capped at 1 KiB).
 err=$(trap '' XFSZ; ulimit -f 1; "$pocketbf" --script "$work/dump.script" --png "$work/png" 2>&1 >/dev/null)
 status=$?

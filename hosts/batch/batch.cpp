@@ -23,7 +23,9 @@ void nothing(void) {}
 
 // A stop signal or a failed write ends the run at its next poll.
 bool pollUntilStopped(void) {
-    fflush(stdout); // what the run has printed is out, or its failure known, before it goes on
+    // What the run has printed is out, or its failure known, before it goes on; into a file or a
+    // pipe it goes in whole blocks, and a failure is known when one is written.
+    if (!stdoutRouteInBlocks()) fflush(stdout);
     return !outcomeStopping();
 }
 
@@ -47,7 +49,7 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         return 2;
     }
     platformStart(&batchRunHost, stepLimit);
-    stdoutRouteToOutput(outcomeOut());
+    stdoutRouteToOutput(outcomeOut(), outcomeWrite);
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
     return outcomeFinish(0);
