@@ -83,6 +83,7 @@ void aptRunStarts(void) {
 void aptRewindRun(u64 commandsDone) {
     rewound = true;
     rewoundTo = commandsDone;
+    runCommands = commandsDone;
 }
 
 bool aptTakeRunRewind(u64* commandsDone) {

@@ -8,7 +8,7 @@ const path = require('path');
 
 const TYPES = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
                 '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm',
-                '.png': 'image/png' };
+                '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 
 // The file an address names in root, or the status to answer: 400 for an address that is not a
 // path or does not decode (bad escapes, a NUL byte), 403 for one that leads out of the folder

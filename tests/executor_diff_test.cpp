@@ -7,10 +7,7 @@
 #include <string.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 
 #include "system/interpreter/interpreter.h"
@@ -402,43 +399,18 @@ TEST(ExecutorDiff, FoldedLoopsAndBracketRunsAtAFullOrEmptyStack) {
 // stack near full, folds at the tape's end, loops that print or shift or mix both changes, output
 // runs. Each is run up to step limits that fall inside its folds, with its first run (before a "!")
 // run whole first, as the bench runs it.
-ProgramState loadBenchCode(const std::string& text, const ProgramState& from) {
-    ProgramState state = from;
-    memset(state.code, 0, sizeof state.code);
-    int length = 0;
-    for (char c : text)
-        if (strchr("+-<>.;[]", c) && c && length < CODE_CAPACITY) state.code[length++] = c;
-    state.codeLength = length;
-    return state;
-}
-
 TEST(ExecutorDiff, BenchProgramsUpToStepLimits) {
     const u64 limits[] = {65536 * 3 + 5, 1000003, 2500001};
-    int programs = 0;
-    for (const auto& file : std::filesystem::directory_iterator(POCKETBF_BENCH_PROGRAMS)) {
-        std::ifstream in(file.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string all = text.str(), first, second = all;
-        size_t split = all.find('!');
-        ProgramState start;
-        memset(&start, 0, sizeof start);
-        start.loopDepth = -1;
-        if (split != std::string::npos) {
-            first = all.substr(0, split);
-            second = all.substr(split + 1);
-            start = runOnce(runCodePlain, loadBenchCode(first, start), 0).state;
-        }
-        start = loadBenchCode(second, start);
+    std::vector<BenchStart> starts = benchStarts();
+    for (const BenchStart& bench : starts) {
         for (u64 limit : limits) {
-            std::string what = file.path().filename().string() + " limit " + std::to_string(limit);
-            expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
-                       what);
+            std::string what = bench.name + " limit " + std::to_string(limit);
+            expectSame(runOnce(runCodePlain, bench.state, limit),
+                       runOnce(runCodeFast, bench.state, limit), what);
             if (HasFatalFailure()) return;
         }
-        programs++;
     }
-    EXPECT_GE(programs, 1) << "no programs in " << POCKETBF_BENCH_PROGRAMS;
+    EXPECT_GE(starts.size(), 1u) << "no programs in " << POCKETBF_BENCH_PROGRAMS;
 }
 
 // A host stepping a run asks for polls at exact counts: they come after exactly those commands, in

@@ -1,6 +1,11 @@
 #include "tests/executor_run.h"
 
 #include <stdio.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/host.h"
 #include "platform/run_control.h"
@@ -9,11 +14,11 @@
 namespace {
 
 u64 polls = 0;
-u64 stopAt = 0;
 bool stopped = false;
 s32 nextAtStop = -1;
 std::string captured;
-std::vector<u64> plan;
+std::vector<PollSeen> seen;
+const ExecutorHost* current = nullptr;
 
 u32 noButtons(void) {
     return 0;
@@ -22,15 +27,22 @@ bool goOn(void) {
     return true;
 }
 void nothing(void) {}
-bool countingPoll(void) {
-    if (++polls < plan.size()) aptRequestRunPoll(plan[polls]);
-    if (polls != stopAt) return true;
+
+bool hostPoll(void) {
+    polls++;
+    PollSeen poll{aptRunPollReason(), aptRunCommands(), runNextPosition};
+    seen.push_back(poll);
+    if (!current->poll || current->poll(poll)) return true;
     stopped = true;
-    nextAtStop = runNextPosition;
+    nextAtStop = poll.next;
     return false;
 }
 
-const Host host = {noButtons, goOn, nothing, countingPoll, nothing};
+void hostRunStarts(void) {
+    if (current->runStarts) current->runStarts();
+}
+
+Host host = {noButtons, goOn, nothing, hostPoll, nothing, hostRunStarts};
 
 ssize_t capture(void*, const char* bytes, size_t count) {
     captured.append(bytes, count);
@@ -39,17 +51,24 @@ ssize_t capture(void*, const char* bytes, size_t count) {
 
 } // namespace
 
-ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
-                            u64 stopAtPoll, const std::vector<u64>& pollPlan) {
+std::string& executorOutputSoFar(void) {
+    fflush(stdout);
+    return captured;
+}
+
+ExecutorOutcome executorRunWith(RunResult (*executor)(void), const ProgramState& start,
+                                u64 stepLimit, const ExecutorHost& with) {
     platformStart(&host, stepLimit);
-    plan = pollPlan;
-    if (!plan.empty()) aptRequestRunPoll(plan[0]);
+    aptClearBreakpoints();
+    aptSetWatch(APT_WATCH_NONE, 0);
+    current = &with;
+    if (with.setUp) with.setUp();
     program = start;
     polls = 0;
-    stopAt = stopAtPoll;
     stopped = false;
     nextAtStop = -1;
     captured.clear();
+    seen.clear();
     cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
     FILE* stream = fopencookie(nullptr, "w", io);
     FILE* saved = stdout;
@@ -57,6 +76,53 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     RunResult result = executor();
     stdout = saved;
     fclose(stream);
+    current = nullptr;
     return ExecutorOutcome{captured,   program, result.commands, result.end == RUN_REACHED_END,
-                           result.end, polls,   stopped,         nextAtStop};
+                           result.end, polls,   stopped,         nextAtStop,
+                           seen};
+}
+
+ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
+                            u64 stopAtPoll, const std::vector<u64>& pollPlan) {
+    u64 count = 0;
+    ExecutorHost planned;
+    planned.setUp = [&] {
+        if (!pollPlan.empty()) aptRequestRunPoll(pollPlan[0]);
+    };
+    planned.poll = [&](const PollSeen&) {
+        if (++count < pollPlan.size()) aptRequestRunPoll(pollPlan[count]);
+        return count != stopAtPoll;
+    };
+    return executorRunWith(executor, start, stepLimit, planned);
+}
+
+// The code of `text` (its command characters) in the code buffer of `from`.
+static ProgramState withCode(const std::string& text, const ProgramState& from) {
+    ProgramState state = from;
+    memset(state.code, 0, sizeof state.code);
+    int length = 0;
+    for (char c : text)
+        if (strchr("+-<>.;[]", c) && c && length < CODE_CAPACITY) state.code[length++] = c;
+    state.codeLength = length;
+    return state;
+}
+
+std::vector<BenchStart> benchStarts(void) {
+    std::vector<BenchStart> starts;
+    for (const auto& file : std::filesystem::directory_iterator(POCKETBF_BENCH_PROGRAMS)) {
+        std::ifstream in(file.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string all = text.str(), second = all;
+        size_t split = all.find('!');
+        ProgramState start;
+        memset(&start, 0, sizeof start);
+        start.loopDepth = -1;
+        if (split != std::string::npos) {
+            second = all.substr(split + 1);
+            start = executorRun(runCodePlain, withCode(all.substr(0, split), start), 0).state;
+        }
+        starts.push_back(BenchStart{file.path().filename().string(), withCode(second, start)});
+    }
+    return starts;
 }

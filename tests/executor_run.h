@@ -3,11 +3,23 @@
 // out, how it ended and the polls. For comparing the fast executor with the plain stepper.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
+
+// One poll of a run: why, after how many commands, and the position carried out next.
+struct PollSeen {
+    AptPollReason reason;
+    u64 commands;
+    s32 next;
+    bool operator==(const PollSeen& other) const {
+        return reason == other.reason && commands == other.commands && next == other.next;
+    }
+};
 
 struct ExecutorOutcome {
     std::string output;
@@ -18,6 +30,7 @@ struct ExecutorOutcome {
     u64 polls;
     bool pollStopped; // the run ended because the poll said stop
     s32 nextAtStop;   // and the position of the command it would have carried out next; else -1
+    std::vector<PollSeen> seen; // every poll, in order
 };
 
 // stepLimit 0: no limit; stopAtPoll 0: the poll never says stop. pollPlan: the host asks for the
@@ -25,3 +38,27 @@ struct ExecutorOutcome {
 // stepping the run does).
 ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& start, u64 stepLimit,
                             u64 stopAtPoll = 0, const std::vector<u64>& pollPlan = {});
+
+// What the host does when the run starts (before it, `setUp` sets the breakpoints, the watch and
+// the requests), and at each poll it is told about: false stops the run.
+struct ExecutorHost {
+    std::function<void()> setUp;
+    std::function<void()> runStarts;
+    std::function<bool(const PollSeen&)> poll;
+};
+
+// The run with that host; the breakpoints and the watch are cleared first.
+ExecutorOutcome executorRunWith(RunResult (*executor)(void), const ProgramState& start,
+                                u64 stepLimit, const ExecutorHost& host);
+
+// At a poll or the run's start, within executorRunWith: the output captured so far, which a host
+// that rewinds the run cuts back to what it was at the point rewound to.
+std::string& executorOutputSoFar(void);
+
+// The bench's programs (bench/programs), each as the Program state its timed run starts from: a
+// program with a "!" has its first part run whole first, by the plain stepper.
+struct BenchStart {
+    std::string name;
+    ProgramState state;
+};
+std::vector<BenchStart> benchStarts(void);

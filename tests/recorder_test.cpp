@@ -11,6 +11,7 @@
 #include "hosts/script/script.h"
 #include "hosts/session/session.h"
 #include "platform/handheld.h"
+#include "tests/script_support.h"
 
 namespace {
 
@@ -87,6 +88,45 @@ TEST(Recorder, AWholeRecordingReplaysItsFrames) {
     EXPECT_EQ(contents(path), "# pocketbf session: replay it with pocketbf --script FILE\n"
                               "B+START\nA\nB+START\nA\n# frame 4: a note\nclose\n");
     unlink(path);
+}
+
+} // namespace
+
+namespace {
+
+// A recording cut back keeps its first frames, in the file as in memory: a repeated frame line
+// the cut falls into is shortened, a `stop` stays with its frame, and what followed the cut goes.
+TEST(Recorder, CutsBackToTheFramesKept) {
+    const struct {
+        const char* lines; // after the header
+        uint64_t frames;   // kept
+        const char* kept;
+        uint64_t framesKept;
+    } cases[] = {
+        {"A\n- *10\nB\n", 5, "A\n- *4\n", 5},       {"A\n- *10\nB\n", 11, "A\n- *10\n", 11},
+        {"A\nstop 7\n- *3\n", 1, "A\nstop 7\n", 1}, {"A\n# frame 1: a note\nstop 7\nB\n", 0, "", 0},
+        {"A\n- *3\n", 9, "A\n- *3\n", 4},    // no more than it has
+        {"type +-+\nA\n", 3, "type +\n", 2}, // a type line by whole pairs of frames
+    };
+    for (const auto& c : cases) {
+        char path[] = "/tmp/pocketbf-cut-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        std::string reason;
+        ASSERT_TRUE(recorderOpen(path, reason)) << reason;
+        recorderKeepText(true);
+        std::string lines = c.lines;
+        recorderContinue(lines, parseScript(lines).frameCount);
+        EXPECT_EQ(recorderCutTo(c.frames), c.kept) << c.lines << c.frames;
+        EXPECT_EQ(recorderFrames(), c.framesKept) << c.lines << c.frames;
+        recorderClose();
+        recorderKeepText(false);
+        EXPECT_EQ(contents(path), "# pocketbf session: replay it with pocketbf --script FILE\n" +
+                                      std::string(c.kept) + "close\n")
+            << c.lines << c.frames;
+        unlink(path);
+    }
 }
 
 } // namespace

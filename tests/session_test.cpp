@@ -34,6 +34,9 @@ struct FakeDevice {
     SystemScreen up = SYSTEM_SCREEN_MENU; // when the last frame ended
     bool pasteTypes = false;              // and whether a paste would type then
     Screen lastShown[2];                  // the screens shown as the system ended
+    size_t rewindAt = SIZE_MAX;           // the frame after which the session goes back
+    uint64_t rewindTo = 0;                // to the end of so many frames
+    size_t framesEnded = 0;
 };
 
 FakeDevice fake;
@@ -45,6 +48,7 @@ bool mayGoOn(void) {
     return fake.next < fake.frames.size() || !fake.shown;
 }
 uint64_t endFrame(void) {
+    if (fake.framesEnded++ == fake.rewindAt) sessionRewind(fake.rewindTo);
     fake.up = systemView().screen;
     fake.pasteTypes = pasteTargetNow().editorShows;
     if (fake.shown) return 0;
@@ -66,11 +70,14 @@ const SessionDevice device = {sampleButtons, mayGoOn, endFrame, checkRun, end};
 
 // Runs a fresh session: the resumed script (of resumeText) first, if any, then `live` frames.
 void runSession(std::vector<u32> live, const Script* resume, const char* record = nullptr,
-                const std::string& resumeText = "", bool keepSession = false) {
+                const std::string& resumeText = "", bool keepSession = false,
+                size_t rewindAt = SIZE_MAX, uint64_t rewindTo = 0) {
     programReset();
     lastRun = LastRun{};
     fake = FakeDevice{};
     fake.frames = std::move(live);
+    fake.rewindAt = rewindAt;
+    fake.rewindTo = rewindTo;
     SessionSettings settings;
     settings.resume = resume;
     settings.resumeText = resumeText;
@@ -206,6 +213,39 @@ TEST(SessionRecording, NotesTheRunAtClose) {
     Screen replayed[2];
     replayHeadless(parseScript(text), replayed);
     EXPECT_TRUE(sameScreens(replayed, shown));
+}
+
+// Gone back to the end of an earlier frame, the session carries on from there: what follows
+// replaces what followed, and the recording, cut back, replays to the screens shown at the end.
+// The frames: the split editor, +++, a run of the code (R), the code removed (L L L), then -.
+TEST(SessionRewind, CarriesOnFromTheFrameGoneBackTo) {
+    const std::vector<u32> frames = {KEY_A, 0, KEY_A, 0, KEY_A, 0, KEY_A, 0, KEY_R, 0, 0, 0,
+                                     KEY_L, 0, KEY_L, 0, KEY_L, 0, KEY_B, 0, KEY_Y, 0};
+    const struct {
+        size_t after;  // the frames ended when the rewind comes
+        uint64_t kept; // the frames it keeps
+        const char* code;
+    } cases[] = {
+        {18, 6, "++<"},   // at "++": what follows the B is typed into it
+        {18, 10, "+++<"}, // after the run
+        {12, 3, "-<"},    // at "+": the L's take it off
+        {20, 20, "-"},    // the Y's frame itself goes
+        {20, 21, "-<"},   // every frame kept: nothing changes
+    };
+    for (const auto& c : cases) {
+        char path[] = "/tmp/pocketbf-rewind-XXXXXX";
+        int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        runSession(frames, nullptr, path, "", false, c.after, c.kept);
+        EXPECT_STREQ(systemView().code, c.code) << c.after << " " << c.kept;
+        std::string text = readWhole(path);
+        unlink(path);
+        Screen shown[2] = {fake.lastShown[GFX_TOP], fake.lastShown[GFX_BOTTOM]};
+        Screen replayed[2];
+        replayHeadless(parseScript(text), replayed);
+        EXPECT_TRUE(sameScreens(replayed, shown)) << text;
+    }
 }
 
 } // namespace

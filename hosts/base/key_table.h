@@ -32,6 +32,8 @@ enum class HostCommand : uint8_t {
     Step,        // paused: one frame, in a run one command
     UntilOutput, // a run goes on until its output shows
     Slower,      // the next slow-run setting
+    StepBack,    // paused: back one frame, in a run one command
+    Rewind,      // held or pressed: back through the session's frames
     Redraw,      // everything drawn again
     Suspend,     // the program suspended, given back to the shell
     Quit,

@@ -1,5 +1,6 @@
 #include "hosts/render/icon.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "hosts/render/glyphs.h"
@@ -63,15 +64,20 @@ bool colourAt(double x, double y, uint32_t& colour) {
     return true;
 }
 
-// The average of samples by samples points spread over the pixel.
-uint32_t samplePixel(int size, int px, int py, int samples) {
+// The average of samples by samples points spread over the pixel, the icon drawn zoom times its
+// full size in the middle; over background where one is given (opaque), else over clear.
+uint32_t samplePixel(int size, int px, int py, int samples, double zoom,
+                     const uint32_t* background) {
     unsigned covered = 0, red = 0, green = 0, blue = 0;
     for (int sy = 0; sy < samples; sy++)
         for (int sx = 0; sx < samples; sx++) {
-            double x = (px + (sx + 0.5) / samples) / size;
-            double y = (py + (sy + 0.5) / samples) / size;
+            double x = ((px + (sx + 0.5) / samples) / size - 0.5) / zoom + 0.5;
+            double y = ((py + (sy + 0.5) / samples) / size - 0.5) / zoom + 0.5;
             uint32_t colour;
-            if (!colourAt(x, y, colour)) continue;
+            if (!colourAt(x, y, colour)) {
+                if (!background) continue;
+                colour = *background;
+            }
             covered++;
             red += colour >> 16 & 0xFF;
             green += colour >> 8 & 0xFF;
@@ -85,12 +91,24 @@ uint32_t samplePixel(int size, int px, int py, int samples) {
     return alpha << 24 | rgb;
 }
 
-} // namespace
-
-void iconDraw(int size, uint32_t* pixels) {
+void drawZoomed(int size, double zoom, const uint32_t* background, uint32_t* pixels) {
     // Small icons need more samples a pixel: a glyph's pixel is narrower than a pixel there.
     int samples = size < 64 ? 8 : 4;
     for (int y = 0; y < size; y++)
         for (int x = 0; x < size; x++)
-            pixels[(long)y * size + x] = samplePixel(size, x, y, samples);
+            pixels[(long)y * size + x] = samplePixel(size, x, y, samples, zoom, background);
+}
+
+} // namespace
+
+void iconDraw(int size, uint32_t* pixels) {
+    drawZoomed(size, 1, nullptr, pixels);
+}
+
+void iconDrawMaskable(int size, uint32_t background, uint32_t* pixels) {
+    // The body's farthest points from the middle are on its rounded corners' arcs.
+    double cornerX = 0.5 - (body.left + bodyRadius), cornerY = 0.5 - (body.top + bodyRadius);
+    double reach = sqrt(cornerX * cornerX + cornerY * cornerY) + bodyRadius;
+    uint32_t opaque = 0xFF000000 | background;
+    drawZoomed(size, ICON_SAFE_RADIUS / reach, &opaque, pixels);
 }

@@ -24,11 +24,13 @@ uint32_t pendingButtons = 0;
 uint64_t pendingCount = 0;   // frames in a row that held pendingButtons, not written yet
 bool currentWritten = false; // the frame in progress has its line already
 std::chrono::steady_clock::time_point lastWrite;
+bool keepText = false; // the text goes to memory too
+std::string keptText;  // and this it is
 
 const char HEADER[] = "# pocketbf session: replay it with pocketbf --script FILE";
 
 bool anyOpen(void) {
-    return outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_SESSION].fd >= 0;
+    return keepText || outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_SESSION].fd >= 0;
 }
 
 // Writes one line whole. On a failure the file is cut back to the lines before it, so a replay
@@ -56,6 +58,7 @@ void writeLineTo(Output& output, const std::string& bytes) {
 void writeLine(const std::string& line) {
     for (Output& output : outputs)
         writeLineTo(output, line + "\n");
+    if (keepText) keptText += line + "\n";
     lastWrite = std::chrono::steady_clock::now();
 }
 
@@ -86,6 +89,66 @@ bool opened(RecordFile which, int fd, std::string& reason) {
     return true;
 }
 
+// The frames a line of the recording holds: a frame line one or its repeat ("A+B *12"); a
+// `type` line two a command; every other line (a comment, `stop`, `close`) none.
+uint64_t framesOfLine(std::string_view line) {
+    if (line.empty() || line[0] == '#' || line.starts_with("stop") || line.starts_with("close") ||
+        line.starts_with("dump") || line.starts_with("state"))
+        return 0;
+    if (line.starts_with("type")) {
+        uint64_t commands = 0;
+        for (char c : line.substr(4))
+            commands += c != ' ' && c != '\t';
+        return 2 * commands;
+    }
+    size_t star = line.find(" *");
+    return star == std::string_view::npos ? 1 : strtoull(line.data() + star + 2, nullptr, 10);
+}
+
+// Where the text of the first `frames` frames ends: the whole lines before the cut (the `stop`
+// and comments after the last frame kept among them), and the frames of the line that the cut
+// falls into that are kept (0: none) with that line's buttons.
+struct Cut {
+    size_t whole;
+    uint64_t wholeFrames; // the frames of the whole lines
+    uint64_t partFrames;
+    std::string_view partLine;
+};
+
+Cut findCut(const std::string& text, uint64_t frames) {
+    uint64_t counted = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + at, end - at);
+        uint64_t held = framesOfLine(line);
+        if (held && counted == frames) break;
+        if (counted + held > frames) return Cut{at, counted, frames - counted, line};
+        if (line.starts_with("close")) break;
+        counted += held;
+        at = end + 1;
+    }
+    return Cut{at < text.size() ? at : text.size(), counted, 0, {}};
+}
+
+// The part of the line the cut falls into that is kept: a repeated frame line with fewer repeats,
+// or a `type` line with the commands of whole frame pairs (a frame with its command's button held
+// and one with none), so that a cut inside a pair falls before it.
+std::string partLine(Cut& cut) {
+    if (cut.partLine.starts_with("type")) {
+        std::string commands;
+        for (char c : cut.partLine.substr(4))
+            if (c != ' ' && c != '\t' && commands.size() < cut.partFrames / 2) commands += c;
+        cut.partFrames = 2 * commands.size();
+        return commands.empty() ? "" : "type " + commands + "\n";
+    }
+    if (!cut.partFrames) return "";
+    std::string line(cut.partLine.substr(0, cut.partLine.find(" *")));
+    if (cut.partFrames > 1) line += " *" + std::to_string(cut.partFrames);
+    return line + "\n";
+}
+
 } // namespace
 
 bool recorderOpen(const char* path, std::string& reason) {
@@ -107,6 +170,7 @@ void recorderContinue(const std::string& lines, uint64_t frames) {
         if (whole.back() != '\n') whole += '\n';
         for (Output& output : outputs)
             writeLineTo(output, whole);
+        if (keepText) keptText += whole;
     }
     frame = frames;
     pendingCount = 0;
@@ -114,7 +178,7 @@ void recorderContinue(const std::string& lines, uint64_t frames) {
 }
 
 bool recorderActive(void) {
-    return anyOpen();
+    return outputs[RECORD_FILE].fd >= 0 || outputs[RECORD_SESSION].fd >= 0;
 }
 
 const std::string& recorderFailure(RecordFile which) {
@@ -163,4 +227,47 @@ void recorderClose(void) {
         if (output.fd >= 0 && close(output.fd) != 0) output.failed = strerror(errno);
         output.fd = -1;
     }
+}
+
+void recorderKeepText(bool keep) {
+    if (keep) startRecording(); // with no file open, this is where the recording starts
+    keepText = keep;
+    keptText.clear();
+}
+
+const std::string& recorderText(void) {
+    return keptText;
+}
+
+uint64_t recorderFrames(void) {
+    return frame;
+}
+
+const std::string& recorderCutTo(uint64_t frames) {
+    if (!anyOpen()) return keptText;
+    writePending();
+    if (frames > frame) frames = frame;
+    Cut cut = findCut(keptText, frames);
+    std::string part = partLine(cut);
+    // The files hold the same lines after their header, which the memory's text begins without.
+    off_t cutBytes = (off_t)cut.whole;
+    for (Output& output : outputs) {
+        if (output.fd < 0) continue;
+        off_t header = (off_t)sizeof HEADER; // its text and its newline
+        if (ftruncate(output.fd, header + cutBytes) != 0 ||
+            lseek(output.fd, header + cutBytes, SEEK_SET) < 0) {
+            output.failed = strerror(errno);
+            close(output.fd);
+            output.fd = -1;
+            continue;
+        }
+        output.whole = header + cutBytes;
+        writeLineTo(output, part);
+    }
+    keptText.resize(cut.whole);
+    keptText += part;
+    frame = cut.wholeFrames + cut.partFrames;
+    pendingCount = 0;
+    currentWritten = false;
+    return keptText;
 }

@@ -36,3 +36,16 @@ void recorderNote(const char* text);
 void recorderStop(uint64_t commands);
 // The session is asked to close during the current frame: writes what is pending and `close`.
 void recorderClose(void);
+
+// The recording's text is also kept in memory while `keep` (a session's, so that it can be cut
+// back); off, the text kept is dropped.
+void recorderKeepText(bool keep);
+// The text written so far (the frames in a row not written yet left out).
+const std::string& recorderText(void);
+// The frames that have ended.
+uint64_t recorderFrames(void);
+// Cuts the recording back to its first `frames` frames (at most those that have ended), in memory
+// and in every file: each file is cut back to the whole lines before the cut, then a shorter line
+// for the frames of the line the cut falls into, so that a file always ends on a whole line.
+// Returns the text kept.
+const std::string& recorderCutTo(uint64_t frames);

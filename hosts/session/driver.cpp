@@ -1,6 +1,7 @@
 #include "hosts/session/driver.h"
 
 #include "hosts/base/code_file.h"
+#include "hosts/session/history.h"
 #include "hosts/session/input.h"
 #include "hosts/session/paste.h"
 #include "hosts/session/status_text.h"
@@ -21,6 +22,23 @@ const int64_t NOTICE_TIME = 5 * DRIVER_SECOND; // how long a notice shows at mos
 DriverKeys keysShown;                          // the keys the status line names
 uint64_t noticesSeen = 0;                      // the notices set when the last one was seen
 int64_t noticeSince = 0;                       // when the notice was set
+
+// The rewind key: held (a host that sees it go up) the screens go back a frame each frame shown;
+// pressed (a terminal, which sees only presses and their repeats) one each press. Let go (or no
+// press for a moment) the session goes back to the frame shown.
+struct Rewind {
+    bool active;       // the screens shown are the history's
+    bool held;         // the key is down
+    uint64_t presses;  // presses not yet taken
+    int64_t lastPress; // when the last came
+    uint64_t frames;   // the frames the session keeps if it goes back now
+};
+Rewind rewindKey;
+
+void rewindWhileHeld(void);
+void stepBackFrames(void);
+const int64_t REWIND_PRESS_GAP = DRIVER_SECOND / 2; // longer than a key's repeat, shorter than
+                                                    // a wait that means "here"
 
 bool closing(void) {
     return host->closeAsked();
@@ -73,7 +91,10 @@ uint64_t sleepUntilEvent(void) {
 
 // Paused between frames: nothing goes on until the pause key again, or a step lets a frame go.
 void waitWhilePaused(void) {
-    while (timeHoldsFrames(timeControl) && !closing()) {
+    while (timeHoldsFrames(timeControl) && !closing() && !sessionRewinding()) {
+        if (rewindKey.active) rewindWhileHeld();
+        if (timeControl.back) stepBackFrames();
+        if (sessionRewinding()) break;
         host->present();
         host->waitForEvents(waitEnd());
     }
@@ -99,16 +120,70 @@ void pasteCodeIntoAnEditor(void) {
     codeToPaste.clear();
 }
 
+// The rewindKey key is held or pressed: the history's screens go back one entry a frame shown while
+// it is held, or one each press, then the session goes back to the end of the entry shown. The
+// first step is at once.
+void rewindWhileHeld(void) {
+    size_t entry = historySize();
+    rewindKey.frames = sessionFrames();
+    while (!closing() && entry > 0) {
+        bool step = rewindKey.held || rewindKey.presses > 0;
+        if (rewindKey.presses) rewindKey.presses--;
+        if (step && entry > 1) {
+            entry--;
+            rewindKey.frames = historyFramesThrough(entry - 1, sessionFrames());
+        }
+        sessionShowEntry((int)entry - 1);
+        host->present();
+        if (!rewindKey.held && !rewindKey.presses &&
+            host->now() - rewindKey.lastPress >= REWIND_PRESS_GAP)
+            break;
+        waitForFrame();
+    }
+    sessionShowEntry(-1);
+    uint64_t frames = rewindKey.frames;
+    bool wentBack = entry > 0 && frames < sessionFrames();
+    rewindKey = Rewind{};
+    if (!closing() && wentBack) sessionRewind(frames);
+}
+
+// Paused in a run: back the commands asked for. The last state kept at or before the command gone
+// back to is put back, and the commands from there are carried out again with no poll on the way;
+// back past the run's start, the session goes back to the frame before the run. True when the run
+// has to go on to get there (or is let go of).
+bool stepBackInRun(void) {
+    uint64_t now = aptRunCommands(), back = timeControl.back;
+    timeControl.back = 0;
+    if (back > now) {
+        sessionRewind(sessionFrames());
+        return true;
+    }
+    uint64_t target = now - back;
+    uint64_t at = sessionRunBack(target);
+    if (at == target) return false;
+    aptRequestRunPoll(target - at);
+    return true;
+}
+
+// Paused between frames: back the frames asked for, to the session's start at most.
+void stepBackFrames(void) {
+    uint64_t frames = sessionFrames(), back = timeControl.back;
+    timeControl.back = 0;
+    sessionRewind(back < frames ? frames - back : 0);
+}
+
 // A run under control of time: held while paused (the stop key still stops it), let go a command
 // at a time until its output shows, or slowed to so many commands a frame.
 void controlRun(void) {
     for (;;) {
+        if (rewindKey.active) return rewindWhileHeld();
+        if (timeControl.back && stepBackInRun()) return;
         PollWait wait = timeAtPoll(timeControl);
         if (wait == PollWait::None) return;
         host->present();
         if (wait == PollWait::AFrame) return waitForFrame();
         host->waitForEvents(waitEnd());
-        if (inputStopPending() || closing()) return;
+        if (inputStopPending() || closing() || sessionRewinding()) return;
     }
 }
 
@@ -117,6 +192,7 @@ void controlRun(void) {
 void driverStart(const DriverHost& chosen, const SessionSettings& settings) {
     host = &chosen;
     timeControl = TimeControl();
+    rewindKey = Rewind{};
     runPolls = 0;
     resumePercent = -1;
     codeToPaste = settings.code;
@@ -146,6 +222,8 @@ bool driverMayGoOn(void) {
 
 uint64_t driverEndFrame(void) {
     resumePercent = -1; // a replay shows no frame: this one is live
+    if (rewindKey.active) rewindWhileHeld();
+    if (sessionRewinding()) return 0;
     inputTakeHeldPaste();
     pasteCodeIntoAnEditor();
     if (runPolls > 0) timeRunEnds(timeControl); // a pause belongs to the run that has ended
@@ -171,7 +249,9 @@ RunCheck driverCheckRun(void) {
     bool due = host->now() - lastPoll >= DRIVER_FRAME;
     if (!due && !timeControlled(timeControl)) return closing() ? RunCheck::Close : RunCheck::GoOn;
     if (due) host->takeEvents();
-    if (!inputStopPending() && !closing()) controlRun();
+    if (rewindKey.active) rewindWhileHeld();
+    if (!inputStopPending() && !closing() && !sessionRewinding()) controlRun();
+    if (sessionRewinding()) return RunCheck::Close;
     if (due || timeHoldsFrames(timeControl)) {
         waitWhileHidden();
         host->present();
@@ -204,6 +284,12 @@ bool driverCommand(HostCommand command) {
     case HostCommand::Step: driverTimeKey(TimeKey::Step); return true;
     case HostCommand::UntilOutput: driverTimeKey(TimeKey::UntilOutput); return true;
     case HostCommand::Slower: driverTimeKey(TimeKey::Slower); return true;
+    case HostCommand::StepBack: driverTimeKey(TimeKey::StepBack); return true;
+    case HostCommand::Rewind:
+        rewindKey.active = true;
+        rewindKey.presses++;
+        rewindKey.lastPress = host->now();
+        return true;
     default: return false;
     }
 }
@@ -212,6 +298,12 @@ void driverTimeKey(TimeKey key) {
     if (key == TimeKey::UntilOutput && runPolls == 0)
         inputSetNotice(keysShown.untilOutput + " waits for a run's output");
     timeKey(timeControl, key, runPolls > 0);
+}
+
+void driverRewindHeld(bool held) {
+    rewindKey.held = held;
+    if (held) rewindKey.active = true;
+    if (!held) rewindKey.lastPress = host->now() - REWIND_PRESS_GAP; // let go: at once
 }
 
 const TimeControl& driverTime(void) {
@@ -256,9 +348,11 @@ std::vector<std::string> driverStatusRows(int width, int rows, const DriverKeys&
     status.stoppedByUser = sessionStoppedByUser();
     status.pasteLeft = inputPasting();
     status.resumePercent = resumePercent;
+    status.rewinding = sessionGoingBack();
     status.stopKey = keys.stop.c_str();
     status.keysKey = keys.keys.empty() ? nullptr : keys.keys.c_str();
     status.time = timeWords(timeControl, keys.goOn, keys.step);
+    if (rewindKey.active) status.time = "rewinding to frame " + statusCount(rewindKey.frames);
     if (noticeShows()) status.notice = inputNotice();
     status.sessionNotice = sessionNotice();
     return statusRows(status, width, rows);

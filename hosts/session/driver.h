@@ -61,8 +61,10 @@ extern const SessionDevice driverDevice;
 // the output shows, slower). False, doing nothing, for the others, which are the host's own.
 bool driverCommand(HostCommand command);
 
-// A key of time control (F5 to F8).
+// A key of time control (F5 to F8, Shift+F6).
 void driverTimeKey(TimeKey key);
+// The rewind key went down or up, in a host that sees both; its press is also the command's.
+void driverRewindHeld(bool held);
 // Time control as the keys have left it.
 const TimeControl& driverTime(void);
 

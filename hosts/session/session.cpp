@@ -10,10 +10,14 @@
 #include "hosts/base/words.h"
 #include "hosts/script/player.h"
 #include "hosts/script/recorder.h"
+#include "hosts/session/history.h"
+#include "hosts/session/run_snapshots.h"
 #include "hosts/session/session_files.h"
 #include "platform/host.h"
 #include "platform/run_control.h"
 #include "system/system.h"
+
+uint64_t stopCommands(const Script& script, uint64_t end);
 
 namespace {
 
@@ -40,6 +44,20 @@ std::string sessionPath;    // the session's own file; empty: none
 bool buttonsHeld = false;   // a button was held in a frame of the session (or it resumed one)
 bool stoppedByUser = false; // the last run was stopped with the stop key
 bool closing = false;       // the system was told to close: a run now is the run at close
+
+// A rewind: the system is let go of (it ends as at a close, with nothing recorded), the recording
+// is cut back to the frames kept, and the system starts again on their replay.
+struct Restart {
+    bool asked;
+    uint64_t frames;   // the frames kept
+    Script script;     // their replay
+    bool showScreens;  // until the replay ends, the screens it goes back to show
+    Screen screens[2]; // and these they are
+};
+
+Restart restart;
+bool runJumps = false; // the run being replayed goes to its last poll's state at its first poll
+int shownEntry = -1;   // the history's entry that shows while the rewind key is held; -1: none
 
 // What the current frame has taken once and keeps for the rest of it.
 struct Frame {
@@ -83,6 +101,7 @@ void startResumedFrame(void) {
 }
 
 u32 heldButtons(void) {
+    if (restart.asked) return 0;
     if (!frame.sampled) {
         if (resume.active) {
             startResumedFrame();
@@ -97,6 +116,7 @@ u32 heldButtons(void) {
 }
 
 bool mainLoop(void) {
+    if (restart.asked) return false;
     if (!frame.asked) {
         frame.goOn = resume.active ? !resume.closeAsked : device->mayGoOn();
         frame.asked = true;
@@ -132,22 +152,32 @@ void endResumedFrame(bool stopped) {
         recorderStop(systemView().runCommands);
     if (resume.stop) aptTakeRunPollRequest(); // the frame had no run to take it
     resume.commandsDone += resume.stop;
+    historyFrameEnded(resume.player.frame);
     playerEndFrame(resume.player);
     if (resume.player.frame < resume.end) {
         checkResume(0);
         return;
     }
     resume.active = false;
+    restart.showScreens = false;
     recordIdleFrames(device->endFrame());
 }
 
 void waitForVBlank(void) {
     bool stopped = frame.stopped;
+    if (restart.asked) {
+        frame = Frame{};
+        return;
+    }
     if (resume.active) {
         frame = Frame{};
         return endResumedFrame(stopped);
     }
-    if (!closing) recorderEndFrame(frame.sampled ? frame.buttons : 0);
+    if (!closing) {
+        if (frame.polled) runSnapshotsKeepLast(recorderFrames());
+        recorderEndFrame(frame.sampled ? frame.buttons : 0);
+        historyFrameEnded(recorderFrames() - 1);
+    }
     frame = Frame{};
     if (stopped) recorderStop(systemView().runCommands);
     recordIdleFrames(device->endFrame());
@@ -156,6 +186,10 @@ void waitForVBlank(void) {
 // A run being replayed: it stops at its recorded stop; else it goes on at full speed, the host
 // asked only a few times a second.
 bool replayPoll(void) {
+    if (runJumps) {
+        runJumps = false;
+        aptRewindRun(runSnapshotsRestoreLast(resume.player.frame));
+    }
     if (resume.stop && aptRunCommands() >= resume.stop) {
         // A run in the frame before the recording's close was stopped by the close.
         stoppedByUser = resume.player.frame + 1 != resume.player.script->closeFrom;
@@ -175,6 +209,7 @@ bool replayPoll(void) {
 // A replay cannot know when the user stopped a run, so the recording says where it happened and,
 // after the frame, after how many commands (`stop N`).
 bool runPoll(void) {
+    if (restart.asked) return false;
     if (!frame.polled) stoppedByUser = false;
     if (resume.active) {
         frame.polled = true;
@@ -184,7 +219,9 @@ bool runPoll(void) {
     // has no frame of its own: it belongs to the last one, and its replay takes that frame's stop.
     if (!frame.polled && !closing) recorderWriteFrame(frame.buttons);
     frame.polled = true;
+    runSnapshotsAtPoll(aptRunCommands());
     RunCheck check = device->checkRun();
+    if (restart.asked) return false; // a rewind lets go of the run: nothing of it is recorded
     // The run at close is stopped at its first poll, whatever the host says: a replay of it can
     // only end at a stop.
     if (closing) check = RunCheck::Close;
@@ -204,12 +241,51 @@ bool runPoll(void) {
 
 // A run at close that was stopped gets its `stop` after the last frame, before the close.
 void exitSystem(void) {
+    if (restart.asked) return; // it starts again
     if (frame.stopped && !resume.active) recorderStop(systemView().runCommands);
     recorderClose();
+    recorderKeepText(false);
     device->end();
 }
 
-const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem};
+// Every run keeps the state it starts from, for its step back. A run while the system is let go
+// of is the run at close: it stops after one command.
+void runStarts(void) {
+    if (restart.asked) return aptRequestRunPoll(1);
+    runSnapshotsStart();
+    runJumps = resume.active && runSnapshotsHaveLast(resume.player.frame);
+    if (runJumps) aptRequestRunPoll(1);
+}
+
+const Host sessionHost = {heldButtons, mainLoop, waitForVBlank, runPoll, exitSystem, runStarts};
+
+// The frames kept, replayed from a fresh system as a resumed session is.
+void startResume(const Script& script) {
+    resume = Resume{};
+    resume.end = scriptEndFrame(script);
+    resume.active = resume.end > 0;
+    resume.commandsAll = stopCommands(script, resume.end);
+    playerStart(resume.player, script);
+}
+
+// After a rewind let go of the system: the recording cut back, and the replay of what it keeps.
+// False when that text cannot be read back (it always can: it is the recording's own).
+bool startAgain(void) {
+    restart.asked = false;
+    std::string error;
+    const std::string& text = recorderCutTo(restart.frames);
+    runSnapshotsCutTo(recorderFrames());
+    restart.script = Script{};
+    if (!scriptParse(text.data(), text.size(), restart.script, error)) return false;
+    historyReset();
+    systemLoadCode("", 0); // the Program state as the program starts
+    frame = Frame{};
+    stoppedByUser = false;
+    closing = false;
+    startResume(restart.script);
+    restart.showScreens = resume.active;
+    return true;
+}
 
 } // namespace
 
@@ -236,6 +312,7 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
         return false;
     }
     if (settings.keepSession) keepSession(settings);
+    recorderKeepText(true); // for a rewind, which cuts it back
     // The resumed session's lines go first, before anything else can happen: whenever this
     // session ends, its recording resumes to where the old one ended at least.
     if (settings.resume) {
@@ -247,6 +324,9 @@ bool sessionPrepare(const SessionSettings& settings, std::string& message) {
 }
 
 const Screen& sessionScreen(gfxScreen_t which) {
+    if (shownEntry >= 0 && (size_t)shownEntry < historySize())
+        return historyScreen((size_t)shownEntry, which);
+    if (restart.showScreens) return restart.screens[which];
     if (!resume.active) return consoleScreen(which);
     static Screen blank[2];
     blank[which].columns = consoleScreenColumns(which);
@@ -291,13 +371,53 @@ int sessionRun(const SessionDevice& chosen, const SessionSettings& chosenSetting
     session = &chosenSettings;
     frame = Frame{};
     resume = Resume{};
+    restart.asked = restart.showScreens = false;
+    shownEntry = -1;
     stoppedByUser = false;
     closing = false;
-    if (const Script* script = chosenSettings.resume) {
-        resume.end = scriptEndFrame(*script);
-        resume.active = resume.end > 0;
-        resume.commandsAll = stopCommands(*script, resume.end);
-        playerStart(resume.player, *script);
+    historyReset();
+    runSnapshotsCutTo(0);
+    runJumps = false;
+    if (const Script* script = chosenSettings.resume) startResume(*script);
+    for (;;) {
+        int status = runSystem(&sessionHost, chosenSettings.stepLimit);
+        if (!restart.asked || !startAgain()) return status;
     }
-    return runSystem(&sessionHost, chosenSettings.stepLimit);
+}
+
+uint64_t sessionFrames(void) {
+    return recorderFrames();
+}
+
+void sessionRewind(uint64_t frames) {
+    if (restart.asked) return;
+    restart.asked = true;
+    restart.frames = frames < recorderFrames() ? frames : recorderFrames();
+    shownEntry = -1;
+    for (gfxScreen_t which : {GFX_TOP, GFX_BOTTOM})
+        restart.screens[which] = sessionScreen(which);
+    for (size_t i = historySize(); i-- > 0;)
+        if (historyFirstFrame(i) < restart.frames || i == 0) {
+            restart.screens[GFX_TOP] = historyScreen(i, GFX_TOP);
+            restart.screens[GFX_BOTTOM] = historyScreen(i, GFX_BOTTOM);
+            break;
+        }
+}
+
+bool sessionRewinding(void) {
+    return restart.asked;
+}
+
+bool sessionGoingBack(void) {
+    return restart.showScreens;
+}
+
+void sessionShowEntry(int entry) {
+    shownEntry = entry;
+}
+
+uint64_t sessionRunBack(uint64_t commands) {
+    uint64_t at = runSnapshotsRestore(commands);
+    aptRewindRun(at);
+    return at;
 }

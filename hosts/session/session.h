@@ -75,6 +75,25 @@ bool sessionStoppedByUser(void);
 // device" once a write of the recording failed); empty when nothing.
 std::string sessionNotice(void);
 
+// Time travel. The frames of the session so far (the replay of a resumed one counted).
+uint64_t sessionFrames(void);
+// Goes back to the end of the first `frames` frames: the system is let go of (the run going on
+// with it), the recording and the session's file are cut back to those frames, and the system
+// starts again on their replay, after which the host takes over; what follows replaces what
+// followed before. Until the replay ends the screens show what that frame showed.
+void sessionRewind(uint64_t frames);
+// A rewind was asked and the system is being let go of: the host answers nothing until it
+// starts again.
+bool sessionRewinding(void);
+// The frames a rewind keeps are being replayed.
+bool sessionGoingBack(void);
+// While the rewind key is held: the screens of the history's entry shown instead (-1: the
+// system's own).
+void sessionShowEntry(int entry);
+// At a poll of a run: puts the run back to the last state kept at or before `commands` commands
+// and returns that count; the run goes on from there.
+uint64_t sessionRunBack(uint64_t commands);
+
 // Once the host has given back the terminal: reports a recording that failed on standard error
 // and returns the process's status (1 for the failed write, else status).
 int sessionEnd(int status);

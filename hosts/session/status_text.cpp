@@ -204,7 +204,9 @@ LineParts partsOf(const StatusInput& input, bool explain) {
     line.notice = {input.notice, 6};
     line.time = {input.time, 1};
     if (input.resumePercent >= 0)
-        line.resume = {"resuming " + std::to_string(input.resumePercent) + "%", 5};
+        line.resume = {(input.rewinding ? "going back " : "resuming ") +
+                           std::to_string(input.resumePercent) + "%",
+                       5};
     line.run = {runPart(input, explain), 4, runPartBrief(input)};
     line.code = {std::to_string(input.view.codeLength) + "/" + std::to_string(SYSTEM_CODE_CAPACITY),
                  KEPT};

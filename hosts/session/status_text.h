@@ -18,6 +18,7 @@ struct StatusInput {
     bool stoppedByUser = false; // the last run ended because the user stopped it
     uint64_t pasteLeft = 0;     // commands of a paste still to be typed
     int resumePercent = -1;     // how far the replay of a resumed session is; -1: none goes on
+    bool rewinding = false;     // and that replay is of a session gone back to an earlier frame
     const char* stopKey = "Esc";
     const char* keysKey = "F1";  // the key that lists the keys; null: none to name
     std::string time{};          // what time control has in force ("F5 goes on, F6 steps")

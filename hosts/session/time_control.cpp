@@ -38,6 +38,10 @@ void timeKey(TimeControl& time, TimeKey key, bool runGoingOn) {
         seeTheOutput(time);
         break;
     case TimeKey::Slower: time.speed = (time.speed + 1) % SPEED_COUNT; break;
+    case TimeKey::StepBack: // pauses first, as a step does; paused, goes back one
+        if (time.paused) time.back++;
+        time.paused = true;
+        break;
     }
 }
 
@@ -65,6 +69,7 @@ void timeRunPolls(TimeControl& time) {
 void timeRunEnds(TimeControl& time) {
     time.paused = false;
     time.steps = 0;
+    time.back = 0;
     time.untilOutput = false;
 }
 

@@ -11,13 +11,14 @@
 
 #include "platform/console.h"
 
-enum class TimeKey { Pause, Step, UntilOutput, Slower };
+enum class TimeKey { Pause, Step, UntilOutput, Slower, StepBack };
 
 struct TimeControl {
     bool paused = false;
     uint64_t steps = 0;       // paused: frames, or during a run commands, to let go
     bool untilOutput = false; // during a run: a command at a time until the top screen changes
     int speed = 0;            // index of the slow-run setting; 0: full speed
+    uint64_t back = 0;        // paused: frames, or during a run commands, to go back
     Screen seen;              // the top screen as the run last showed it
 };
 

@@ -109,8 +109,11 @@ int tildeFunctionKey(int n) {
     return 0;
 }
 
-void functionKey(std::vector<KeyEvent>& events, int number, int type) {
-    if (number && type == 1) commandKey(events, "F" + std::to_string(number));
+// With Shift, the command that names Shift (Shift+F6) where there is one, else the key's own.
+void functionKey(std::vector<KeyEvent>& events, int number, int type, int modifiers = 0) {
+    if (!number || type != 1) return;
+    std::string name = "F" + std::to_string(number);
+    if (!(modifiers & MOD_SHIFT) || !commandKey(events, "Shift+" + name)) commandKey(events, name);
 }
 
 // The keys of `CSI N ~` that are not function keys: Page Up and Page Down.
@@ -139,11 +142,13 @@ void controlSequence(KeyDecoder& decoder, std::vector<KeyEvent>& events, const S
     if (f == '~' && s.number(0, 0, 0) == 200) decoder.inPaste = true;
     if (f == '~') {
         pageKey(events, s.number(0, 0, 0), s.number(1, 1, 1));
-        return functionKey(events, tildeFunctionKey(s.number(0, 0, 0)), s.number(1, 1, 1));
+        return functionKey(events, tildeFunctionKey(s.number(0, 0, 0)), s.number(1, 1, 1),
+                           s.number(1, 0, 1) - 1);
     }
     // F1, F2 and F4 with modifiers or event types: CSI 1;M P (CSI R is a cursor report).
     if (f == 'P' || f == 'Q' || f == 'S')
-        return functionKey(events, f == 'S' ? 4 : f - 'P' + 1, s.number(1, 1, 1));
+        return functionKey(events, f == 'S' ? 4 : f - 'P' + 1, s.number(1, 1, 1),
+                           s.number(1, 0, 1) - 1);
     if (f == 'O' && s.numbers[0][0] < 0) emit(events, KeyAction::FocusOut);
 }
 

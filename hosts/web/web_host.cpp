@@ -231,11 +231,13 @@ EMSCRIPTEN_KEEPALIVE int pageKeyDown(const char* code, const char* key, int mods
     KeyTaken taken = webInputKeyDown(code, key, mods, repeat != 0);
     if (!taken.taken) return -1;
     if (!repeat) command(taken.command);
+    if (!repeat && taken.command == HostCommand::Rewind) driverRewindHeld(true);
     pageWake();
     return (int)taken.command;
 }
 
 EMSCRIPTEN_KEEPALIVE void pageKeyUp(const char* code) {
+    if (webKeyOf(code, 0).command == HostCommand::Rewind) driverRewindHeld(false);
     webInputKeyUp(code);
     pageWake();
 }

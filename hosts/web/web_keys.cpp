@@ -23,19 +23,26 @@ int chordMods(std::string& key) {
     return mods;
 }
 
-// Shift is ignored unless the command asks for it. Ctrl+V is left to the browser, whose paste
-// event brings the text.
-HostCommand commandOf(const char* code, int mods) {
+// The command of a key with exactly the modifiers held (`exact`), or with Shift ignored unless
+// the command asks for it. Ctrl+V is left to the browser, whose paste event brings the text.
+HostCommand commandWith(const char* code, int mods, bool exact) {
     for (const KeyRow& row : keyRows()) {
         if (row.command == HostCommand::None || row.command == HostCommand::Paste) continue;
         for (std::string key : keyList(row.page)) {
             int needs = chordMods(key);
             if (key != code) continue;
-            int held = needs & WEB_SHIFT ? mods & (CHORD_MODS | WEB_SHIFT) : mods & CHORD_MODS;
+            int held =
+                exact || needs & WEB_SHIFT ? mods & (CHORD_MODS | WEB_SHIFT) : mods & CHORD_MODS;
             if (held == needs) return row.command;
         }
     }
     return HostCommand::None;
+}
+
+// A key with Shift gives the command that names Shift (Shift+F6) before the one without (F6).
+HostCommand commandOf(const char* code, int mods) {
+    HostCommand command = commandWith(code, mods, true);
+    return command != HostCommand::None ? command : commandWith(code, mods, false);
 }
 
 // A JSON string (the table's words hold no control characters).

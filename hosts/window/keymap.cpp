@@ -194,14 +194,25 @@ u32 keymapKey(SDL_Scancode key) {
     return buttons;
 }
 
-HostCommand keymapHostKey(const SDL_Keysym& key) {
+// The command of a key whose chord has exactly the modifiers held (`exact`), or Shift aside.
+HostCommand commandWith(const SDL_Keysym& key, bool exact) {
+    Uint16 held = (key.mod & KMOD_CTRL ? KMOD_CTRL : 0) | (key.mod & KMOD_ALT ? KMOD_ALT : 0) |
+                  (key.mod & KMOD_SHIFT ? KMOD_SHIFT : 0);
     for (int entry = KEYMAP_FIRST_COMMAND; entry < KEYMAP_ENTRIES; entry++)
         for (int k = 0; k < inForce.entries[entry].count; k++) {
             const KeyChord& chord = inForce.entries[entry].keys[k];
-            if (chord.code == key.scancode && modsMatch(chord.mods, key.mod))
+            if (chord.code == key.scancode &&
+                (exact ? chord.mods == held : modsMatch(chord.mods, key.mod)))
                 return keymapRow(entry).command;
         }
     return HostCommand::None;
+}
+
+// A key with Shift gives the command whose chord names Shift (Shift+F6) before the one whose
+// chord does not (F6).
+HostCommand keymapHostKey(const SDL_Keysym& key) {
+    HostCommand command = commandWith(key, true);
+    return command != HostCommand::None ? command : commandWith(key, false);
 }
 u32 keymapPadButton(SDL_GameControllerButton button) {
     switch (button) {

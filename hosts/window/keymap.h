@@ -12,14 +12,16 @@
 #include "platform/handheld.h"
 
 enum {
-    KEYMAP_ENTRIES = 33,       // the sixteen buttons, then the seventeen commands: the key table's
+    KEYMAP_ENTRIES = 35,       // the sixteen buttons, then the nineteen commands: the key table's
                                // rows with window keys, in its order
     KEYMAP_FIRST_COMMAND = 16, // the first command's entry: stop
     KEYMAP_STOP = 16,
     KEYMAP_KEYS = 24,  // the key legend's entry
     KEYMAP_PAUSE = 28, // pause and go on
     KEYMAP_STEP = 29,
-    KEYMAP_UNTIL_OUTPUT = 30,
+    KEYMAP_STEP_BACK = 30,
+    KEYMAP_REWIND = 31,
+    KEYMAP_UNTIL_OUTPUT = 32,
     KEYMAP_MAX_KEYS = 4, // keys one entry may have
 };
 

@@ -106,11 +106,12 @@ void pasteFile(const char* path) {
 void keyEvent(const SDL_KeyboardEvent& key) {
     SDL_Scancode code = key.keysym.scancode;
     if (code < 0 || code >= SDL_NUM_SCANCODES) return;
+    HostCommand command = keymapHostKey(key.keysym);
     if (key.state != SDL_PRESSED) {
         inputRelease((u32)code);
+        if (command == HostCommand::Rewind) driverRewindHeld(false);
         return;
     }
-    HostCommand command = keymapHostKey(key.keysym);
     // A chord (a key with Ctrl, Alt or the system key) is a command's or nothing: it holds no
     // button (Ctrl+W does not run the code).
     bool chord = key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI);
@@ -125,6 +126,7 @@ void keyEvent(const SDL_KeyboardEvent& key) {
     if (buttons && command == HostCommand::None) inputPress((u32)code, buttons);
     if (command == HostCommand::Paste) pasteClipboard();
     driverCommand(command); // the stop key and time control, as every host gives them
+    if (command == HostCommand::Rewind) driverRewindHeld(true);
 }
 
 void typed(const char* text) {

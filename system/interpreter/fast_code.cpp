@@ -5,11 +5,34 @@
 
 #include <string.h>
 
+#include "system/interpreter/run_budget.h"
+
 static FastCode prepared;
 
 static char preparedCode[CODE_SIZE];
+static u32 preparedBreakpoints;
+static bool preparedWatching;
 static FastChange mergeScratch[CODE_SIZE];
 static bool isPrepared = false;
+
+// The breakpoints before each position: a span from `first` to `last` holds one if the counts
+// differ.
+static s32 marksBefore[CODE_SIZE + 1];
+
+static void countMarks(void) {
+    marksBefore[0] = 0;
+    for (int position = 0; position < CODE_SIZE; position++)
+        marksBefore[position + 1] = marksBefore[position] + (runPauses.marked[position] ? 1 : 0);
+}
+
+static bool isMarked(int position) {
+    return position < CODE_SIZE && runPauses.marked[position];
+}
+
+bool fastSpanMarked(int first, int last) {
+    if (last >= CODE_SIZE) last = CODE_SIZE - 1;
+    return first <= last && marksBefore[last + 1] != marksBefore[first];
+}
 
 static u8 kindOf(char byte) {
     if (byte == 0) return KIND_END;
@@ -32,7 +55,7 @@ static void prepareRuns(void) {
         entry->run = entry->brackets = 1;
         entry->partner = CODE_SIZE;
         if (position + 1 < CODE_SIZE && !isBracketOrEnd(entry->kind) &&
-            prepared.entries[position + 1].kind == entry->kind)
+            prepared.entries[position + 1].kind == entry->kind && !isMarked(position + 1))
             entry->run = prepared.entries[position + 1].run + 1;
     }
 }
@@ -60,12 +83,14 @@ static void pairBrackets(void) {
     }
 }
 
-// The changes of the code from `start` up to the next bracket or end mark, in order, into `out`;
+// The changes of the code from `start` up to the next bracket, end mark or breakpoint, in order,
+// into `out`;
 // fills in the entry's length, lowest, highest and shift. Returns the number of changes.
 static int collectChanges(int start, FastChange* out, FastEntry* entry) {
     int offset = 0, count = 0, position = start;
     entry->lowest = entry->highest = 0;
-    while (position < CODE_SIZE && !isBracketOrEnd(prepared.entries[position].kind)) {
+    while (position < CODE_SIZE && !isBracketOrEnd(prepared.entries[position].kind) &&
+           (position == start || !isMarked(position))) {
         const FastEntry* here = &prepared.entries[position];
         if (here->kind == KIND_RIGHT || here->kind == KIND_LEFT) {
             offset += here->kind == KIND_RIGHT ? here->run : -here->run;
@@ -84,7 +109,8 @@ static int collectChanges(int start, FastChange* out, FastEntry* entry) {
     return count;
 }
 
-// A stretch starts at position 0 and after every bracket; worth it when it holds more than one run.
+// A stretch starts at position 0, after every bracket and at every breakpoint; worth it when it
+// holds more than one run.
 static int prepareStretch(int start, int used) {
     FastEntry* entry = &prepared.entries[start];
     if (isBracketOrEnd(entry->kind)) return used;
@@ -170,8 +196,10 @@ static bool prepareClosedForm(FastEntry* entry, const FastEntry* body, FastChang
     return true;
 }
 
+// A loop that holds a breakpoint, its brackets included, is carried out as its commands go.
 static int prepareLoop(int open, int used) {
-    if (open + 1 >= CODE_SIZE || prepareScan(open)) return used;
+    if (open + 1 >= CODE_SIZE || fastSpanMarked(open, prepared.entries[open].partner)) return used;
+    if (prepareScan(open)) return used;
     FastEntry body;
     FastChange* changes = &prepared.loopChanges[used];
     int count = collectChanges(open + 1, changes, &body);
@@ -190,6 +218,7 @@ static void countBracketRuns(void) {
         FastEntry* entry = &prepared.entries[position];
         const FastEntry* next = entry + 1;
         bool plainOpen = entry->kind == KIND_OPEN && entry->op == KIND_OPEN;
+        if (isMarked(position + 1)) continue; // a run of brackets stops before a breakpoint
         if (plainOpen && next->kind == KIND_OPEN && next->op == KIND_OPEN)
             entry->brackets = next->brackets + 1;
         if (entry->kind == KIND_CLOSE && next->kind == KIND_CLOSE)
@@ -197,23 +226,62 @@ static void countBracketRuns(void) {
     }
 }
 
+// What a position does while a cell is watched.
+static u8 watchedOp(u8 op) {
+    switch (op) {
+    case KIND_ADD: return OP_WATCH_ADD;
+    case KIND_SUB: return OP_WATCH_SUB;
+    case KIND_RIGHT: return OP_WATCH_RIGHT;
+    case KIND_LEFT: return OP_WATCH_LEFT;
+    case OP_STRETCH: return OP_WATCH_STRETCH;
+    case OP_CLOSED_LOOP: return OP_WATCH_CLOSED_LOOP;
+    case OP_SCAN: return OP_WATCH_SCAN;
+    case OP_PASSES: return OP_WATCH_PASSES;
+    case OP_NEST: return OP_WATCH_NEST;
+    default: return op; // brackets, output and the rest leave the cells and the pointer
+    }
+}
+
+// What the dispatch does at each position: its operation, through the watch's checks while a cell
+// is watched, after the breakpoint's poll where one is set.
+static void prepareDispatch(bool watching) {
+    for (int position = 0; position <= CODE_SIZE; position++) {
+        FastEntry* entry = &prepared.entries[position];
+        entry->go = entry->held = watching ? watchedOp(entry->op) : entry->op;
+        if (isMarked(position) && entry->kind != KIND_END) entry->go = OP_BREAKPOINT;
+    }
+}
+
+// Whether a stretch starts at `position`.
+static bool startsStretch(int position) {
+    if (isBracketOrEnd(prepared.entries[position].kind)) return false;
+    return position == 0 || isMarked(position) ||
+           isBracketOrEnd(prepared.entries[position - 1].kind);
+}
+
 const FastCode* fastPrepareCode(void) {
-    if (isPrepared && memcmp(preparedCode, program.code, CODE_SIZE) == 0) return &prepared;
+    bool watching = runPauses.watch != APT_WATCH_NONE;
+    if (isPrepared && preparedBreakpoints == runPauses.breakpointsVersion &&
+        memcmp(preparedCode, program.code, CODE_SIZE) == 0) {
+        if (watching != preparedWatching) prepareDispatch(watching);
+        preparedWatching = watching;
+        return &prepared;
+    }
     memcpy(preparedCode, program.code, CODE_SIZE);
+    preparedBreakpoints = runPauses.breakpointsVersion;
+    preparedWatching = watching;
+    countMarks();
     prepareRuns();
     prepareEnd();
     pairBrackets();
     int stretches = 0, loops = 0;
     for (int position = 0; position < CODE_SIZE; position++) {
-        u8 kind = prepared.entries[position].kind;
-        if (position == 0 || kind == KIND_OPEN || kind == KIND_CLOSE) {
-            int start = position == 0 && !isBracketOrEnd(kind) ? 0 : position + 1;
-            if (start < CODE_SIZE) stretches = prepareStretch(start, stretches);
-        }
-        if (kind == KIND_OPEN) loops = prepareLoop(position, loops);
+        if (startsStretch(position)) stretches = prepareStretch(position, stretches);
+        if (prepared.entries[position].kind == KIND_OPEN) loops = prepareLoop(position, loops);
     }
     fastPrepareNests(&prepared);
     countBracketRuns();
+    prepareDispatch(watching);
     isPrepared = true;
     return &prepared;
 }

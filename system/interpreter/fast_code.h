@@ -31,6 +31,19 @@ enum {
     OP_SCAN,                 // a "[" whose loop moves the pointer to the next cell of 0
     OP_PASSES,               // a "[" whose loop body has no bracket: pass after pass in one go
     OP_NEST, // a "[" whose counting loop holds loops that fold: folded level by level
+    // A breakpoint before the command here, then what the position does (`held`).
+    OP_BREAKPOINT,
+    // While a cell is watched: each of these first sees whether it could change the watched cell
+    // or bring the pointer to it, and where it could, goes one command at a time.
+    OP_WATCH_ADD,
+    OP_WATCH_SUB,
+    OP_WATCH_RIGHT,
+    OP_WATCH_LEFT,
+    OP_WATCH_STRETCH,
+    OP_WATCH_CLOSED_LOOP,
+    OP_WATCH_SCAN,
+    OP_WATCH_PASSES,
+    OP_WATCH_NEST,
     OP_COUNT,
 };
 
@@ -46,6 +59,8 @@ typedef struct {
 typedef struct {
     u8 kind;      // the command at this position
     u8 op;        // what the executor does here
+    u8 go;        // what the dispatch does here: op, or a breakpoint, or op with a watch
+    u8 held;      // breakpoint: what the dispatch does after it
     s32 position; // where it stands in the code
     s32 run;      // how many times the same command repeats from here (1 for brackets)
     s32 brackets; // "[" done one by one, "]": how many of them follow on from here
@@ -88,9 +103,13 @@ typedef struct {
     s32 nestSlots[NEST_ROOM];
 } FastCode;
 
-// The prepared form of the code buffer, made anew unless it already describes it. Only the fast
-// executor reads it.
+// The prepared form of the code buffer, made anew unless it already describes it, the run's
+// breakpoints (no shortcut spans one) and whether a cell is watched. Only the fast executor reads
+// it.
 const FastCode* fastPrepareCode(void);
+
+// Whether a breakpoint stands anywhere from `first` to `last` (while the code is prepared).
+bool fastSpanMarked(int first, int last);
 
 // The part of the preparation that finds the nests, once the rest is prepared.
 void fastPrepareNests(FastCode* code);

@@ -30,88 +30,80 @@
 // that crosses a poll point, where it is polled once before the loop.
 #include <string.h>
 
-#include "platform/run_control.h"
 #include "system/interpreter/fast_cells.h"
 #include "system/interpreter/fast_code.h"
 #include "system/interpreter/fast_nest.h"
 #include "system/interpreter/fast_output.h"
 #include "system/interpreter/fast_scan.h"
 #include "system/interpreter/interpreter.h"
+#include "system/interpreter/run_budget.h"
 #include "system/program/state.h"
 
-// ---- Counting commands: the step limit and the poll.
-
-typedef struct {
-    u64 steps;
-    u64 limit;
-    u64 nextPoll;
-    bool exactPoll; // the host asked for the next poll at exactly nextPoll: no loop crosses it
-} Budget;
-
-static Budget budget;
+// ---- Counting commands: the step limit and the poll (run_budget.h), here with the count kept as
+// the room left before the next check while the dispatch runs.
 
 // The prepared form of the code of the run in progress.
 static const FastCode* code;
 
-// The count of commands at which the next check (the limit or the next poll) is due.
-static u64 nextCheck(void) {
-    return budget.limit < budget.nextPoll ? budget.limit : budget.nextPoll;
-}
-
-static bool pollPlatform(void) {
+// Polls at the budget's count; where the host changed what may pause the run, the code is
+// prepared again.
+static RunPollOutcome pollPlatform(bool atBreakpoint) {
     if (!aptRunOutputInBlocks()) fastOutputFlush();
-    return aptRunPoll(budget.steps);
+    RunPollOutcome outcome = runBudgetPoll(atBreakpoint);
+    if (outcome == RUN_POLL_REWOUND || outcome == RUN_POLL_CHANGED) code = fastPrepareCode();
+    return outcome;
 }
 
-// After a poll, and at the start: the next poll where the host asked for it, if it did.
-static bool takePollRequest(void) {
-    u64 asked = aptTakeRunPollRequest();
-    budget.exactPoll = asked != 0;
-    if (asked) budget.nextPoll = budget.steps + asked;
-    return budget.exactPoll;
-}
-
-// The plain stepper's check before one command: RUN_REACHED_END when it may be carried out, else
-// why the run ends before it.
-static RunEnd allowOneStep(void) {
-    if (budget.steps == budget.limit) return RUN_STEP_LIMIT;
-    if (budget.steps == budget.nextPoll) {
-        budget.nextPoll += APT_RUN_POLL_INTERVAL;
-        if (!pollPlatform()) return RUN_STOPPED;
-        takePollRequest();
+// The plain stepper's check before the command at `position`: RUN_REACHED_END when it may be
+// carried out, or when a poll put the run elsewhere (*outcome says so), else why the run ends.
+static RunEnd allowOneStep(s32 position, RunPollOutcome* outcome) {
+    *outcome = RUN_POLL_GO_ON;
+    if (runBudget.steps == runBudget.limit) return RUN_STEP_LIMIT;
+    bool atBreakpoint = runStopsAt(position);
+    if (atBreakpoint || runBudget.steps == runBudget.nextPoll ||
+        runBudget.steps == runBudget.pauseAt) {
+        *outcome = pollPlatform(atBreakpoint);
+        if (*outcome == RUN_POLL_STOP) return RUN_STOPPED;
+        if (*outcome != RUN_POLL_GO_ON) return RUN_REACHED_END;
     }
-    budget.steps++;
+    runBudget.steps++;
     return RUN_REACHED_END;
+}
+
+// The next multiple of the poll interval above `count`.
+static u64 intervalAbove(u64 count) {
+    return (count / APT_RUN_POLL_INTERVAL + 1) * APT_RUN_POLL_INTERVAL;
 }
 
 // How many of a loop's `passes` (NEVER_ENDS: no end in sight) of `perPass` commands each to do at
 // once now, out of the room `left` before the next check, which it takes them from: all of them
-// when they end before the step limit (a poll point they cross is polled once, before them), else
-// as many as fit before the next check; 0 when not one fits. *stopped: that poll said stop.
-static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool* stopped) {
+// when they end before the step limit (an interval poll they cross is polled once, before them,
+// unless the run has just polled there), else as many as fit before the next check; 0 when not
+// one fits. *outcome: what that poll said (anything but going on: none of them is done).
+static inline u64 passesNow(u64 passes, u64 perPass, u64* left, RunPollOutcome* outcome) {
+    *outcome = RUN_POLL_GO_ON;
     u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
     if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
         *left -= work;
         return passes;
     }
-    u64 steps = nextCheck() - *left;
-    if (passes != NEVER_ENDS && !budget.exactPoll && work <= budget.limit - steps) {
+    u64 steps = runNextCheck() - *left;
+    if (passes != NEVER_ENDS && runPollMayMove() && work <= runBudget.limit - steps) {
         // Crosses a poll point: polls here, before them.
-        budget.steps = steps;
-        if (!pollPlatform()) {
-            *stopped = true;
-            return 0;
+        runBudget.steps = steps;
+        if (runBudget.lastPollAt != steps) {
+            *outcome = pollPlatform(false);
+            if (*outcome != RUN_POLL_GO_ON) return 0;
         }
-        if (takePollRequest()) { // the host wants the next poll within them: not at once
-            *left = nextCheck() - steps;
+        if (runBudget.asked) { // the host wants the next poll within them: not at once
+            *left = runNextCheck() - steps;
             u64 fitting = *left / perPass;
             *left -= fitting * perPass;
             return fitting;
         }
         u64 after = steps + work;
-        budget.nextPoll =
-            (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
-        *left = nextCheck() - after;
+        runBudget.nextPoll = intervalAbove(after - 1);
+        *left = runNextCheck() - after;
         return passes;
     }
     u64 fitting = *left / perPass;
@@ -198,15 +190,49 @@ static inline s32 exactPass(const FastEntry* open, s32 pointer) {
     return pointer;
 }
 
-// Passes of the loop at `open` one after another while a whole pass fits in `left`: by its
-// changes in order where `inOrder` and no stop is in reach, else as its commands do it. True if
-// the loop ended (its cell read 0 at the "]"), false if it goes on at its "[".
-static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, bool inOrder) {
+// ---- The watch: whether a shortcut could change the watched cell or bring the pointer to it.
+// Where it could, the executor goes one command at a time, each checked as the plain stepper
+// checks it, so that it pauses right after the very command.
+
+// The span of `entry` (a stretch, or one pass of a loop body) from `pointer`.
+static inline bool watchReaches(const FastEntry* entry, s32 pointer) {
+    if (runPauses.watch == APT_WATCH_POINTER && entry->lowest == entry->highest)
+        return false; // the pointer stays where it is
+    int64_t cell = runPauses.watchedCell;
+    return cell >= (int64_t)pointer + entry->lowest && cell <= (int64_t)pointer + entry->highest;
+}
+
+// A run of `count` moves from `pointer` (`right` or left).
+static inline bool watchedMoveReaches(s32 pointer, s32 count, bool right) {
+    if (runPauses.watch != APT_WATCH_POINTER) return false;
+    int64_t cell = runPauses.watchedCell;
+    return right ? cell > pointer && cell <= (int64_t)pointer + count
+                 : cell < pointer && cell >= (int64_t)pointer - count;
+}
+
+// A scan from `pointer`.
+static inline bool watchedScanReaches(const FastEntry* entry, s32 pointer) {
+    if (runPauses.watch != APT_WATCH_POINTER) return false;
+    u64 passes = scanPasses(entry, pointer);
+    if (passes == NEVER_ENDS) return true;
+    s32 end = applyScan(entry, pointer, passes);
+    s32 cell = runPauses.watchedCell;
+    return entry->startKind == KIND_RIGHT ? cell > pointer && cell <= end
+                                          : cell < pointer && cell >= end;
+}
+
+// Passes of the loop at `open` one after another while a whole pass fits in `left` (and, where
+// `watched`, while a pass cannot reach the watched cell): by its changes in order where `inOrder`
+// and no stop is in reach, else as its commands do it. True if the loop ended (its cell read 0 at
+// the "]"), false if it goes on at its "[".
+static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, bool inOrder,
+                             bool watched) {
     u64 perPass = (u64)open->length + 2;
     const FastChange* changes = &code->loopChanges[open->first];
     s32 p = *pointer;
     bool ended = false;
     while (*left >= perPass && !ended) {
+        if (watched && watchReaches(open, p)) break;
         *left -= perPass;
         if (inOrder && noStopInReach(open, p)) {
             applyChanges(changes, open->changes, p);
@@ -222,25 +248,36 @@ static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, boo
 
 // ---- The dispatch.
 
-// Runs from position 0 until the end mark or an early end; says which. The handlers are labels of
-// this one function, so that the pointer and the room stay in registers and each handler jumps
-// straight to the next entry's (labels as values, which gcc and clang both have).
+// Runs from runNextPosition (0 at the start) until the end mark or an early end; says which. The
+// handlers are labels of this one function, so that the pointer and the room stay in registers
+// and each handler jumps straight to the next entry's (labels as values, which gcc and clang both
+// have).
 static RunEnd executeToEnd(void) {
     // In the order of the kinds and the operations (fast_code.h).
-    static const void* const handlers[OP_COUNT] = {
-        &&add, &&sub, &&right,   &&left,       &&print, &&open,   &&put, &&close,
-        &&end, &&nop, &&stretch, &&closedLoop, &&scan,  &&passes, &&nest};
+    static const void* const handlers[OP_COUNT] = {&&add,          &&sub,
+                                                   &&right,        &&left,
+                                                   &&print,        &&open,
+                                                   &&put,          &&close,
+                                                   &&end,          &&nop,
+                                                   &&stretch,      &&closedLoop,
+                                                   &&scan,         &&passes,
+                                                   &&nest,         &&breakpoint,
+                                                   &&watchAdd,     &&watchSub,
+                                                   &&watchRight,   &&watchLeft,
+                                                   &&watchStretch, &&watchClosedLoop,
+                                                   &&watchScan,    &&watchPasses,
+                                                   &&watchNest};
     const FastEntry* const entries = code->entries;
     const FastEntry* e = entries;
-    s32 p = program.cellPointer;
-    s32 depth = program.loopDepth;
-    u64 left = nextCheck() - budget.steps; // commands that fit before the next check
+    s32 p = 0;
+    s32 depth = 0;
+    u64 left = 0; // commands that fit before the next check
     RunEnd ended = RUN_REACHED_END;
-    bool stopped = false;
+    RunPollOutcome outcome = RUN_POLL_GO_ON;
 
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
-        goto* handlers[e->op];                                                                     \
+        goto* handlers[e->go];                                                                     \
     } while (0)
 // Takes n commands from the room, or goes one command at a time through the check.
 #define TAKE(n)                                                                                    \
@@ -257,7 +294,17 @@ static RunEnd executeToEnd(void) {
         program.loopDepth = depth;                                                                 \
         runNextPosition = POSITION();                                                              \
     } while (0)
+// After a loop done at once: its "]" ended it, which pauses the run below the depth asked for.
+#define LOOP_DONE()                                                                                \
+    do {                                                                                           \
+        if (depth < runPauses.pauseBelow) goto loopEnded;                                          \
+    } while (0)
 
+resume: // at the start, and where a poll put the run elsewhere or changed what may pause it
+    e = entries + ((u32)runNextPosition < (u32)CODE_SIZE ? runNextPosition : CODE_SIZE);
+    p = program.cellPointer;
+    depth = program.loopDepth;
+    left = runNextCheck() - runBudget.steps;
     DISPATCH();
 add : {
     s32 n = e->run;
@@ -319,7 +366,7 @@ open : {
 close : {
     if (cellAt(p) == 0) { // a run of "]" on a cell of 0: all its pops at once, none jumps
         s32 n = e->brackets;
-        if ((u64)n <= left && depth >= n - 1 && depth >= 0) {
+        if ((u64)n <= left && depth >= n - 1 && depth >= 0 && depth - n >= runPauses.pauseBelow) {
             left -= (u64)n;
             depth -= n;
             e += n;
@@ -335,6 +382,7 @@ close : {
     }
     if (cellAt(p) == 0 || top >= LOOP_STACK_SIZE) {
         e++;
+        LOOP_DONE();
         DISPATCH();
     }
     s32 slot = program.loopStack[top];
@@ -359,99 +407,159 @@ closedLoop : {
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
-    if (stopped) goto stoppedAtPoll;
+    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
+    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
+    if (outcome != RUN_POLL_GO_ON) goto resume;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     applyClosedForm(code, e, p, now);
-    if (now == all) e += e->length + 2;
+    if (now != all) DISPATCH();
+    e += e->length + 2;
+    LOOP_DONE();
     DISPATCH();
 }
 scan : {
     if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &stopped);
-    if (stopped) goto stoppedAtPoll;
+    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
+    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
+    if (outcome != RUN_POLL_GO_ON) goto resume;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     p = applyScan(e, p, now);
-    if (now == all) e += e->length + 2;
+    if (now != all) DISPATCH();
+    e += e->length + 2;
+    LOOP_DONE();
     DISPATCH();
 }
 passes:
 passesOneByOne : {
     if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
     program.loopStack[depth + 1] = e->position;
-    if (runPasses(e, &p, &left, e->op == OP_PASSES)) e += e->length + 2;
+    if (!runPasses(e, &p, &left, e->op == OP_PASSES, false)) DISPATCH();
+    e += e->length + 2;
+    LOOP_DONE();
     DISPATCH();
 }
 nest : {
     u32 base = (u32)depth + 1u; // the slot of its own "["
     if (base >= (u32)LOOP_STACK_SIZE || base + (u32)e->levels > (u32)LOOP_STACK_SIZE) goto open;
     if (!noStopInReach(e, p)) goto open;
-    u64 steps = nextCheck() - left;
+    if ((s32)base < runPauses.pauseBelow) goto open; // its inner loops' ends pause the run
+    u64 steps = runNextCheck() - left;
     bool done = false;
-    u64 used = fastNestRun(code, e, p, budget.exactPoll ? left : budget.limit - steps, &done);
+    u64 room = runPollMayMove() ? runBudget.limit - steps : left;
+    u64 used = fastNestRun(code, e, p, room, &done);
     if (used == 0) goto open;
     if (used > left) { // crosses a poll point: polls before it, on the tape as it was
         fastNestSwap();
         SYNC();
-        budget.steps = steps;
-        if (!pollPlatform()) goto stoppedAtPoll;
-        if (takePollRequest()) { // the host wants the next poll within it: not at once
-            left = nextCheck() - steps;
+        runBudget.steps = steps;
+        if (runBudget.lastPollAt != steps) {
+            outcome = pollPlatform(false);
+            if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
+            if (outcome != RUN_POLL_GO_ON) goto resume;
+        }
+        if (runBudget.asked) { // the host wants the next poll within it: not at once
+            left = runNextCheck() - steps;
             goto open;
         }
         fastNestSwap();
         u64 after = steps + used;
-        budget.nextPoll =
-            (after + APT_RUN_POLL_INTERVAL - 1) / APT_RUN_POLL_INTERVAL * APT_RUN_POLL_INTERVAL;
-        left = nextCheck() - after;
+        runBudget.nextPoll = intervalAbove(after - 1);
+        left = runNextCheck() - after;
     } else {
         left -= used;
     }
     memcpy(&program.loopStack[base], &code->nestSlots[e->firstSlot],
            (size_t)e->levels * sizeof *program.loopStack);
-    if (done) e += e->length + 2;
+    if (!done) DISPATCH();
+    e += e->length + 2;
+    LOOP_DONE();
+    DISPATCH();
+}
+breakpoint : { // before the command here, unless the run has just polled here
+    u64 steps = runNextCheck() - left;
+    runBudget.steps = steps;
+    if (!runStopsAt(POSITION()) || steps == runBudget.limit) goto* handlers[e->held];
+    SYNC();
+    outcome = pollPlatform(true);
+    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
+    if (outcome != RUN_POLL_GO_ON) goto resume;
+    left = runNextCheck() - steps;
+    goto* handlers[e->held];
+}
+watchAdd:
+watchSub:
+    if (runPauses.watch == APT_WATCH_CHANGE && p == runPauses.watchedCell) goto oneStep;
+    goto* handlers[e->op];
+watchRight:
+watchLeft:
+    if (watchedMoveReaches(p, e->run, e->kind == KIND_RIGHT)) goto oneStep;
+    goto* handlers[e->op];
+watchStretch:
+    if (watchReaches(e, p)) goto oneStep;
+    goto stretch;
+watchClosedLoop:
+watchNest:
+    if (watchReaches(e, p)) goto open;
+    goto* handlers[e->op];
+watchScan:
+    if (watchedScanReaches(e, p)) goto open;
+    goto scan;
+watchPasses : {
+    if (watchReaches(e, p)) goto open;
+    if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE || left < (u64)e->length + 2) goto open;
+    program.loopStack[depth + 1] = e->position;
+    if (!runPasses(e, &p, &left, true, true)) DISPATCH();
+    e += e->length + 2;
+    LOOP_DONE();
     DISPATCH();
 }
 oneStep : {
     SYNC();
-    budget.steps = nextCheck() - left;
-    ended = allowOneStep();
+    runBudget.steps = runNextCheck() - left;
+    ended = allowOneStep(POSITION(), &outcome);
     if (ended != RUN_REACHED_END) return ended;
+    if (outcome != RUN_POLL_GO_ON) goto resume;
     s32 position = POSITION();
+    s32 pointer = program.cellPointer, value = runWatchedValue();
+    bool leavesLoop =
+        e->kind == KIND_CLOSE && (cellAt(pointer) == 0 || program.loopDepth >= LOOP_STACK_SIZE);
     if (!carryOutOne(e, &position)) return RUN_LOOP_STACK;
+    runNotePausesAfterOne(pointer, value, leavesLoop);
     e = entries + ((u32)position < (u32)CODE_SIZE ? position : CODE_SIZE);
     p = program.cellPointer;
     depth = program.loopDepth;
-    left = nextCheck() - budget.steps;
+    left = runNextCheck() - runBudget.steps;
     DISPATCH();
 }
-stoppedAtPoll:
-    SYNC(); // the budget's steps are where the poll was
+loopEnded: // right after the "]" that ended a loop below the depth asked for
+    runBudget.steps = runNextCheck() - left;
+    runBudgetPauseAfter(APT_POLL_LOOP_END);
+    left = 0;
+    DISPATCH();
+stoppedAtPoll: // the Program state and the count are where the poll was (or where a rewind put
+               // them)
     return RUN_STOPPED;
 finish:
     SYNC();
-    budget.steps = nextCheck() - left;
+    runBudget.steps = runNextCheck() - left;
     return ended;
 #undef DISPATCH
 #undef TAKE
 #undef POSITION
 #undef SYNC
+#undef LOOP_DONE
 }
 
 RunResult runCodeFast(void) {
+    runBudgetStart();
     code = fastPrepareCode();
-    u64 limit = aptRunStepLimit();
-    budget.steps = 0;
-    budget.limit = limit ? limit : UINT64_MAX;
-    budget.nextPoll = APT_RUN_POLL_INTERVAL;
-    takePollRequest();
     RunEnd end = executeToEnd();
     runNextPosition = -1;
     fastOutputFlush();
     if (end == RUN_REACHED_END) resetTape();
-    return RunResult{end, budget.steps};
+    return RunResult{end, runBudget.steps};
 }

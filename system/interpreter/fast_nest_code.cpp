@@ -91,6 +91,7 @@ static void noteChange(u8 kind, s32 count, s32 offset) {
 
 // Draws up the body of the loop from `open` to `close`; true if it is a nest.
 static bool drawUp(int open, int close) {
+    if (fastSpanMarked(open, close)) return false; // a breakpoint inside: as its commands go
     memset(&draft, 0, sizeof draft);
     draft.fits = true;
     draft.firstCell = cellsUsed;

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "platform/run_control.h"
+#include "system/interpreter/run_budget.h"
 #include "system/program/state.h"
 
 void resetTape(void) {
@@ -30,78 +30,81 @@ static char commandAt(s32 position) {
     return position >= 0 && position < CODE_SIZE ? program.code[position] : '\0';
 }
 
-// Counts the commands a run carries out, for the step limit and the poll of long runs.
-typedef struct {
-    u64 steps;
-    u64 limit;
-    u64 nextPoll;
-} StepBudget;
+// Whether a poll is due before the command at `position`; *atBreakpoint: for its breakpoint.
+static bool pollDue(s32 position, bool* atBreakpoint) {
+    *atBreakpoint = runStopsAt(position);
+    return *atBreakpoint || runBudget.steps == runBudget.nextPoll ||
+           runBudget.steps == runBudget.pauseAt;
+}
 
-// RUN_REACHED_END when the command at `position` may be carried out, else why the run ends
-// before it.
-static RunEnd budgetAllowsStep(StepBudget* budget, s32 position) {
-    if (budget->steps == budget->limit) return RUN_STEP_LIMIT;
-    if (budget->steps == budget->nextPoll) {
-        budget->nextPoll += APT_RUN_POLL_INTERVAL;
-        runNextPosition = position;
-        if (!aptRunPoll(budget->steps)) return RUN_STOPPED;
-        if (u64 asked = aptTakeRunPollRequest()) budget->nextPoll = budget->steps + asked;
+// Carries out the command at *position and moves it on; false when the run ends early there.
+static bool carryOut(char command, s32* position) {
+    switch (command) {
+    case '+': setCell(wrapAdd(cellValue(), 1)); break;
+    case '-': {
+        s32 value = wrapAdd(cellValue(), -1);
+        setCell(value < 0 ? 0 : value);
+        break;
     }
-    budget->steps++;
-    return RUN_REACHED_END;
+    case '>':
+        if (program.cellPointer < INT32_MAX) program.cellPointer++;
+        break;
+    case '<':
+        if (program.cellPointer > 0) program.cellPointer--;
+        break;
+    case '.': putchar((u8)cellValue()); break;
+    case ';': printf("%d", cellValue()); break;
+    case '[':
+        program.loopDepth = wrapAdd(program.loopDepth, 1);
+        if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE) return false;
+        program.loopStack[program.loopDepth] = *position;
+        break;
+    case ']': {
+        s32 depth = program.loopDepth;
+        program.loopDepth = wrapAdd(depth, -1);
+        if (depth < 0) return false; // the stack is empty
+        if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
+            *position = program.loopStack[depth];
+            return true;
+        }
+        break;
+    }
+    default: break; // not a command
+    }
+    (*position)++;
+    return true;
 }
 
 // Carries out commands from position 0 until the end mark or an early end; says which.
-static RunEnd stepToEnd(StepBudget* budget) {
+static RunEnd stepToEnd(void) {
     s32 position = 0;
     for (;;) {
         char command = commandAt(position);
         if (command == 0) return RUN_REACHED_END; // the end mark
-        RunEnd early = budgetAllowsStep(budget, position);
-        if (early != RUN_REACHED_END) return early;
-        switch (command) {
-        case '+': setCell(wrapAdd(cellValue(), 1)); break;
-        case '-': {
-            s32 value = wrapAdd(cellValue(), -1);
-            setCell(value < 0 ? 0 : value);
-            break;
-        }
-        case '>':
-            if (program.cellPointer < INT32_MAX) program.cellPointer++;
-            break;
-        case '<':
-            if (program.cellPointer > 0) program.cellPointer--;
-            break;
-        case '.': putchar((u8)cellValue()); break;
-        case ';': printf("%d", cellValue()); break;
-        case '[':
-            program.loopDepth = wrapAdd(program.loopDepth, 1);
-            if (program.loopDepth < 0 || program.loopDepth >= LOOP_STACK_SIZE)
-                return RUN_LOOP_STACK;
-            program.loopStack[program.loopDepth] = position;
-            break;
-        case ']': {
-            s32 depth = program.loopDepth;
-            program.loopDepth = wrapAdd(depth, -1);
-            if (depth < 0) return RUN_LOOP_STACK; // the stack is empty
-            if (cellValue() != 0 && depth < LOOP_STACK_SIZE) {
-                position = program.loopStack[depth];
+        if (runBudget.steps == runBudget.limit) return RUN_STEP_LIMIT;
+        bool atBreakpoint = false;
+        if (pollDue(position, &atBreakpoint)) {
+            runNextPosition = position;
+            RunPollOutcome outcome = runBudgetPoll(atBreakpoint);
+            if (outcome == RUN_POLL_STOP) return RUN_STOPPED;
+            if (outcome == RUN_POLL_REWOUND) {
+                position = runNextPosition;
                 continue;
             }
-            break;
         }
-        default: break; // not a command
-        }
-        position++;
+        runBudget.steps++;
+        s32 pointer = program.cellPointer, value = runWatchedValue();
+        bool leavesLoop =
+            command == ']' && (cellValue() == 0 || program.loopDepth >= LOOP_STACK_SIZE);
+        if (!carryOut(command, &position)) return RUN_LOOP_STACK;
+        runNotePausesAfterOne(pointer, value, leavesLoop);
     }
 }
 
 RunResult runCodePlain(void) {
-    u64 limit = aptRunStepLimit();
-    StepBudget budget = {0, limit ? limit : UINT64_MAX, APT_RUN_POLL_INTERVAL};
-    if (u64 asked = aptTakeRunPollRequest()) budget.nextPoll = asked;
-    RunEnd end = stepToEnd(&budget);
+    runBudgetStart();
+    RunEnd end = stepToEnd();
     runNextPosition = -1;
     if (end == RUN_REACHED_END) resetTape();
-    return RunResult{end, budget.steps};
+    return RunResult{end, runBudget.steps};
 }

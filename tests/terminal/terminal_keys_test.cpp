@@ -183,6 +183,7 @@ std::string bytesOf(const std::string& name) {
         {"PgUp", "\x1b[5~"}, {"PgDn", "\x1b[6~"}};
     for (const auto& key : named)
         if (name == key.name) return key.bytes;
+    if (name == "Shift+F6") return "\x1b[17;2~";
     if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7f) return name;
     if (name.size() == 6 && name.rfind("Ctrl+", 0) == 0 && isupper((unsigned char)name[5]))
         return std::string(1, (char)(name[5] - '@'));

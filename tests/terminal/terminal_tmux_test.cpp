@@ -298,6 +298,61 @@ TEST(TerminalTmux, PauseStepsARunOneCommandAtATime) {
     expectScreens(session, "A\n-\ntype +++[;-]\nR\n- *5\n");
 }
 
+// Paused in a run, Shift+F6 shows it one command earlier: the count, the output and the tape are
+// those of the run stopped after that many commands.
+TEST(TerminalTmux, StepBackShowsTheRunOneCommandEarlier) {
+    Session session("step-back", 120, 40);
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+++[;-]");
+    ASSERT_TRUE(session.waitForText(U"7/999"));
+    session.keys("F5");
+    ASSERT_TRUE(session.waitForText(U"F5 goes on, F6 steps"));
+    session.keys("w F6"); // R waits for the frame that F6 lets go
+    ASSERT_TRUE(session.waitForText(U"paused · 1 command ·"));
+    session.keys("F6 F6 F6 F6");
+    ASSERT_TRUE(session.waitForText(U"paused · 5 commands ·"));
+    ASSERT_TRUE(session.waitForText(U"│ 3 ")); // the output of ";"
+    session.keys("S-F6");
+    ASSERT_TRUE(session.waitForText(U"paused · 4 commands ·"));
+    // The output window (the top screen's last ten rows; during a run the editor's rows are
+    // blank) as the run stopped after four commands left it: the ";" has not printed yet.
+    Screens expected = headless("A\n-\ntype +++[;-]\nR\nstop 4\n", session.dir);
+    ASSERT_EQ(expected.top.size(), 30u);
+    Rows output(expected.top.begin() + 20, expected.top.end());
+    EXPECT_TRUE(session.waitFor([&](const Rows& shown) {
+        Rows top = shownScreens(shown).top;
+        return top.size() == 30 && Rows(top.begin() + 20, top.end()) == output;
+    })) << shownText(session.capture());
+    EXPECT_NE(expected.state.find("depth 0\n"), std::string::npos) << expected.state;
+    session.keys("F2");
+    EXPECT_TRUE(session.waitForText(U"depth 0")) << shownText(session.capture());
+    EXPECT_TRUE(session.waitForText(U">   0 3")) << shownText(session.capture());
+}
+
+// F4 goes back through the session; what is typed then replaces what followed, and the recording,
+// cut back, replays to what the terminal shows at its end.
+TEST(TerminalTmux, ARewoundSessionRecordsWhatItShows) {
+    Session session("rewind", 120, 40, "--record DIR/session.script");
+    ASSERT_TRUE(session.waitForText(U"> Edit Code"));
+    session.keys("a");
+    session.text("+++");
+    ASSERT_TRUE(session.waitForText(U"3/999"));
+    session.keys("F4");
+    ASSERT_TRUE(session.waitForText(U"2/999")); // back to "++", once the presses stop
+    session.text("-<");
+    ASSERT_TRUE(session.waitForText(U"4/999"));
+    Rows shown = session.capture();
+    EXPECT_NE(shownText(shown).find(" ++-<"), std::string::npos) << shownText(shown);
+    session.keys("C-c");
+    ASSERT_EQ(session.status(), 130);
+    std::string replay = runOutput(std::string(POCKETBF) + " --dump-exit --script " + session.dir +
+                                   "/session.script");
+    std::string expected = runOutput("printf " + quote("A\n-\ntype ++-<\n") + " | " + POCKETBF +
+                                     " --dump-exit --script -");
+    EXPECT_EQ(replay, expected) << readFile(session.dir + "/session.script");
+}
+
 // --code pastes a file's commands into the first editor that opens, not into the menu.
 TEST(TerminalTmux, CodeFromAFileGoesIntoTheFirstEditor) {
     char folder[] = "/tmp/pocketbf-code-XXXXXX";

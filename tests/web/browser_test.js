@@ -9,11 +9,10 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
-const { serve } = require('../../scripts/web-server.js');
+const { WAIT, screens, until, sleep, check, inEditor, topRow, press, openEditor, runTests } =
+  require('./page_harness.js');
 
 const [pageFolder, nativePocketbf, artifacts] = process.argv.slice(2);
-const WAIT = { timeout: 10000 };
 
 // The native headless program's dump of a script, as rows, and its PNG of the same frame.
 function nativeDump(script) {
@@ -24,42 +23,6 @@ function nativeDump(script) {
   const parts = text.split(/^=== .*\n/m).slice(1); // top rows, bottom rows
   const png = fs.readdirSync(folder).find((name) => name.endsWith('.png'));
   return { top: parts[0], bottom: parts[1], png: fs.readFileSync(path.join(folder, png)) };
-}
-
-const screens = (page) => page.evaluate(() => ({
-  top: document.getElementById('top-text').textContent,
-  bottom: document.getElementById('bottom-text').textContent,
-  status: document.getElementById('status-text').textContent,
-  shown: Number(document.getElementById('screens').dataset.shown || 0),
-}));
-
-async function until(page, test, what) {
-  const deadline = Date.now() + WAIT.timeout;
-  for (;;) {
-    const now = await screens(page);
-    if (test(now)) return now;
-    if (Date.now() > deadline) throw new Error(`waited for ${what}; the screens show:\n` +
-                                               now.top + now.bottom + now.status);
-    await new Promise((done) => setTimeout(done, 20));
-  }
-}
-
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-const check = (ok, what) => { if (!ok) throw new Error(what); };
-const inEditor = (now) => now.top.includes('Brainf*ck Editor :');
-const topRow = (now, row) => now.top.split('\n')[row];
-
-// A frame's work: a key held over a frame or two, then let go.
-async function press(page, code) {
-  await page.keyboard.down(code);
-  await sleep(50);
-  await page.keyboard.up(code);
-  await sleep(50);
-}
-
-async function openEditor(page) {
-  await press(page, 'KeyA'); // the menu's first entry: Edit Code
-  await until(page, inEditor, 'the editor');
 }
 
 const tests = {
@@ -374,7 +337,7 @@ const tests = {
           (await page.$eval('#share', (d) => d.open)), 'the notice told: ' + announced.join(' | '));
   },
 
-  async 'the touch buttons for Pause and Step hold and step a run'(page) {
+  async 'the touch buttons for Pause, Step and Back hold and step a run; Rewind held goes back'(page) {
     await page.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true,
                              deviceScaleFactor: 3 });
     const tap = async (selector) => {
@@ -391,8 +354,17 @@ const tests = {
     const paused = await until(page, (s) => s.status.startsWith('paused'), 'the pause');
     await tap('.touch-buttons [data-command="step"]');
     await until(page, (s) => count(s) === count(paused) + 1, 'a step');
+    await tap('.touch-buttons [data-command="step-back"]');
+    await until(page, (s) => count(s) === count(paused), 'a step back');
     await tap('.touch-buttons [data-command="slower"]');
     await until(page, (s) => s.status.includes('1,000 a frame'), 'a slow run');
+    const rewind = await (await page.$('.touch-buttons [data-key="F4"]')).boundingBox();
+    await page.touchscreen.touchStart(rewind.x + rewind.width / 2, rewind.y + rewind.height / 2);
+    await until(page, (s) => s.status.includes('rewinding'), 'the rewind');
+    await page.touchscreen.touchEnd();
+    const codeUsed = (s) => Number((/(\d+)\/999/.exec(s.status) || [0, '-1'])[1]);
+    await until(page, (s) => codeUsed(s) >= 0 && codeUsed(s) < 3 && !s.status.includes('rewinding'),
+                'the session gone back to before the code was tapped');
   },
 
   async 'a phone held sideways shows the screens wide between its buttons, and upright again'(page) {
@@ -442,6 +414,37 @@ const tests = {
     await until(page, (s) => s.top.includes('> Edit Code'), 'a new session');
   },
 
+  async 'the Scale button: auto, always sharp or filling the room, kept for the next visit'(page) {
+    await page.setViewport({ width: 1280, height: 800 });
+    const sizes = async () => {
+      await sleep(100);
+      return page.evaluate(() => {
+        const canvas = document.getElementById('screens');
+        return { label: document.getElementById('scale').textContent, picture: picture.width,
+                 drawn: canvas.width / picture.width, backing: canvas.width,
+                 shown: canvas.getBoundingClientRect().width * devicePixelRatio,
+                 smooth: getComputedStyle(canvas).imageRendering === 'auto' };
+      });
+    };
+    const auto = await sizes();
+    await page.click('#scale');
+    const whole = await sizes();
+    await page.click('#scale');
+    const fill = await sizes();
+    const fit = fill.shown / fill.picture; // the room, in device pixels a pixel
+    check(auto.label === 'Scale: auto' && auto.smooth && auto.drawn === Math.ceil(fit),
+          'auto at 1280x800: ' + JSON.stringify(auto));
+    check(whole.label === 'Scale: whole' && !whole.smooth && whole.shown === whole.backing &&
+          whole.drawn === Math.floor(fit), 'whole: ' + JSON.stringify(whole));
+    check(fill.label === 'Scale: fill' && fill.smooth && fill.drawn === Math.ceil(fit) &&
+          fill.shown > whole.shown, 'fill: ' + JSON.stringify(fill));
+    await page.reload();
+    await until(page, (s) => s.shown > 0, 'the page reloaded');
+    check((await sizes()).label === 'Scale: fill', 'the scaling is kept for the next visit');
+    await page.click('#scale');
+    check((await sizes()).label === 'Scale: auto', 'and comes round to auto');
+  },
+
   async 'the page opened as a file says how to serve it'(page) {
     await page.goto('file://' + path.resolve(pageFolder, 'index.html'));
     const line = await page.$eval('#serve', (p) => (p.hidden ? '' : p.textContent));
@@ -470,12 +473,19 @@ const tests = {
     }
   },
 
-  async 'a screenshot a person can look at'(page) {
+  async 'screenshots a person can look at, at a desktop\'s and phones\' sizes'(page) {
     await openEditor(page);
     await page.keyboard.type('++++++++[>++++++<-]>;');
     await press(page, 'KeyW');
     await until(page, (s) => s.top.includes(' 48 '), 'the run\'s output');
     await page.screenshot({ path: path.join(artifacts, 'page-desktop.png') });
+    const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+    for (const [width, height, more] of [[1920, 1080], [1280, 800], [390, 844, phone],
+                                         [360, 640, phone], [844, 390, phone]]) {
+      await page.setViewport({ width, height, ...more });
+      await sleep(200);
+      await page.screenshot({ path: path.join(artifacts, `page-${width}x${height}.png`) });
+    }
   },
 };
 
@@ -517,51 +527,14 @@ function mockGamepad() {
   navigator.getGamepads = () => [pad, null, null, null];
 }
 
-async function runTest(browser, name, test) {
-  const server = await serve(pageFolder);
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  try {
-    await page.setViewport({ width: 1280, height: 1100 });
-    await page.evaluateOnNewDocument(mockGamepad);
-    await page.evaluateOnNewDocument(catchDownloads);
-    await page.evaluateOnNewDocument(storageTroubles);
-    await page.goto(server.url);
-    await until(page, (s) => s.shown > 0, 'the first picture');
-    await test(page);
-    check(errors.length === 0, 'the page threw: ' + errors.join('; '));
-    console.log(`ok: ${name}`);
-    return true;
-  } catch (error) {
-    console.log(`FAILED: ${name}\n  ${error.message.replace(/\n/g, '\n  ')}`);
-    await page.screenshot({ path: path.join(artifacts, 'failed.png') }).catch(() => {});
-    return false;
-  } finally {
-    await context.close();
-    await server.close();
-  }
-}
-
 async function main() {
   if (!pageFolder || !nativePocketbf || !artifacts) {
     console.error('usage: node browser_test.js PAGE_FOLDER NATIVE_POCKETBF ARTIFACT_FOLDER');
     process.exit(2);
   }
   fs.mkdirSync(artifacts, { recursive: true });
-  const browser = await launchChromium();
-  let passed = 0, failed = 0;
-  try {
-    // POCKETBF_WEB_TESTS=WORDS runs only the tests whose names hold them.
-    const only = process.env.POCKETBF_WEB_TESTS || '';
-    for (const [name, test] of Object.entries(tests))
-      if (name.includes(only)) (await runTest(browser, name, test)) ? passed++ : failed++;
-  } finally {
-    await browser.close();
-  }
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed ? 1 : 0);
+  await runTests(tests, { folder: pageFolder, artifacts,
+                          setUp: [mockGamepad, catchDownloads, storageTroubles] });
 }
 
 main().catch((error) => {

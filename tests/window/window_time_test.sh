@@ -22,7 +22,8 @@ commands() { status_line | sed -n 's/.*\(running\|paused\) · \([0-9,]*\) comman
 counted() { sed ':a; s/\B[0-9]\{3\}\>/,&/; ta' <<<"$1"; }
 
 err=time.err
-"$pocketbf" --window --no-autosave --layout side --scale 1 2>"$err" &
+rec=$PWD/time.script
+"$pocketbf" --window --no-autosave --layout side --scale 1 --record "$rec" 2>"$err" &
 pid=$!
 "$keeper" --kill "$pid" $$
 win=$(window_of "$pid") || fail "no window"
@@ -50,7 +51,11 @@ until_shown 'paused · ' 'F5 goes on, F6 steps'
 held=$(commands)
 [[ -n $held ]] || fail "F5: no count on the status line: $(status_line)"
 until_shown "paused · $(counted "$held") command"
-# F6: exactly one command more.
+# F6: exactly one command more; Shift+F6 one back, and F6 that one again.
+xdotool key --window "$win" F6
+until_shown "paused · $(counted $((held + 1))) commands"
+xdotool key --window "$win" shift+F6
+until_shown "paused · $(counted "$held") command"
 xdotool key --window "$win" F6
 until_shown "paused · $(counted $((held + 1))) commands"
 # F7: a command at a time until the top screen changes, which the next ";" does (at most three
@@ -90,8 +95,22 @@ echo "commands a second: $full at full speed, $slow at 1,000 a frame"
 
 xdotool key --window "$win" Escape
 until_shown 'stopped by Esc'
+
+# F4 goes back through the frames, one a frame while it is held (a tap: one); let go, typing goes
+# on from there, and the recording, cut back, replays to the code the window shows.
+xdotool key --window "$win" --delay 60 s s # B: -
+until_shown '6/999'
+xdotool key --window "$win" F4
+until_shown '5/999'
+xdotool key --window "$win" F4
+until_shown '4/999'
+xdotool key --window "$win" z # X: >
+until_shown '5/999'
+grep -qF ' +[;]>' <<<"$shown" || fail "after the rewind the code is not +[;]>: $shown"
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [[ $status == 143 ]] || fail "status $status after SIGTERM"
+"$pocketbf" --script "$rec" --dump-exit | grep -qF ' +[;]>  ' ||
+  fail "the rewound recording does not replay to +[;]>: $(cat "$rec")"
 echo "window time control tests passed"

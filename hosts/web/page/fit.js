@@ -1,8 +1,36 @@
 // The picture on the canvas: every pixel of the program's the same size, so that strokes are
-// even. At the largest whole number of device pixels per pixel that fits, where that fills at
-// least three quarters of the room; else (a phone's 2 where 2.9 would fit, a laptop's 1 where 1.55
-// would) drawn at the next whole scale up and smoothed down to fill the room.
+// even. The Scale button chooses how:
+// - "auto": at the largest whole number of device pixels per pixel that fits, where that fills at
+//   least three quarters of the room; else (a phone's 2 where 2.9 would fit, a laptop's 1 where
+//   1.55 would) drawn at the next whole scale up and smoothed down to fill the room;
+// - "whole": at the largest whole scale that fits, always sharp (smoothed down only where even 1
+//   does not fit);
+// - "fill": filling the room, drawn at the next whole scale up and smoothed down.
+// The choice is kept in the browser for the next visit.
 'use strict';
+
+const SCALINGS = ['auto', 'whole', 'fill'];
+const SCALING_KEPT = 'pocketbf scaling';
+
+function keptScaling() {
+  try {
+    const kept = localStorage.getItem(SCALING_KEPT);
+    return SCALINGS.includes(kept) ? kept : 'auto';
+  } catch (error) { // the browser keeps no storage for the page
+    return 'auto';
+  }
+}
+
+let scaling = keptScaling();
+
+// The scale the canvas is drawn at and the one it is shown at, in device pixels a pixel, for the
+// room's `fit`.
+function scalesFor(fit) {
+  const whole = Math.floor(fit);
+  const sharp = whole >= 1 && (scaling === 'whole' || (scaling === 'auto' && whole >= 0.75 * fit) ||
+                               whole === fit);
+  return sharp ? { drawn: whole, shown: whole } : { drawn: Math.ceil(fit), shown: fit };
+}
 
 function fitRoom() {
   const ratio = window.devicePixelRatio || 1;
@@ -17,18 +45,15 @@ function fitCanvas() {
   const ratio = window.devicePixelRatio || 1;
   const room = fitRoom();
   const fit = Math.max(0.1, Math.min(room.w / picture.width, room.h / picture.height));
-  const whole = Math.floor(fit);
-  const crisp = whole >= 1 && whole >= 0.75 * fit;
-  const scale = crisp ? whole : Math.ceil(fit);
-  if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
-    canvas.width = picture.width * scale;
-    canvas.height = picture.height * scale;
+  const { drawn, shown } = scalesFor(fit);
+  if (canvas.width !== picture.width * drawn || canvas.height !== picture.height * drawn) {
+    canvas.width = picture.width * drawn;
+    canvas.height = picture.height * drawn;
   }
-  const shown = crisp ? whole : fit;
   canvas.style.width = (picture.width * shown) / ratio + 'px';
   canvas.style.height = (picture.height * shown) / ratio + 'px';
-  canvas.classList.toggle('smooth', !crisp);
-  canvas.dataset.scale = scale;
+  canvas.classList.toggle('smooth', shown !== drawn);
+  canvas.dataset.scale = drawn;
   const context = canvas.getContext('2d');
   context.imageSmoothingEnabled = false;
   context.drawImage(picture, 0, 0, canvas.width, canvas.height);
@@ -52,7 +77,24 @@ function fitFollowPhone() {
   fitCanvas();
 }
 
+// The Scale button: the next way of scaling, kept for the next visit where the browser lets it.
+function fitNextScaling() {
+  scaling = SCALINGS[(SCALINGS.indexOf(scaling) + 1) % SCALINGS.length];
+  try {
+    localStorage.setItem(SCALING_KEPT, scaling);
+  } catch (error) { // refused or full: this visit only
+  }
+  fitShowScaling();
+  fitCanvas();
+}
+
+function fitShowScaling() {
+  $('scale').textContent = 'Scale: ' + scaling;
+}
+
 function fitSetUp() {
+  $('scale').addEventListener('click', fitNextScaling);
+  fitShowScaling();
   coarsePointer.addEventListener('change', fitFollowPhone);
   window.addEventListener('resize', fitFollowPhone);
   fitFollowPhone();

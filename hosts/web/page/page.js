@@ -129,27 +129,36 @@ function paste(event) {
   call.paste(event.clipboardData.getData('text'));
 }
 
+// A button held while a finger is on it: `hold(true)` as it goes down, `hold(false)` as it lifts.
+function touchHeld(button, hold) {
+  const up = () => {
+    if (!button.classList.contains('held')) return;
+    button.classList.remove('held');
+    hold(false);
+  };
+  button.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    button.setPointerCapture(event.pointerId);
+    button.classList.add('held');
+    hold(true);
+  });
+  button.addEventListener('pointerup', up);
+  button.addEventListener('pointercancel', up);
+  button.addEventListener('contextmenu', (event) => event.preventDefault());
+}
+
 // The on-screen buttons: each finger on a button of its own, so several are held at once. Time
-// control's are pressed as the keys F5, F6 and F8 are.
+// control's are pressed as the keys F5, F6, Shift+F6 and F8 are, and Rewind is held as F4 is.
 function touchButtons() {
   for (const button of document.querySelectorAll('.touch-buttons [data-command]'))
     button.addEventListener('click', () => call.command(KEYS.commands[button.dataset.command]));
   for (const button of document.querySelectorAll('.touch-buttons [data-button]')) {
     const index = Number(button.dataset.button);
-    const up = (event) => {
-      if (!button.classList.contains('held')) return;
-      button.classList.remove('held');
-      call.touch(index, 0);
-    };
-    button.addEventListener('pointerdown', (event) => {
-      event.preventDefault();
-      button.setPointerCapture(event.pointerId);
-      button.classList.add('held');
-      call.touch(index, 1);
-    });
-    button.addEventListener('pointerup', up);
-    button.addEventListener('pointercancel', up);
-    button.addEventListener('contextmenu', (event) => event.preventDefault());
+    touchHeld(button, (held) => call.touch(index, held ? 1 : 0));
+  }
+  for (const button of document.querySelectorAll('.touch-buttons [data-key]')) {
+    const key = button.dataset.key;
+    touchHeld(button, (held) => (held ? call.keyDown(key, key, 0, 0) : call.keyUp(key)));
   }
 }
 
@@ -312,6 +321,7 @@ async function start() {
   if (document.hidden) call.setHidden(1);
   requestAnimationFrame(readPads);
   sessionsKeepGoing();
+  offlineSetUp();
 }
 
 // Browsers load no program into a page opened as a file: it says how to serve it instead.
