@@ -1,6 +1,9 @@
 #include "hosts/batch/batch.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -31,6 +34,16 @@ bool pollUntilStopped(void) {
 
 const Host batchRunHost = {noButtons, keepRunning, nothing, pollUntilStopped, nothing};
 
+// A pipe on standard output is made to hold 16 of a run's 64 KB blocks (where it held fewer and
+// the system allows), so that a run's write waits for no reader that is late to take the block
+// before.
+void roomierPipe(void) {
+    const int room = 16 << 16;
+    struct stat status;
+    if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < room) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, room);
+}
+
 } // namespace
 
 const Host batchHost = {noButtons, keepRunning, nothing, keepRunning, nothing};
@@ -49,6 +62,7 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         return 2;
     }
     platformStart(&batchRunHost, stepLimit);
+    roomierPipe();
     stdoutRouteToOutput(outcomeOut(), outcomeWrite);
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
