@@ -6,7 +6,9 @@
 // then each output-heavy program's batch run to a pipe and to a file over the same run to
 // /dev/null, bare and with the route's own cost added, the worst first; then, the furthest over
 // its goal first, the worst of those ratios, and the start of an empty batch run; then the
-// programs on which the fast executor is slower than the plain stepper, and the console's
+// programs on which the fast executor is slower than the plain stepper; then the fast executor's
+// time with the workbench's pauses set (a breakpoint in the innermost loop, one on the last
+// command, a watched cell, a watched pointer) over its time with none; and the console's
 // throughput.
 //
 // A program file holds the commands of one code buffer. A "!" in it splits it into the code of a
@@ -26,11 +28,13 @@
 
 #include "bench/process_times.h"
 #include "bench/reference.h"
+#include "bench/time_travel.h"
 #include "bench/translate.h"
 #include "hosts/base/text_file.h"
 #include "hosts/batch/batch.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/run_control.h"
 #include "platform/stdout_route.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/commands.h"
@@ -303,11 +307,80 @@ std::string rate(double perSecond) {
     return text;
 }
 
+// ---- The cost of the workbench's pauses on the fast executor.
+
+// The position of the first command inside the most deeply nested loop of `code` (0 without one).
+u32 innerLoopCommand(const std::string& code) {
+    int depth = 0, deepest = 0;
+    u32 at = 0;
+    for (size_t i = 0; i < code.size(); i++) {
+        if (code[i] == '[' && ++depth > deepest && i + 1 < code.size()) {
+            deepest = depth;
+            at = (u32)(i + 1);
+        }
+        if (code[i] == ']') depth--;
+    }
+    return at;
+}
+
+// What pauses a timed run: nothing, a breakpoint, or a watched cell. The bench's host goes on at
+// every pause, as a host does that only counts them.
+struct PauseCase {
+    s32 breakpoint; // -1: none
+    AptWatchKind watch;
+    s32 cell;
+};
+
+double pausedSeconds(const BenchProgram& p, const PauseCase& with, u64 limit, int runs) {
+    aptClearBreakpoints();
+    if (with.breakpoint >= 0) aptSetBreakpoint((u32)with.breakpoint, true);
+    aptSetWatch(with.watch, with.cell);
+    aptSetRunStepLimit(limit);
+    double seconds = medianSeconds([&] { runWith(runCodeFast, p); }, runs);
+    aptClearBreakpoints();
+    aptSetWatch(APT_WATCH_NONE, 0);
+    aptSetRunStepLimit(0);
+    return seconds;
+}
+
+// Per program: the fast executor's time with nothing set, then each case's time over it; every
+// run stops at PAUSED_LIMIT commands (a run that pauses in every pass of an inner loop goes at
+// about the plain stepper's rate).
+const u64 PAUSED_LIMIT = 400000000;
+
+void printPauseCosts(FILE* out, const std::vector<BenchProgram>& programs, int runs) {
+    fprintf(out,
+            "\nthe fast executor with pauses set, each run up to %.3g commands: seconds, and "
+            "over the time with none\n",
+            (double)PAUSED_LIMIT);
+    fprintf(out, "%-15s %9s %18s %18s %18s %18s\n", "program", "none s", "bp inner", "bp last",
+            "watch cell 3", "watch ptr 499");
+    for (const BenchProgram& p : programs) {
+        s32 last = (s32)p.code.size() - 1;
+        const PauseCase cases[] = {
+            {-1, APT_WATCH_NONE, 0},
+            {(s32)innerLoopCommand(p.code), APT_WATCH_NONE, 0},
+            {last, APT_WATCH_NONE, 0},
+            {-1, APT_WATCH_CHANGE, 3},
+            {-1, APT_WATCH_POINTER, TAPE_SIZE - 1},
+        };
+        double none = pausedSeconds(p, cases[0], PAUSED_LIMIT, runs);
+        fprintf(out, "%-15s %9.3g", p.name.c_str(), none);
+        for (size_t i = 1; i < sizeof cases / sizeof *cases; i++) {
+            double seconds = pausedSeconds(p, cases[i], PAUSED_LIMIT, runs);
+            fprintf(out, " %9.3g %8s", seconds, ratio(seconds / none).c_str());
+        }
+        fprintf(out, "\n");
+        fflush(out);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     int runs = 3;
     bool measureConsole = true;
+    bool measurePauses = true;
     bool requireC = false; // a program whose C translation is skipped or fails is an error
     std::vector<BenchProgram> programs;
     for (int i = 1; i < argc; i++) {
@@ -320,6 +393,10 @@ int main(int argc, char** argv) {
             measureConsole = false;
             continue;
         }
+        if (!strcmp(argv[i], "--no-pauses")) {
+            measurePauses = false;
+            continue;
+        }
         if (!strcmp(argv[i], "--require-c")) {
             requireC = true;
             continue;
@@ -330,7 +407,8 @@ int main(int argc, char** argv) {
     }
     if (programs.empty()) {
         fprintf(stderr,
-                "usage: pocketbf_bench [--runs N] [--no-console] [--require-c] PROGRAM...\n");
+                "usage: pocketbf_bench [--runs N] [--no-console] [--no-pauses] [--require-c] "
+                "PROGRAM...\n");
         return 2;
     }
     char dir[] = "/tmp/pocketbf-bench-XXXXXX";
@@ -414,9 +492,12 @@ int main(int argc, char** argv) {
             fprintf(out, " %s", name.c_str());
         fprintf(out, "\n");
     }
+    if (measurePauses) printPauseCosts(out, programs, runs);
     if (measureConsole)
         fprintf(out, "console model: %.1f MB/s (blocks of text into the fullscreen window)\n",
                 consoleBytesPerSecond() / 1e6);
+    fprintf(out, "rewind of an hour of frames (a key a second), let go to live: %.1f ms\n",
+            rewindSeconds(60ul * 60 * 60, runs) * 1e3);
     std::string clean = "rm -rf " + workDir;
     if (system(clean.c_str()) != 0) return 1;
     return failed ? 1 : 0;

@@ -33,20 +33,25 @@ u64 aptRunCommands(void);
 // ---- Time travel and the workbench's pauses.
 
 // The system's side: a run starts, with nothing carried out yet and its next command at position
-// 0 (the host may keep the state it starts from).
+// 0 (the host may keep the state it starts from); called before the run takes its first requests.
 void aptRunStarts(void);
 
 // At a poll, the host may put the run back to an earlier point of its own: it has restored the
 // system's state (the Program state, the consoles, the next position) from a snapshot taken at the
 // start of this run or at one of its polls, after `commandsDone` commands. The run goes on from
-// there as if it had just carried out those commands.
+// there as if it had just carried out those commands: its step limit counts on from them, its next
+// poll is the one the host asks for at that poll, else the interval's next multiple above them,
+// and a depth asked for before the rewind is forgotten. Output that waits for whole blocks
+// (aptRunOutputInBlocks) is not taken back.
 void aptRewindRun(u64 commandsDone);
 // The system's side, after each poll: whether the host put the run back, and to how many
 // commands carried out; taken once.
 bool aptTakeRunRewind(u64* commandsDone);
 
 // Breakpoints: a run polls just before it carries out a command at a marked position of the code,
-// except the first command of a run that goes on from that very breakpoint. Kept until cleared.
+// except the command right after any poll (the run goes on from there: from that very breakpoint,
+// or from where a rewind put it). A run that starts with a marked first command polls before it,
+// after 0 commands. Kept until cleared.
 enum { APT_BREAKPOINT_ROOM = 1024 }; // the positions a breakpoint can mark: 0 to 1023
 void aptSetBreakpoint(u32 position, bool set);
 void aptClearBreakpoints(void);
@@ -55,21 +60,26 @@ bool aptBreakpointAt(u32 position);
 // to be made again.
 u32 aptBreakpointsVersion(void);
 
-// A watched cell: a run polls right after a command changes it (APT_WATCH_CHANGE), or right after
-// a command brings the pointer to it (APT_WATCH_POINTER). Kept until set again.
+// A watched cell: a run polls right after a command changes its value (APT_WATCH_CHANGE; a "-" on
+// 0 changes nothing, nor does anything past the tape's last cell), or right after a command brings
+// the pointer to it from another cell (APT_WATCH_POINTER). Kept until set again; read at the start
+// of a run and after each poll.
 typedef enum { APT_WATCH_NONE, APT_WATCH_CHANGE, APT_WATCH_POINTER } AptWatchKind;
 void aptSetWatch(AptWatchKind kind, s32 cell);
 AptWatchKind aptWatch(s32* cell);
 
-// The host's side, at a poll or before a run: the run polls next when its loop depth falls below
-// `depth` (the end of the loop it is in, for a depth asked at that loop's own depth); taken once,
-// as a poll request is.
+// The host's side, at a poll or before a run: the run polls right after a "]" that ends its loop
+// (does not jump back) and leaves the depth below `depth` (the end of the loop it is in, for a
+// depth asked at that loop's own depth). Taken once; it holds until that poll, a rewind or the
+// run's end.
 void aptRequestRunPollBelowDepth(s32 depth);
 // The system's side, after a poll and at the start of a run: whether the host asked for that, and
 // for which depth; taken once.
 bool aptTakeRunDepthRequest(s32* depth);
 
-// Why a run polls.
+// Why a run polls. Where several reasons fall on one count the run polls once, for the first of
+// breakpoint, watch, loop end, asked, interval; a poll for another reason than the one asked for
+// leaves the asked poll due where it was (unless the host asks again).
 typedef enum {
     APT_POLL_INTERVAL,   // its own interval, or a replay's or a close's check
     APT_POLL_ASKED,      // after the commands the host asked for

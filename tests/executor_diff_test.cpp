@@ -13,6 +13,7 @@
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
 #include "tests/executor_run.h"
+#include "tests/paused_runs.h"
 
 namespace {
 
@@ -442,6 +443,50 @@ TEST(ExecutorDiff, PollsAskedForComeAfterExactlyTheCommandsAsked) {
     }
 }
 
+// What may pause a run, at random: breakpoints on the code (often on a loop's brackets), a watch
+// near the pointer, a depth near the stack's, polls asked, and a rewind from a later pause to an
+// earlier one or to the start.
+PauseSettings randomPauses(Generator& generator, const ProgramState& start) {
+    PauseSettings settings;
+    s32 length = start.codeLength > 0 ? start.codeLength : 1;
+    for (int n = generator.below(4); n > 0; n--)
+        settings.breakpoints.push_back((u32)generator.below(length));
+    if (generator.chance(50)) {
+        settings.watch = generator.chance(50) ? APT_WATCH_CHANGE : APT_WATCH_POINTER;
+        s32 near = start.cellPointer < TAPE_SIZE ? start.cellPointer : TAPE_SIZE - 1;
+        settings.cell = generator.chance(80) ? near + generator.below(5) - 1 : generator.pointer();
+    }
+    if (generator.chance(40)) { // near the depth it starts at, within the stack's slots and one
+        s32 from = start.loopDepth < -1 || start.loopDepth > LOOP_STACK_SIZE ? 0 : start.loopDepth;
+        settings.depth = from + generator.below(4) - 1;
+    }
+    const u64 asks[] = {0, 0, 1, 3, 40, 65536};
+    settings.askEvery = asks[generator.below(6)];
+    if (generator.chance(30)) {
+        settings.keepAtPause = (size_t)generator.below(3);
+        settings.rewindAtPause = settings.keepAtPause + 1 + (size_t)generator.below(3);
+    }
+    return settings;
+}
+
+// Random code from random states with random pauses: both executors pause alike and end alike.
+void comparePausesOnSeed(u64 seed) {
+    Generator generator(seed);
+    ProgramState start = generator.start(generator.chance(20) ? 120 : 30);
+    PauseSettings settings = randomPauses(generator, start);
+    std::string what = "seed " + std::to_string(seed) + ": " + describe(start);
+    const size_t most = 400;
+    expectSamePausedRuns(pausesOf(runCodePlain, start, LONG_RUN_LIMIT, settings, most),
+                         pausesOf(runCodeFast, start, LONG_RUN_LIMIT, settings, most), what);
+}
+
+TEST(ExecutorDiff, RandomPausesOnRandomCode) {
+    for (u64 seed = 1; seed <= 1500; seed++) {
+        comparePausesOnSeed(seed);
+        if (HasFatalFailure()) return;
+    }
+}
+
 // As long as POCKETBF_DIFF_SECONDS says (none in the regular runs): fresh seeds until time is up.
 TEST(ExecutorDiff, TimeBoundedRandomRun) {
     const char* seconds = getenv("POCKETBF_DIFF_SECONDS");
@@ -451,6 +496,7 @@ TEST(ExecutorDiff, TimeBoundedRandomRun) {
     u64 tried = 0;
     while (std::chrono::steady_clock::now() < until) {
         compareOnSeed(seed + tried);
+        comparePausesOnSeed(seed + tried);
         if (tried % 20 == 0) compareEveryLimit(seed + tried);
         if (HasFatalFailure()) return;
         tried++;

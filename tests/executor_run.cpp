@@ -96,6 +96,56 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     return executorRunWith(executor, start, stepLimit, planned);
 }
 
+void Rewinder::keep(u64 commands) {
+    systemSave(&system);
+    platformSave(platform);
+    output = executorOutputSoFar().size();
+    keptAt = commands;
+    kept = true;
+}
+
+void Rewinder::rewind() {
+    systemRestore(&system);
+    platformRestore(platform);
+    executorOutputSoFar().resize(output);
+    aptRewindRun(keptAt);
+    rewound = true;
+}
+
+PausedRun pausesOf(RunResult (*executor)(void), const ProgramState& start, u64 limit,
+                   const PauseSettings& settings, size_t most) {
+    PausedRun run;
+    std::vector<Pause>& pauses = run.pauses;
+    Rewinder rewinder;
+    ExecutorHost pausing;
+    pausing.setUp = [&] {
+        for (u32 position : settings.breakpoints)
+            aptSetBreakpoint(position, true);
+        aptSetWatch(settings.watch, settings.cell);
+        if (settings.depth != INT32_MIN) aptRequestRunPollBelowDepth(settings.depth);
+        if (settings.askEvery) aptRequestRunPoll(settings.askEvery);
+    };
+    pausing.runStarts = [&] {
+        if (settings.rewindAtPause && settings.keepAtPause == 0) rewinder.keep(0);
+    };
+    pausing.poll = [&](const PollSeen& poll) {
+        if (poll.reason == APT_POLL_INTERVAL) return true;
+        pauses.push_back(Pause{poll, program, executorOutputSoFar().size()});
+        if (pauses.size() == 1 && !settings.moved.empty()) {
+            aptClearBreakpoints();
+            for (u32 position : settings.moved)
+                aptSetBreakpoint(position, true);
+        }
+        if (pauses.size() == settings.keepAtPause) rewinder.keep(poll.commands);
+        if (pauses.size() == settings.rewindAtPause && rewinder.kept) rewinder.rewind();
+        if (settings.depth != INT32_MIN) aptRequestRunPollBelowDepth(settings.depth);
+        if (settings.askEvery) aptRequestRunPoll(settings.askEvery);
+        return pauses.size() < most;
+    };
+    run.outcome = executorRunWith(executor, start, limit, pausing);
+    return run;
+}
+
 // The code of `text` (its command characters) in the code buffer of `from`.
 static ProgramState withCode(const std::string& text, const ProgramState& from) {
     ProgramState state = from;

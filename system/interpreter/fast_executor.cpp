@@ -25,9 +25,18 @@
 // (the step limit or the next poll) kept in locals. Each shortcut applies only while it leaves
 // exactly what one-command steps would; where it does not (the loop stack at an end, the step
 // limit or a poll falling inside), the executor goes one run, or one command, at a time, as the
-// plain stepper does. Commands are counted exactly throughout, and the platform is polled at the
-// same counts as the plain stepper polls it, except before a loop done in closed form or as a scan
-// that crosses a poll point, where it is polled once before the loop.
+// plain stepper does. Commands are counted exactly throughout (run_budget.h), and the platform is
+// polled at the same counts as the plain stepper polls it, except before a loop done at once that
+// crosses an interval poll, where it is polled once before the loop (unless it has just polled).
+//
+// The workbench's pauses keep every shortcut that cannot meet them: no run, stretch, run of
+// brackets or loop done at once spans a breakpoint (the code is prepared again when the breakpoints
+// change), and a marked position polls first. While a cell is watched, each shortcut that could
+// change that cell or bring the pointer to it goes one command at a time instead, each command
+// checked as the plain stepper checks it. A loop done at once whose own "]" ends it below the depth
+// asked for pauses right after it. Where a poll puts the run back (a rewind) or changes what may
+// pause it, the dispatch starts again from the Program state, so that no loop done at once crosses
+// it.
 #include <string.h>
 
 #include "system/interpreter/fast_cells.h"
@@ -79,9 +88,12 @@ static u64 intervalAbove(u64 count) {
 // once now, out of the room `left` before the next check, which it takes them from: all of them
 // when they end before the step limit (an interval poll they cross is polled once, before them,
 // unless the run has just polled there), else as many as fit before the next check; 0 when not
-// one fits. *outcome: what that poll said (anything but going on: none of them is done).
-static inline u64 passesNow(u64 passes, u64 perPass, u64* left, RunPollOutcome* outcome) {
-    *outcome = RUN_POLL_GO_ON;
+// one fits; POLL_TOOK_OVER when that poll said anything but go on (pollSaid says what), and none
+// of them is done.
+enum : u64 { POLL_TOOK_OVER = UINT64_MAX };
+static RunPollOutcome pollSaid;
+
+static inline u64 passesNow(u64 passes, u64 perPass, u64* left) {
     u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
     if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
         *left -= work;
@@ -92,8 +104,8 @@ static inline u64 passesNow(u64 passes, u64 perPass, u64* left, RunPollOutcome* 
         // Crosses a poll point: polls here, before them.
         runBudget.steps = steps;
         if (runBudget.lastPollAt != steps) {
-            *outcome = pollPlatform(false);
-            if (*outcome != RUN_POLL_GO_ON) return 0;
+            pollSaid = pollPlatform(false);
+            if (pollSaid != RUN_POLL_GO_ON) return POLL_TOOK_OVER;
         }
         if (runBudget.asked) { // the host wants the next poll within them: not at once
             *left = runNextCheck() - steps;
@@ -194,8 +206,10 @@ static inline s32 exactPass(const FastEntry* open, s32 pointer) {
 // Where it could, the executor goes one command at a time, each checked as the plain stepper
 // checks it, so that it pauses right after the very command.
 
-// The span of `entry` (a stretch, or one pass of a loop body) from `pointer`.
+// The span of `entry` (a stretch, or one pass of a loop body) from `pointer`; where a stop is in
+// reach (the pointer held at cell 0 or at the largest pointer) the span is another: always.
 static inline bool watchReaches(const FastEntry* entry, s32 pointer) {
+    if (!noStopInReach(entry, pointer)) return true;
     if (runPauses.watch == APT_WATCH_POINTER && entry->lowest == entry->highest)
         return false; // the pointer stays where it is
     int64_t cell = runPauses.watchedCell;
@@ -225,8 +239,8 @@ static inline bool watchedScanReaches(const FastEntry* entry, s32 pointer) {
 // `watched`, while a pass cannot reach the watched cell): by its changes in order where `inOrder`
 // and no stop is in reach, else as its commands do it. True if the loop ended (its cell read 0 at
 // the "]"), false if it goes on at its "[".
-static inline bool runPasses(const FastEntry* open, s32* pointer, u64* left, bool inOrder,
-                             bool watched) {
+static inline __attribute__((always_inline)) bool runPasses(const FastEntry* open, s32* pointer,
+                                                            u64* left, bool inOrder, bool watched) {
     u64 perPass = (u64)open->length + 2;
     const FastChange* changes = &code->loopChanges[open->first];
     s32 p = *pointer;
@@ -407,9 +421,8 @@ closedLoop : {
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
-    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
-    if (outcome != RUN_POLL_GO_ON) goto resume;
+    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     applyClosedForm(code, e, p, now);
@@ -422,9 +435,8 @@ scan : {
     if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left, &outcome);
-    if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
-    if (outcome != RUN_POLL_GO_ON) goto resume;
+    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
     p = applyScan(e, p, now);
@@ -540,6 +552,8 @@ loopEnded: // right after the "]" that ended a loop below the depth asked for
     runBudgetPauseAfter(APT_POLL_LOOP_END);
     left = 0;
     DISPATCH();
+pollTookOver: // the poll before a loop done at once said stop, or put the run elsewhere
+    if (pollSaid != RUN_POLL_STOP) goto resume;
 stoppedAtPoll: // the Program state and the count are where the poll was (or where a rewind put
                // them)
     return RUN_STOPPED;

@@ -30,15 +30,26 @@ static char commandAt(s32 position) {
     return position >= 0 && position < CODE_SIZE ? program.code[position] : '\0';
 }
 
-// Whether a poll is due before the command at `position`; *atBreakpoint: for its breakpoint.
-static bool pollDue(s32 position, bool* atBreakpoint) {
-    *atBreakpoint = runStopsAt(position);
-    return *atBreakpoint || runBudget.steps == runBudget.nextPoll ||
-           runBudget.steps == runBudget.pauseAt;
+// The check before the command at *position, at the budget's count: RUN_REACHED_END when it may
+// be carried out, else why the run ends before it. A rewind moves *position.
+static RunEnd checkBefore(s32* position) {
+    for (;;) {
+        if (runBudget.steps == runBudget.limit) return RUN_STEP_LIMIT;
+        bool atBreakpoint = runStopsAt(*position);
+        if (!atBreakpoint && runBudget.steps != runBudget.nextPoll &&
+            runBudget.steps != runBudget.pauseAt)
+            return RUN_REACHED_END;
+        runNextPosition = *position;
+        RunPollOutcome outcome = runBudgetPoll(atBreakpoint);
+        if (outcome == RUN_POLL_STOP) return RUN_STOPPED;
+        if (outcome != RUN_POLL_REWOUND) return RUN_REACHED_END;
+        *position = runNextPosition;
+        if (commandAt(*position) == 0) return RUN_REACHED_END; // the end mark
+    }
 }
 
 // Carries out the command at *position and moves it on; false when the run ends early there.
-static bool carryOut(char command, s32* position) {
+static inline __attribute__((always_inline)) bool carryOut(char command, s32* position) {
     switch (command) {
     case '+': setCell(wrapAdd(cellValue(), 1)); break;
     case '-': {
@@ -75,30 +86,52 @@ static bool carryOut(char command, s32* position) {
     return true;
 }
 
-// Carries out commands from position 0 until the end mark or an early end; says which.
+// What may pause the run besides a check at a count, read again at each check: breakpoints, and a
+// pause after a command (the watch sees every command, the end of a loop a "]").
+typedef struct {
+    bool breakpoints, watch, loopEnd;
+} PauseKinds;
+
+static PauseKinds pauseKindsNow(void) {
+    return PauseKinds{runPauses.anyMarked, runPauses.watch != APT_WATCH_NONE,
+                      runPauses.pauseBelow != INT32_MIN};
+}
+
+// Carries out commands from position 0 until the end mark or an early end; says which. The count
+// is kept in a local between checks, and in the budget at the checks and at the end.
 static RunEnd stepToEnd(void) {
     s32 position = 0;
+    u64 steps = 0, check = runNextCheck();
+    PauseKinds kinds = pauseKindsNow();
     for (;;) {
         char command = commandAt(position);
-        if (command == 0) return RUN_REACHED_END; // the end mark
-        if (runBudget.steps == runBudget.limit) return RUN_STEP_LIMIT;
-        bool atBreakpoint = false;
-        if (pollDue(position, &atBreakpoint)) {
-            runNextPosition = position;
-            RunPollOutcome outcome = runBudgetPoll(atBreakpoint);
-            if (outcome == RUN_POLL_STOP) return RUN_STOPPED;
-            if (outcome == RUN_POLL_REWOUND) {
-                position = runNextPosition;
-                continue;
-            }
+        if (command == 0) break; // the end mark
+        if (steps == check || (kinds.breakpoints && runPauses.marked[position])) {
+            runBudget.steps = steps;
+            RunEnd early = checkBefore(&position);
+            if (early != RUN_REACHED_END) return early;
+            steps = runBudget.steps;
+            check = runNextCheck();
+            kinds = pauseKindsNow();
+            command = commandAt(position);
+            if (command == 0) break;
         }
-        runBudget.steps++;
+        steps++;
+        if (!kinds.watch && !(kinds.loopEnd && command == ']')) {
+            if (carryOut(command, &position)) continue;
+            runBudget.steps = steps;
+            return RUN_LOOP_STACK;
+        }
         s32 pointer = program.cellPointer, value = runWatchedValue();
         bool leavesLoop =
             command == ']' && (cellValue() == 0 || program.loopDepth >= LOOP_STACK_SIZE);
+        runBudget.steps = steps;
         if (!carryOut(command, &position)) return RUN_LOOP_STACK;
         runNotePausesAfterOne(pointer, value, leavesLoop);
+        check = runNextCheck();
     }
+    runBudget.steps = steps;
+    return RUN_REACHED_END;
 }
 
 RunResult runCodePlain(void) {

@@ -5,7 +5,7 @@
 #include "system/interpreter/interpreter.h"
 
 RunBudget runBudget;
-RunPauses runPauses = {0, {}, APT_WATCH_NONE, 0, INT32_MIN};
+RunPauses runPauses = {0, {}, false, APT_WATCH_NONE, 0, INT32_MIN};
 
 static u64 countAfter(u64 steps, u64 more) {
     return more > UINT64_MAX - steps ? UINT64_MAX : steps + more;
@@ -16,8 +16,11 @@ static bool takeBreakpoints(void) {
     u32 version = aptBreakpointsVersion();
     if (version == runPauses.breakpointsVersion) return false;
     runPauses.breakpointsVersion = version;
-    for (u32 position = 0; position < (u32)CODE_SIZE; position++)
+    runPauses.anyMarked = false;
+    for (u32 position = 0; position < (u32)CODE_SIZE; position++) {
         runPauses.marked[position] = aptBreakpointAt(position);
+        runPauses.anyMarked |= runPauses.marked[position];
+    }
     return true;
 }
 
@@ -111,10 +114,6 @@ void runBudgetPauseAfter(AptPollReason reason) {
     if (runBudget.pauseAt == runBudget.steps && runBudget.pauseReason == APT_POLL_WATCH) return;
     runBudget.pauseAt = runBudget.steps;
     runBudget.pauseReason = reason;
-}
-
-s32 runWatchedValue(void) {
-    return runPauses.watch == APT_WATCH_CHANGE ? program.cells[runPauses.watchedCell] : 0;
 }
 
 bool runWatchSees(s32 pointerBefore, s32 valueBefore) {

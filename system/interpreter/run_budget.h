@@ -23,7 +23,8 @@ typedef struct {
 typedef struct {
     u32 breakpointsVersion;
     bool marked[CODE_SIZE]; // the positions of the code that hold a breakpoint
-    AptWatchKind watch;     // APT_WATCH_NONE also where the watched cell can never be seen
+    bool anyMarked;
+    AptWatchKind watch; // APT_WATCH_NONE also where the watched cell can never be seen
     s32 watchedCell;
     s32 pauseBelow; // a "]" that ends a loop and leaves the depth below this pauses; INT32_MIN:
                     // none
@@ -67,8 +68,10 @@ RunPollOutcome runBudgetPoll(bool atBreakpoint);
 // A pause is due right after the command just carried out (runBudget.steps counts it).
 void runBudgetPauseAfter(AptPollReason reason);
 
-// The watched cell's value now (0 where it is no cell of the tape), for runWatchSees.
-s32 runWatchedValue(void);
+// The watched cell's value now (0 unless a change is watched), for runWatchSees.
+static inline s32 runWatchedValue(void) {
+    return runPauses.watch == APT_WATCH_CHANGE ? program.cells[runPauses.watchedCell] : 0;
+}
 // Whether the command just carried out, which started with the pointer and the watched value
 // given, is one the watch pauses after.
 bool runWatchSees(s32 pointerBefore, s32 valueBefore);

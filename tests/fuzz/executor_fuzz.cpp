@@ -1,6 +1,8 @@
 // The fast executor against the plain stepper on code and starting states taken from the input:
 // the same output bytes, the same end, the same commands carried out, and the same tape, pointer,
-// depth and stack slots 0 to the depth.
+// depth and stack slots 0 to the depth. Then both again with breakpoints, a watch, a depth to
+// pause below, polls asked and a rewind taken from the input: the same pauses (reason, count, next
+// command, state, output) and the same end.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -51,6 +53,33 @@ void readCode(FuzzedDataProvider& in, ProgramState& state) {
     state.codeLength = length;
 }
 
+PauseSettings pauseSettings(FuzzedDataProvider& in) {
+    PauseSettings settings;
+    for (int n = in.ConsumeIntegralInRange(0, 3); n > 0; n--)
+        settings.breakpoints.push_back(in.ConsumeIntegralInRange<u32>(0, 80));
+    const AptWatchKind kinds[] = {APT_WATCH_NONE, APT_WATCH_CHANGE, APT_WATCH_POINTER};
+    settings.watch = in.PickValueInArray(kinds);
+    settings.cell = in.ConsumeBool() ? in.ConsumeIntegralInRange(-1, 6)
+                                     : in.ConsumeIntegralInRange(TAPE_SIZE - 3, TAPE_SIZE + 1);
+    if (in.ConsumeBool()) settings.depth = in.ConsumeIntegralInRange(-2, 4);
+    const u64 asks[] = {0, 0, 1, 2, 5, 40, 65536};
+    settings.askEvery = in.PickValueInArray(asks);
+    if (in.ConsumeBool()) {
+        settings.keepAtPause = in.ConsumeIntegralInRange<size_t>(0, 3);
+        settings.rewindAtPause = settings.keepAtPause + in.ConsumeIntegralInRange<size_t>(1, 3);
+    }
+    return settings;
+}
+
+bool samePauses(const std::vector<Pause>& a, const std::vector<Pause>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (!(a[i].poll == b[i].poll) || a[i].output != b[i].output ||
+            memcmp(&a[i].state, &b[i].state, sizeof a[i].state) != 0)
+            return false;
+    return true;
+}
+
 void same(bool equal, const char* what) {
     if (equal) return;
     fprintf(stderr, "executors differ: %s\n", what);
@@ -64,7 +93,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u64 stepLimit = in.ConsumeIntegralInRange<u64>(1, 300000); // random code may never end
     u64 stopAtPoll = in.ConsumeIntegralInRange<u64>(0, 4);
     ProgramState start = startingState(in);
+    PauseSettings settings;
+    bool paused = in.ConsumeBool();
+    if (paused) settings = pauseSettings(in);
     readCode(in, start);
+    if (paused) {
+        PausedRun plain = pausesOf(runCodePlain, start, stepLimit, settings, 300);
+        PausedRun fast = pausesOf(runCodeFast, start, stepLimit, settings, 300);
+        same(samePauses(plain.pauses, fast.pauses), "pauses");
+        same(plain.outcome.output == fast.outcome.output, "output");
+        same(plain.outcome.end == fast.outcome.end, "how the run ended");
+        same(plain.outcome.steps == fast.outcome.steps, "commands carried out");
+        same(!memcmp(&plain.outcome.state, &fast.outcome.state, sizeof fast.outcome.state),
+             "state");
+        return 0;
+    }
 
     ExecutorOutcome fast = executorRun(runCodeFast, start, stepLimit, stopAtPoll);
     ExecutorOutcome plain = executorRun(runCodePlain, start, stepLimit, stopAtPoll);
