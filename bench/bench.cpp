@@ -3,12 +3,13 @@
 // one process and all writing to the console model (the fullscreen run's window) through the
 // routed standard output. Prints, per program, the commands carried out, the median time and
 // commands per second of the executors, and the fast executor's time over each of the others;
-// then, the furthest over its goal first, the worst of those ratios, the worst time of a batch
-// run's output to a pipe and to a file over the same run's to /dev/null, and the start of an
-// empty batch run; then the programs on which the fast executor is slower than the plain stepper;
-// then the fast executor's time with the workbench's pauses set (a breakpoint in the innermost
-// loop, one on the last command, a watched cell, a watched pointer) over its time with none; and
-// the console's throughput.
+// then each output-heavy program's batch run to a pipe and to a file over the same run to
+// /dev/null, bare and with the route's own cost added, the worst first; then, the furthest over
+// its goal first, the worst of those ratios, and the start of an empty batch run; then the
+// programs on which the fast executor is slower than the plain stepper; then the fast executor's
+// time with the workbench's pauses set (a breakpoint in the innermost loop, one on the last
+// command, a watched cell, a watched pointer) over its time with none; and the console's
+// throughput.
 //
 // A program file holds the commands of one code buffer. A "!" in it splits it into the code of a
 // first run and the code of a second run (as when code is edited between two runs): the second
@@ -255,17 +256,49 @@ void noteStart(std::vector<Figure>& figures, int runs) {
     figures.push_back(Figure{line, seconds * 1e3 / 3.0});
 }
 
-// A batch run's output to a file and to a pipe against the same run to /dev/null.
-void noteOutputRoutes(FILE* out, const std::string& path, const std::string& name, int runs,
-                      Worst& pipe, Worst& file) {
-    double null = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Null, runs);
-    double toFile = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::File, runs);
-    double toPipe = batchRunSeconds(POCKETBF_PROGRAM, path, OutputTo::Pipe, runs);
-    if (null <= 0 || toFile < 0 || toPipe < 0) return;
-    fprintf(out, "%-15s --run to /dev/null %.3g s, pipe/null %.2f, file/null %.2f\n", "", null,
-            toPipe / null, toFile / null);
-    pipe.note(toPipe / null, name);
-    file.note(toFile / null, name);
+// A batch run's output to a pipe or a file against the same run to /dev/null: over the bare
+// time (pipe/null) and over that time with the route's own cost added (pipe/(null+route)), which
+// is what pocketbf itself adds to what the route must take.
+struct RouteLine {
+    std::string program;
+    double null;
+    double over[2][2]; // pipe, file; bare, with the route's cost
+    double routeCost[2];
+};
+
+bool measureOutputRoutes(const std::string& path, const std::string& name, u64 bytes, int runs,
+                         RouteLine& line) {
+    RouteTimes times;
+    if (!measureRoutes(POCKETBF_PROGRAM, path, bytes, runs, times)) return false;
+    line.program = name;
+    line.null = times.run[(int)OutputTo::Null];
+    const OutputTo routes[2] = {OutputTo::Pipe, OutputTo::File};
+    for (int r = 0; r < 2; r++) {
+        int to = (int)routes[r];
+        line.routeCost[r] = std::max(0.0, times.writer[to] - times.writer[(int)OutputTo::Null]);
+        line.over[r][0] = times.run[to] / line.null;
+        line.over[r][1] = times.run[to] / (line.null + line.routeCost[r]);
+    }
+    return true;
+}
+
+// The routes' lines, the furthest over the goal first; the worst of each into the summary.
+void printOutputRoutes(FILE* out, std::vector<RouteLine> lines, Worst& pipe, Worst& file) {
+    if (lines.empty()) return;
+    std::stable_sort(lines.begin(), lines.end(), [](const RouteLine& a, const RouteLine& b) {
+        return std::max(a.over[0][1], a.over[1][1]) > std::max(b.over[0][1], b.over[1][1]);
+    });
+    fprintf(out, "--run's output routes, the worst first (route: what a plain writer of the same "
+                 "bytes in 64 KB blocks takes more than into /dev/null):\n");
+    fprintf(out, "%-15s %9s %9s %10s %18s %9s %10s %18s\n", "program", "null s", "pipe/null",
+            "pipe route", "pipe/(null+route)", "file/null", "file route", "file/(null+route)");
+    for (const RouteLine& line : lines) {
+        fprintf(out, "%-15s %9.3g %9.2f %9.3gs %18.2f %9.2f %9.3gs %18.2f\n", line.program.c_str(),
+                line.null, line.over[0][0], line.routeCost[0], line.over[0][1], line.over[1][0],
+                line.routeCost[1], line.over[1][1]);
+        pipe.note(line.over[0][1], line.program);
+        file.note(line.over[1][1], line.program);
+    }
 }
 
 std::string rate(double perSecond) {
@@ -395,6 +428,7 @@ int main(int argc, char** argv) {
         if (argv[i][0] != '-' && (i == 1 || strcmp(argv[i - 1], "--runs") != 0))
             paths.push_back(argv[i]);
     std::vector<std::string> slower;
+    std::vector<RouteLine> routeLines;
     bool failed = false;
     for (size_t i = 0; i < programs.size(); i++) {
         const BenchProgram& p = programs[i];
@@ -436,17 +470,20 @@ int main(int argc, char** argv) {
             fprintf(out, "%-15s output %llu bytes: %.1f MB/s fast, %.1f MB/s plain\n", "",
                     (unsigned long long)bytes, (double)bytes / fast / 1e6,
                     (double)bytes / plain / 1e6);
-            if (p.firstRun.empty())
-                noteOutputRoutes(out, paths[i], p.name, runs, worstPipe, worstFile);
+            RouteLine line;
+            int samples = fast < 0.1 ? 5 * runs : runs; // short runs vary more
+            if (p.firstRun.empty() && measureOutputRoutes(paths[i], p.name, bytes, samples, line))
+                routeLines.push_back(line);
         }
         fflush(out);
     }
+    printOutputRoutes(out, routeLines, worstPipe, worstFile);
     std::vector<Figure> figures;
     noteFigure(figures, "fast/plain", worstPlain, 1.0);
     noteFigure(figures, "fast/ref", worstRef, 1.0);
     noteFigure(figures, "fast/gcc", worstC, 2.0);
-    noteFigure(figures, "pipe/null (--run)", worstPipe, 1.02);
-    noteFigure(figures, "file/null (--run)", worstFile, 1.02);
+    noteFigure(figures, "pipe/(null+route) (--run)", worstPipe, 1.02);
+    noteFigure(figures, "file/(null+route) (--run)", worstFile, 1.02);
     noteStart(figures, runs);
     printFigures(out, figures);
     if (!slower.empty()) {

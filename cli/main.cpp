@@ -17,6 +17,7 @@
 #include "hosts/headless/headless.h"
 #include "hosts/session/session_files.h"
 #include "hosts/terminal/terminal_host.h"
+#include "hosts/window/window_host.h"
 
 #ifndef POCKETBF_VERSION
 #define POCKETBF_VERSION "0"
@@ -70,12 +71,6 @@ int runHeadless(const Options& options) {
 int print(const std::string& text) {
     fputs(text.c_str(), outcomeOut());
     return outcomeFinish(0);
-}
-
-int printKeys(void) {
-    std::string text;
-    if (!windowModuleKeysText(text)) return fail(text, false);
-    return print(text);
 }
 
 SessionSettings sessionSettings(const Options& options) {
@@ -134,7 +129,7 @@ int run(int argc, char** argv) {
     OptionsResult parsed = optionsParse(argc, argv, options, message);
     if (parsed != OptionsResult::Ok) return fail(message, parsed == OptionsResult::ErrorWithUsage);
     if (options.help) return print(std::string(optionsUsage) + "\n" + optionsHelp());
-    if (options.keys) return printKeys();
+    if (options.keys) return print(windowKeysText());
     if (options.sessions) return sessionsList();
     if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");
     switch (options.host) {

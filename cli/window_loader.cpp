@@ -12,16 +12,12 @@ bool windowModuleDisplayAvailable(void) {
     return windowDisplayAvailable();
 }
 
-bool windowModuleKeysText(std::string& text) {
-    text = windowKeysText();
-    return true;
-}
-
 #else
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string>
 #include <unistd.h>
 
 #include "hosts/window/window_module.h"
@@ -82,12 +78,6 @@ bool windowModuleDisplayAvailable(void) {
     if (!named) return false;
     const WindowModule* module = openModule();
     return module && module->displayAvailable();
-}
-
-bool windowModuleKeysText(std::string& text) {
-    const WindowModule* module = openModule();
-    text = module ? module->keysText() : "no window keys: " + missing;
-    return module != nullptr;
 }
 
 #endif

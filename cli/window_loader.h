@@ -2,8 +2,6 @@
 // lib/pocketbf/ (the build folder) or in ../lib/pocketbf/ from the program's folder (an install).
 #pragma once
 
-#include <string>
-
 #include "hosts/session/session.h"
 
 // Runs the system in a window; a clear error (status 2) when the module cannot be opened.
@@ -11,6 +9,3 @@ int windowModuleRun(const SessionSettings& settings);
 
 // Whether the module is there and a desktop window can be opened here.
 bool windowModuleDisplayAvailable(void);
-
-// `pocketbf --keys`: the window's key map; false with the reason when the module is missing.
-bool windowModuleKeysText(std::string& text);

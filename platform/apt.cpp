@@ -61,6 +61,10 @@ bool aptRunOutputInBlocks(void) {
     return stdoutRouteInBlocks();
 }
 
+void aptRunWriteOutput(const char* bytes, size_t count) {
+    stdoutRouteWrite(bytes, count);
+}
+
 bool aptRunPoll(u64 commandsDone) {
     return aptRunPollFor(commandsDone, APT_POLL_INTERVAL);
 }

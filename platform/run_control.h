@@ -19,6 +19,9 @@ u64 aptTakeRunPollRequest(void);
 // goes to a file or a pipe, which nothing shows at a poll; false when a screen or a terminal
 // shows it, and at every poll it must be out.
 bool aptRunOutputInBlocks(void);
+// Writes a block of a run's output: the same bytes, in the same place, as fwrite to standard
+// output, sent on at once without a copy through a stream's buffer.
+void aptRunWriteOutput(const char* bytes, size_t count);
 
 // The host's side. The commands that runs starting from now may carry out (0: no limit), until it
 // is set again.

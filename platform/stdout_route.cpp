@@ -10,6 +10,8 @@ FILE* realStdout = stdout;
 FILE* consoleStream = nullptr;
 bool flushing = false;
 bool inBlocks = false;
+FILE* outputStream = nullptr; // the stream onto the real standard output, while routed to it
+OutputWrite outputWrite = nullptr;
 char buffer[1 << 16]; // static: the stream allocates nothing of its own
 
 ssize_t writeToConsole(void*, const char* bytes, size_t count) {
@@ -22,6 +24,7 @@ ssize_t writeToConsole(void*, const char* bytes, size_t count) {
 void stdoutRouteToConsole(void) {
     fflush(realStdout);
     inBlocks = false;
+    outputStream = nullptr;
     if (consoleStream) { // routed before (and put back since, as a test does)
         stdout = consoleStream;
         return;
@@ -37,11 +40,28 @@ void stdoutRouteToStream(FILE* stream) {
     fflush(stdout);
     stdout = stream;
     inBlocks = false;
+    outputStream = nullptr;
 }
 
-void stdoutRouteToOutput(FILE* stream) {
+void stdoutRouteToOutput(FILE* stream, OutputWrite writeStraight) {
     stdoutRouteToStream(stream);
     inBlocks = !isatty(STDOUT_FILENO);
+    outputStream = stream;
+    outputWrite = writeStraight;
+}
+
+void stdoutRouteWrite(const char* bytes, size_t count) {
+    if (consoleStream && stdout == consoleStream && !flushing) {
+        stdoutRouteFlush();
+        flushing = true; // as in a flush: the console's calls do not flush again
+        consoleWrite(bytes, count);
+        flushing = false;
+    } else if (outputStream && stdout == outputStream && outputWrite) {
+        fflush(outputStream);
+        outputWrite(bytes, count);
+    } else {
+        fwrite(bytes, 1, count, stdout);
+    }
 }
 
 bool stdoutRouteInBlocks(void) {

@@ -51,8 +51,12 @@ void stdoutRouteToStream(FILE* stream) {
     routedStream = stream;
 }
 
-void stdoutRouteToOutput(FILE* stream) {
+void stdoutRouteToOutput(FILE* stream, OutputWrite) {
     stdoutRouteToStream(stream);
+}
+
+void stdoutRouteWrite(const char* bytes, size_t count) {
+    fwrite(bytes, 1, count, stdout);
 }
 
 bool stdoutRouteInBlocks(void) {

@@ -166,6 +166,39 @@ for args in "--run $work/endless.bf" "--script $work/many-dumps.script"; do
   [[ $status == 1 && $(cat "$work/err") == "pocketbf: cannot write standard output: Broken pipe" ]] ||
     fail "$args into a closed pipe: status $status, '$(cat "$work/err")'"
 done
+# Output of many blocks and polls, numbers cut by a block's end among them, comes out the same
+# from both executors into a pipe, a file and a terminal.
+printf '+++++[>++++++++<-]>[>++++++++++++++++[>++++++++++[>++++++++++[>+;.<-]<-]<-]<-]' >"$work/blocks.bf"
+"$pocketbf" --run "$work/blocks.bf" --executor plain >"$work/blocks.plain"
+for executor in fast plain; do
+  "$pocketbf" --run "$work/blocks.bf" --executor $executor | cmp -s - "$work/blocks.plain" ||
+    fail "$executor executor's output into a pipe differs"
+  "$pocketbf" --run "$work/blocks.bf" --executor $executor >"$work/blocks.out"
+  cmp -s "$work/blocks.out" "$work/blocks.plain" || fail "$executor executor's output into a file differs"
+  if command -v script >/dev/null; then
+    # A terminal turns each newline into CR LF.
+    script -qec "'$pocketbf' --run '$work/blocks.bf' --executor $executor" /dev/null </dev/null |
+      sed 's/\r$//' | cmp -s - "$work/blocks.plain" || fail "$executor executor's output on a terminal differs"
+  fi
+done
+[[ $(wc -c <"$work/blocks.plain") == 372894 ]] || fail "blocks.bf printed $(wc -c <"$work/blocks.plain") bytes"
+# Every mode but the window loads nothing of it: no SDL, no X11, not its module.
+# window_libraries FILE: whether the dynamic linker's notes in FILE start any of them.
+window_libraries() {
+  grep -q 'calling init: .*libc\.so' "$1" || return 0 # no notes: nothing is shown
+  grep -qE 'calling init: .*(SDL|X11|xcb|wayland|asound|pulse|pocketbf-window)' "$1"
+}
+mkdir "$work/home"
+for args in "--run $work/hi.bf" "--script $work/dump.script" "--help" "--keys" "--sessions"; do
+  # shellcheck disable=SC2086
+  HOME=$work/home LD_DEBUG=libs "$pocketbf" $args >/dev/null 2>"$work/libs"
+  window_libraries "$work/libs" && fail "$args loads the window's libraries"
+done
+if command -v script >/dev/null; then
+  HOME=$work/home timeout -s TERM 1 script -qec \
+    "LD_DEBUG=libs '$pocketbf' --terminal --no-autosave 2>'$work/libs'" /dev/null </dev/null >/dev/null 2>&1
+  window_libraries "$work/libs" && fail "the terminal loads the window's libraries"
+fi
 # A PNG that does not fit leaves no file behind, whole or torn (file sizes capped at 1 KiB).
 err=$(trap '' XFSZ; ulimit -f 1; "$pocketbf" --script "$work/dump.script" --png "$work/png" 2>&1 >/dev/null)
 status=$?

@@ -39,8 +39,18 @@ done
 # The version is the project's.
 [[ $("$pocketbf" --version) == "pocketbf $version" ]] || fail "--version: $("$pocketbf" --version)"
 
-# The installed binary finds its window host (--keys reads the window's key map from it).
-"$pocketbf" --keys | grep -q '^\[keys\]' || fail "the installed binary does not open its window host"
+# The installed binary opens its window host (under SDL's dummy video driver, until a SIGTERM
+# closes it), and a batch run and --keys load none of it.
+HOME=$work SDL_VIDEODRIVER=dummy timeout --preserve-status -s TERM 3 "$pocketbf" --window \
+  --no-autosave >/dev/null 2>"$work/window.err"
+status=$?
+[[ $status == 143 ]] || fail "the installed window: status $status, $(head -n 1 "$work/window.err")"
+printf '+.' >"$work/one.bf"
+for args in "--run $work/one.bf" "--keys"; do
+  # shellcheck disable=SC2086
+  HOME=$work LD_DEBUG=libs "$pocketbf" $args 2>&1 >/dev/null | grep -qE 'calling init: .*(SDL|pocketbf-window)' &&
+    fail "the installed binary's $args loads the window's libraries"
+done
 
 # The installed binary shows the screens the build's does.
 "$screens/../run_screen_test.sh" "$pocketbf" "$screens/split-editor-layout.script" ||

@@ -62,6 +62,10 @@ void outcomeCatchStopSignals(void) {
         catchUnlessIgnored(number);
 }
 
+ssize_t outcomeWrite(const char* bytes, size_t count) {
+    return writeToStandardOutput(nullptr, bytes, count);
+}
+
 FILE* outcomeOut(void) {
     if (outStream) return outStream;
     cookie_io_functions_t io = {nullptr, writeToStandardOutput, nullptr, nullptr};

@@ -12,6 +12,10 @@
 // closed pipe) and writes nothing after it.
 FILE* outcomeOut(void);
 
+// Writes bytes to standard output as outcomeOut does, without its buffer (what it holds is not
+// written first): count, or -1 once a write has failed.
+ssize_t outcomeWrite(const char* bytes, size_t count);
+
 // Catches the stop signals from here on (a signal ignored by whoever started the program stays
 // ignored); a second one of them ends the program at once.
 void outcomeCatchStopSignals(void);

@@ -1,6 +1,9 @@
 #include "hosts/batch/batch.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -23,11 +26,23 @@ void nothing(void) {}
 
 // A stop signal or a failed write ends the run at its next poll.
 bool pollUntilStopped(void) {
-    fflush(stdout); // what the run has printed is out, or its failure known, before it goes on
+    // What the run has printed is out, or its failure known, before it goes on; into a file or a
+    // pipe it goes in whole blocks, and a failure is known when one is written.
+    if (!stdoutRouteInBlocks()) fflush(stdout);
     return !outcomeStopping();
 }
 
 const Host batchRunHost = {noButtons, keepRunning, nothing, pollUntilStopped, nothing};
+
+// A pipe on standard output is made to hold 16 of a run's 64 KB blocks (where it held fewer and
+// the system allows), so that a run's write waits for no reader that is late to take the block
+// before.
+void roomierPipe(void) {
+    const int room = 16 << 16;
+    struct stat status;
+    if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    if (fcntl(STDOUT_FILENO, F_GETPIPE_SZ) < room) fcntl(STDOUT_FILENO, F_SETPIPE_SZ, room);
+}
 
 } // namespace
 
@@ -47,7 +62,8 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
         return 2;
     }
     platformStart(&batchRunHost, stepLimit);
-    stdoutRouteToOutput(outcomeOut());
+    roomierPipe();
+    stdoutRouteToOutput(outcomeOut(), outcomeWrite);
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);
     return outcomeFinish(0);

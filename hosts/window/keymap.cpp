@@ -4,10 +4,9 @@
 #include <string.h>
 #include <strings.h>
 
-#include "hosts/base/utf8.h"
 #include "hosts/base/words.h"
-#include "hosts/render/window_canvas.h"
 #include "hosts/script/script.h"
+#include "hosts/window/key_names.h"
 
 namespace {
 
@@ -35,28 +34,18 @@ std::string trimmed(const std::string& text) {
 SDL_Scancode scancodeNamed(const std::string& name) {
     for (const KeyAlias& alias : aliases)
         if (!strcasecmp(name.c_str(), alias.name)) return alias.code;
-    return SDL_GetScancodeFromName(name.c_str());
+    return keyNamePlace(name.c_str());
 }
 
-std::string scancodeName(SDL_Scancode code) {
+} // namespace
+
+std::string keymapPlaceName(SDL_Scancode code) {
     for (const KeyAlias& alias : aliases)
         if (alias.code == code) return alias.name;
-    return SDL_GetScancodeName(code);
+    return keyNameOf(code);
 }
 
-// Whether the window's font shows every character of name.
-bool printable(const std::string& name) {
-    if (name.empty()) return false;
-    for (size_t i = 0; i < name.size();) {
-        uint32_t codePoint;
-        int length = utf8Decode(&name[i], name.size() - i, codePoint);
-        if (length == 0 || codePoint < 0x20 ||
-            (renderGlyphOf(codePoint) == '?' && codePoint != '?'))
-            return false;
-        i += (size_t)length;
-    }
-    return true;
-}
+namespace {
 
 // A chord's modifiers as the settings file writes them, then its key, named by `name`.
 std::string chordText(const KeyChord& chord, std::string (*name)(SDL_Scancode)) {
@@ -64,13 +53,6 @@ std::string chordText(const KeyChord& chord, std::string (*name)(SDL_Scancode)) 
     for (const Modifier& modifier : modifiers)
         if (chord.mods & modifier.mods) text += modifier.prefix;
     return text + name(chord.code);
-}
-
-std::string bindingText(const KeyBinding& binding, std::string (*name)(SDL_Scancode)) {
-    std::string text;
-    for (int k = 0; k < binding.count; k++)
-        text += (k ? ", " : "") + chordText(binding.keys[k], name);
-    return text;
 }
 
 bool parseChord(int entry, std::string text, KeyChord& chord, std::string& error) {
@@ -155,40 +137,15 @@ bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::stri
     return true;
 }
 
+std::string keymapKeysNamed(const KeyBinding& binding, std::string (*name)(SDL_Scancode)) {
+    std::string text;
+    for (int k = 0; k < binding.count; k++)
+        text += (k ? ", " : "") + chordText(binding.keys[k], name);
+    return text;
+}
+
 std::string keymapKeysText(const KeyBinding& binding) {
-    return bindingText(binding, scancodeName);
-}
-
-std::string keymapLabelOf(SDL_Scancode code, SDL_Keycode key) {
-    // As the settings file names the keys in those places on a US keyboard: a comma in a list
-    // of keys would read as a separator.
-    if (key == ',') return "Comma";
-    if (key == ';') return "Semicolon";
-    std::string name = key == SDLK_UNKNOWN ? "" : SDL_GetKeyName(key);
-    return printable(name) ? name : scancodeName(code);
-}
-
-std::string keymapKeyLabel(SDL_Scancode code) {
-    return keymapLabelOf(code, SDL_GetKeyFromScancode(code));
-}
-
-std::string keymapKeysLabel(const KeyBinding& binding) {
-    return bindingText(binding, keymapKeyLabel);
-}
-
-std::string keymapStatusName(const KeyMap& map, int entry) {
-    std::string name = keymapKeysLabel(map.entries[entry]);
-    return name == "Escape" ? "Esc" : name;
-}
-
-DriverKeys keymapStatusKeys(const KeyMap& map) {
-    DriverKeys keys;
-    keys.stop = keymapStatusName(map, KEYMAP_STOP);
-    keys.keys = keymapKeysLabel(map.entries[KEYMAP_KEYS]);
-    keys.goOn = keymapStatusName(map, KEYMAP_PAUSE);
-    keys.step = keymapStatusName(map, KEYMAP_STEP);
-    keys.untilOutput = keymapStatusName(map, KEYMAP_UNTIL_OUTPUT);
-    return keys;
+    return keymapKeysNamed(binding, keymapPlaceName);
 }
 
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key) {
@@ -215,10 +172,8 @@ bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key
 std::string keymapText(const KeyMap& map) {
     std::string text = "[keys]\n";
     for (int entry = 0; entry < KEYMAP_ENTRIES; entry++) {
-        std::string keys = keymapKeysText(map.entries[entry]);
-        std::string seen = keymapKeysLabel(map.entries[entry]);
-        text += std::string(keymapRow(entry).name) + " = " + keys;
-        text += seen == keys ? "\n" : " ; " + seen + " on this keyboard\n";
+        text += std::string(keymapRow(entry).name) + " = " + keymapKeysText(map.entries[entry]);
+        text += "\n";
     }
     return text;
 }

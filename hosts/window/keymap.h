@@ -59,6 +59,10 @@ const char* keymapEntryName(int entry);
 // keys may start with Ctrl+, Alt+ or Shift+ ("Ctrl+V"). False, with what is wrong, on a bad list.
 bool keymapParseKeys(int entry, const char* text, KeyBinding& binding, std::string& error);
 std::string keymapKeysText(const KeyBinding& binding);
+// A place as the settings file names it (SDL's name, or Comma and Semicolon).
+std::string keymapPlaceName(SDL_Scancode code);
+// A binding's keys with their modifiers, each key named by `name`.
+std::string keymapKeysNamed(const KeyBinding& binding, std::string (*name)(SDL_Scancode));
 
 // A key as the user sees it on the keyboard layout in force (keys are bound by place, and the
 // settings file names them by their places on a US keyboard): the key's name under the layout
@@ -81,8 +85,7 @@ DriverKeys keymapStatusKeys(const KeyMap& map);
 // The first key that two entries share: false when there is none.
 bool keymapConflict(const KeyMap& map, int& first, int& second, std::string& key);
 
-// The map as a [keys] section, one "NAME = KEYS" line an entry; where the layout in force names an
-// entry's keys otherwise, a comment after it says how ("A = A ; Q on this keyboard").
+// The map as a [keys] section, one "NAME = KEYS" line an entry, the keys by their places.
 std::string keymapText(const KeyMap& map);
 
 // The map that keymapKey and keymapHostKey read (the defaults until this is called).

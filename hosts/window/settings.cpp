@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <ini.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -444,6 +445,18 @@ SettingsRead settingsRead(const std::string& path, SettingsFile& file, std::stri
     if (read == SettingsRead::Bad) error = path + ": " + why;
     if (read == SettingsRead::Read) settingsParse(text, file);
     return read;
+}
+
+bool settingsLoad(const std::string& path, SettingsFile& file) {
+    std::string error;
+    if (settingsRead(path, file, error) == SettingsRead::Bad) {
+        fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
+        return false;
+    }
+    for (const SettingsBadLine& bad : file.bad)
+        fprintf(stderr, "pocketbf: %s %s; the line is left out\n", path.c_str(),
+                settingsBadLineText(bad).c_str());
+    return true;
 }
 
 std::string settingsText(const SettingsFile& file, const WindowSettings& next) {

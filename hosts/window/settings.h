@@ -100,6 +100,10 @@ void settingsParse(const std::string& text, SettingsFile& file);
 // "line L: WHAT" for a bad line.
 std::string settingsBadLineText(const SettingsBadLine& bad);
 
+// Reads path into file as the window reads it: a file that cannot be read is one line on standard
+// error and leaves the defaults (false), each bad line is one line there and left out.
+bool settingsLoad(const std::string& path, SettingsFile& file);
+
 // The file's text with next's [window] entries put in where they differ from what the file says,
 // as the comment at the top tells, and each bad line made a comment that says what is wrong with
 // it ("# not read (bad scale '0'): scale = 0"), so that nothing the user wrote is lost; the keys

@@ -24,15 +24,10 @@ void readFile(void) {
     path = settingsPath();
     mayWrite = !path.empty();
     if (path.empty()) return;
-    std::string error;
-    if (settingsRead(path, fromFile, error) == SettingsRead::Bad) {
-        fprintf(stderr, "pocketbf: %s; using the default settings\n", error.c_str());
+    if (!settingsLoad(path, fromFile)) {
         mayWrite = false;
         return;
     }
-    for (const SettingsBadLine& bad : fromFile.bad)
-        fprintf(stderr, "pocketbf: %s %s; the line is left out\n", path.c_str(),
-                settingsBadLineText(bad).c_str());
     if (fromFile.bad.empty()) return;
     badLinesNotice = "settings " + settingsBadLineText(fromFile.bad[0]) + ", left out";
     if (fromFile.bad.size() > 1)
@@ -133,11 +128,4 @@ int64_t keeperNextWrite(void) {
 
 const std::string& keeperNotice(void) {
     return badLinesNotice;
-}
-
-std::string keeperKeysText(void) {
-    readFile();
-    std::string from = path.empty() ? "the defaults" : "the defaults and " + path;
-    return "# The window's keys (" + from + "); a [keys] section there changes them.\n" +
-           keymapText(fromFile.settings.keys);
 }

@@ -27,9 +27,6 @@ void keeperUpdate(int64_t time, bool now);
 // When keeperUpdate has a change to write (the time it settles); -1 when it has none.
 int64_t keeperNextWrite(void);
 
-// The keys in force as `pocketbf --keys` prints them, with where they come from.
-std::string keeperKeysText(void);
-
 // The file's settings with what the user changed in the session put over them: each of the
 // layout, the scale, the size (width and height together), the place (x and y together) and
 // fullscreen where it differs between the window as it opened and as it is now. So the scale a

@@ -296,21 +296,3 @@ int windowRun(const SessionSettings& settings) {
     // with 1 all the same.
     return sessionEnd(closingSignal() ? 128 + closingSignal() : status);
 }
-
-namespace {
-
-bool startVideo(void*) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, displayFind().driver.c_str());
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
-
-} // namespace
-
-std::string windowKeysText(void) {
-    // The keyboard layout that names the keys is the display's, where there is one.
-    std::string said;
-    bool video = displayFind().found && displayStartQuietly(startVideo, nullptr, said);
-    std::string text = keeperKeysText();
-    if (video) SDL_Quit();
-    return text;
-}

@@ -12,5 +12,6 @@ int windowRun(const SessionSettings& settings);
 bool windowDisplayAvailable(void);
 
 // The window's key map in force (the defaults with the settings file's [keys] over them), as
-// `pocketbf --keys` prints it.
+// `pocketbf --keys` prints it, with the keys by their places; it loads nothing of the window's
+// (hosts/window/keys_text.cpp).
 std::string windowKeysText(void);

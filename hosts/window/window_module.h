@@ -3,14 +3,11 @@
 // The module holds its own copy of the system, so only what goes through these calls is shared.
 #pragma once
 
-#include <string>
-
 #include "hosts/session/session.h"
 
 struct WindowModule {
     int (*run)(const SessionSettings& settings);
     bool (*displayAvailable)(void);
-    std::string (*keysText)(void);
 };
 
 // The module's one exported name, and its file name.

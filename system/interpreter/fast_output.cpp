@@ -2,12 +2,14 @@
 
 #include <string.h>
 
+#include "platform/run_control.h"
+
 char fastOutput[FAST_OUTPUT_BLOCK];
 s32 fastOutputUsed = 0;
 
 void fastOutputFlush(void) {
     if (fastOutputUsed == 0) return;
-    fwrite(fastOutput, 1, (size_t)fastOutputUsed, stdout);
+    aptRunWriteOutput(fastOutput, (size_t)fastOutputUsed);
     fastOutputUsed = 0;
 }
 

@@ -1,9 +1,9 @@
 // The fast executor's output. The bytes of "." and ";" are gathered in a block of 64 KB and
 // written to standard output a block at a time: the same bytes in the same order as one putchar
-// or printf each. A block that fills is written in one fwrite, which stdio hands straight to the
-// descriptor (one write(2) of 64 KB) when its own buffer is no larger; the executor writes what
-// is gathered before every poll (which may show the screen) unless the output goes to a file or a
-// pipe (aptRunOutputInBlocks), and when the run ends.
+// or printf each. A block that fills is written at once (aptRunWriteOutput: one write(2) of 64 KB
+// into a file or a pipe, no copy through stdio's buffer); the executor writes what is gathered
+// before every poll (which may show the screen) unless the output goes to a file or a pipe
+// (aptRunOutputInBlocks), and when the run ends.
 #pragma once
 
 #include "platform/handheld.h"

@@ -2,6 +2,7 @@
 // it writes it reads back, and every bad line is named.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "hosts/session/time_control.h"
+#include "hosts/window/key_names.h"
 #include "hosts/window/keymap.h"
 #include "hosts/window/settings.h"
 #include "hosts/window/settings_keeper.h"
@@ -77,6 +79,26 @@ TEST(KeyMap, DefaultsHoldEveryButtonAndCommand) {
     for (const Command& c : commands)
         EXPECT_EQ(keymapHostKey(keysym(c.key, c.mod)), c.command)
             << SDL_GetScancodeName(c.key) << " mod " << c.mod;
+}
+
+// The names the key map reads without SDL are SDL's own, read in any case as SDL reads them.
+TEST(KeyNames, AreTheNamesSdlGivesThePlaces) {
+    int named = 0;
+    for (int place = 0; place < SDL_NUM_SCANCODES; place++) {
+        SDL_Scancode code = (SDL_Scancode)place;
+        std::string name = SDL_GetScancodeName(code);
+        EXPECT_EQ(keyNameOf(code), name) << place;
+        if (name.empty()) continue;
+        named++;
+        std::string lower = name;
+        for (char& c : lower)
+            c = (char)tolower((unsigned char)c);
+        EXPECT_EQ(keyNamePlace(name.c_str()), SDL_GetScancodeFromName(name.c_str())) << name;
+        EXPECT_EQ(keyNamePlace(lower.c_str()), SDL_GetScancodeFromName(lower.c_str())) << lower;
+    }
+    EXPECT_GT(named, 200);
+    EXPECT_EQ(keyNamePlace(""), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(keyNamePlace("Nokey"), SDL_SCANCODE_UNKNOWN);
 }
 
 TEST(KeyMap, TextReadsBackAsTheSameMap) {

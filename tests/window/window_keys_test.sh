@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's keys under Xvfb, read from outside: keys are bound by place and named as the
-# keyboard layout in force names them, in the legend, the status line, the title and --keys, also
+# keyboard layout in force names them, in the legend, the status line and the title, also
 # once the layout changes while the window is open (setxkbmap fr); F12 names its file on the status
 # line (read from the X server, as the window's own screenshots leave that word out); Ctrl+Q
 # closes the window as its close button does.
@@ -63,11 +63,13 @@ until_title 'pocketbf — running, A stops'
 xdotool key --window "$win" a # in US Q's place: stop
 until_shown 'stopped by A'
 
-# --keys names the places as the settings file does, and the keys as this keyboard does.
-"$pocketbf" --keys >keys.txt
-grep -qx 'A = A ; Q on this keyboard' keys.txt || fail "--keys: $(head -n 5 keys.txt)"
-grep -qx 'stop = Q ; A on this keyboard' keys.txt || fail "--keys: $(grep stop keys.txt)"
+# --keys names the places as the settings file does, whatever the layout, and opens nothing of the
+# window's even with a display there.
+LD_DEBUG=libs "$pocketbf" --keys >keys.txt 2>keys.libs
+grep -qx 'A = A' keys.txt || fail "--keys: $(head -n 5 keys.txt)"
+grep -qx 'stop = Q' keys.txt || fail "--keys: $(grep stop keys.txt)"
 grep -qx 'L = Backspace' keys.txt || fail "--keys: $(grep '^L ' keys.txt)"
+! grep -E 'calling init: .*(SDL|X11|pocketbf-window)' keys.libs || fail "--keys loads the window's libraries"
 
 # F12: the status line names the screenshot's file (its middle left out at the stacked width).
 shoot
