@@ -7,11 +7,17 @@
 // The highest step limit stands for none: then some poll of every run stops it, as a user stops
 // a run that never ends, and the recording alone must end each run of its replay, the run that
 // the system starts as it closes among them.
+// A close word of 0x8000 or more (beyond any input's frames) closes nothing and asks for one
+// rewind instead: after input frame (word & 0xFF) the session goes back to the end of its first
+// ((word >> 8) & 0x7F) frames, and carries on with the input's next frames; its recording must
+// still replay to the screens it showed, frame for frame.
 #include <stdlib.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "hosts/base/state_text.h"
 #include "hosts/base/text_file.h"
@@ -27,10 +33,17 @@ namespace {
 const uint64_t DUMP_EVERY = 16; // frames between two dumps, and the last frame
 
 FrameInput input;
-uint64_t frame = 0;
+uint64_t frame = 0; // the input's frame
 PollPlan plan;
-FILE* sessionDumps = nullptr;
 std::vector<uint64_t> dumpedFrames;
+
+// The session's frames: after a rewind they are numbered from the frames it kept.
+uint64_t sessionFrame = 0;
+std::map<uint64_t, std::string> sessionDumps; // by the session's frame
+std::string exitDump;
+std::vector<uint64_t> inputFrameOf; // the input's frame that each session frame held
+uint64_t rewindAt = UINT64_MAX, rewindTo = 0;
+bool replayEnds = false; // the rewind's replay ends with a frame the input did not give
 
 void check(bool ok, const char* what) {
     if (ok) return;
@@ -55,13 +68,34 @@ u32 sampleButtons(void) {
 bool mayGoOn(void) {
     return frame < input.closeFrame && frame < input.frameCount && !plan.closing;
 }
+std::string dumpOf(const std::string& label) {
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&bytes, &length);
+    dumpScreensAndState(out, label);
+    fclose(out);
+    std::string text(bytes, length);
+    free(bytes);
+    return text;
+}
+
 uint64_t endFrame(void) {
-    if (frame % DUMP_EVERY == 0 || frame + 1 == input.frameCount) {
-        std::string label = "frame " + std::to_string(frame);
-        dumpScreensAndState(sessionDumps, label);
-        dumpedFrames.push_back(frame);
+    if (replayEnds) {
+        replayEnds = false;
+        return 0;
     }
-    frame++;
+    if (sessionFrame % DUMP_EVERY == 0 || frame + 1 == input.frameCount)
+        sessionDumps[sessionFrame] = dumpOf("frame " + std::to_string(sessionFrame));
+    inputFrameOf.push_back(frame);
+    sessionFrame++;
+    if (frame++ == rewindAt) {
+        uint64_t kept = std::min(rewindTo, sessionFrames());
+        sessionRewind(kept);
+        sessionDumps.erase(sessionDumps.lower_bound(kept), sessionDumps.end());
+        inputFrameOf.resize(kept);
+        sessionFrame = kept;
+        replayEnds = kept > 0;
+    }
     return 0;
 }
 // The recording's `stop` lines replay a stopped run exactly.
@@ -70,7 +104,13 @@ RunCheck checkRun(void) {
     return plan.closing ? RunCheck::Close : RunCheck::Stop;
 }
 void end(void) {
-    dumpScreens(sessionDumps, "exit");
+    char* bytes = nullptr;
+    size_t length = 0;
+    FILE* out = open_memstream(&bytes, &length);
+    dumpScreens(out, "exit");
+    fclose(out);
+    exitDump.assign(bytes, length);
+    free(bytes);
 }
 void noEnd(void) {}
 
@@ -83,9 +123,11 @@ const std::string& recordingPath(void) {
 }
 
 std::string recordSession(void) {
-    char* bytes = nullptr;
-    size_t length = 0;
-    sessionDumps = open_memstream(&bytes, &length);
+    sessionDumps.clear();
+    exitDump.clear();
+    inputFrameOf.clear();
+    sessionFrame = 0;
+    replayEnds = false;
     SessionSettings settings;
     settings.stepLimit = input.stepLimit;
     settings.recordFile = recordingPath().c_str();
@@ -94,10 +136,12 @@ std::string recordSession(void) {
     programReset();
     check(sessionRun(device, settings) == 0, "the session ends well");
     check(sessionEnd(0) == 0, "the recording is written");
-    fclose(sessionDumps);
-    std::string dumps(bytes, length);
-    free(bytes);
-    return dumps;
+    std::string dumps;
+    for (const auto& [dumped, text] : sessionDumps) {
+        dumpedFrames.push_back(dumped);
+        dumps += text;
+    }
+    return dumps + exitDump;
 }
 
 // The headless replay's dumps at the dumped frames, and of the end where `exitToo`.
@@ -189,19 +233,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     frame = 0;
     dumpedFrames.clear();
+    rewindAt = UINT64_MAX;
+    if (size >= FRAME_INPUT_HEADER && data[3] >= 0x80 && !(data[2] == 0xFF && data[3] == 0xFF)) {
+        input.closeFrame = UINT64_MAX;
+        rewindAt = data[2];
+        rewindTo = data[3] & 0x7F;
+    }
     std::string recorded = recordSession();
 
     std::string text, reason, error;
     check(readTextFile(recordingPath().c_str(), SCRIPT_FILE_LIMIT, text, reason), "it reads");
     Script script;
     check(scriptParse(text.data(), text.size(), script, error), "it parses");
-    check(script.frameCount == frame, "every frame is in it");
-    check(script.closeFrom == frame, "it closes where the session closed");
+    check(script.frameCount == sessionFrame, "every frame is in it");
+    check(script.closeFrom == sessionFrame, "it closes where the session closed");
     uint64_t at = 0;
     for (const ScriptFrames& frames : script.frames)
         for (uint64_t offset = 0; offset < frames.count; offset++, at++)
             check(scriptFramesButtons(script, frames, offset) == 0 ||
-                      scriptFramesButtons(script, frames, offset) == frameInputButtons(input, at),
+                      scriptFramesButtons(script, frames, offset) ==
+                          frameInputButtons(input, inputFrameOf[at]),
                   "its frames hold the buttons of the session");
     check(replay(script, true) == recorded, "the replay shows the same screens, to the end");
     checkResume(text, script);
