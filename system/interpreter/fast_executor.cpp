@@ -36,7 +36,9 @@
 // checked as the plain stepper checks it. A loop done at once whose own "]" ends it below the depth
 // asked for pauses right after it. Where a poll puts the run back (a rewind) or changes what may
 // pause it, the dispatch starts again from the Program state, so that no loop done at once crosses
-// it.
+// it. Where the host yields at polls, the dispatch leaves off at each poll for the run's own loop
+// to make it, and goes back in where it left off: at the entry, in the single command, or after
+// the poll before a loop or nest done at once, which it then does as it would have.
 #include <string.h>
 
 #include "system/interpreter/fast_cells.h"
