@@ -6,8 +6,9 @@
 namespace {
 bool closing = false;
 u64 stepLimit = 0;
-u64 pollRequest = 0; // the host's wish for the next poll; 0: none
-u64 runCommands = 0; // what the run going on had carried out at its last poll
+u64 pollRequest = 0;    // the host's wish for the next poll; 0: none
+u64 runCommands = 0;    // what the run going on had carried out at its last poll
+bool runYields = false; // the host yields at the polls
 
 bool rewound = false; // the host put the run back at its poll
 u64 rewoundTo = 0;    // to so many commands carried out
@@ -51,6 +52,14 @@ void aptSetRunStepLimit(u64 limit) {
 
 u64 aptRunStepLimit(void) {
     return stepLimit;
+}
+
+void aptSetRunYields(bool yields) {
+    runYields = yields;
+}
+
+bool aptRunYields(void) {
+    return runYields;
 }
 
 u64 aptRunCommands(void) {

@@ -27,6 +27,15 @@ void aptRunWriteOutput(const char* bytes, size_t count);
 // is set again.
 void aptSetRunStepLimit(u64 stepLimit);
 
+// Whether the host yields at a run's polls: each is then made from outside the executor's inner
+// loop, which leaves off there and goes back in after it exactly where it left off (the run is
+// the same either way). For a host that sleeps at polls back to a loop of its own and can come
+// back only through the few calls above that inner loop (the page, which asyncify lets unwind),
+// and for an engine that puts a function's optimised code in only between its calls (wasm). Kept
+// until set again (false at first).
+void aptSetRunYields(bool yields);
+bool aptRunYields(void);
+
 // At a poll: the commands the run going on has carried out.
 u64 aptRunCommands(void);
 

@@ -29,6 +29,23 @@ void expectSameEnd(const ExecutorOutcome& expected, const ExecutorOutcome& got,
     EXPECT_EQ(0, memcmp(&expected.state, &got.state, sizeof got.state)) << what;
 }
 
+// The run as `run` makes it, with the host yielding at every poll: each poll made from the run's
+// loop, the executor going back in where it left off.
+template <typename Run> auto yielding(Run run) {
+    aptSetRunYields(true);
+    auto outcome = run();
+    aptSetRunYields(false);
+    return outcome;
+}
+
+// Everything a run leaves, every poll of it included (its reason, count and next position).
+void expectSameRun(const ExecutorOutcome& expected, const ExecutorOutcome& got,
+                   const std::string& what) {
+    expectSameEnd(expected, got, what);
+    EXPECT_EQ(expected.seen, got.seen) << what;
+    EXPECT_EQ(expected.nextAtStop, got.nextAtStop) << what;
+}
+
 // Where a case keeps its snapshot and where it rewinds: after so many commands (0: the run's
 // start), at polls asked for there; or, with `intervalPolls`, at the keepAt-th and rewindAt-th
 // polls of the run's own interval (before a loop done at once, in the fast executor).
@@ -61,7 +78,8 @@ ExecutorHost rewindingHost(Rewinder& rewinder, const RewindCase& at) {
 }
 
 // Each bench program, put back once from a later poll to an earlier one (or to its start), ends
-// exactly as the run that was never put back: its output, state and count.
+// exactly as the run that was never put back: its output, state and count; yielding at every poll,
+// it polls as it does without.
 TEST(RunRewind, GoesOnToTheEndOfTheRunNeverPutBack) {
     const u64 limit = 1500000;
     const RewindCase cases[] = {
@@ -83,6 +101,12 @@ TEST(RunRewind, GoesOnToTheEndOfTheRunNeverPutBack) {
                 if (!rewinder.rewound) continue; // the run ended (or polled less) before it
                 rewound++;
                 expectSameEnd(whole, putBack, what);
+                Rewinder again;
+                expectSameRun(putBack, yielding([&] {
+                                  return executorRunWith(executor, bench.state, limit,
+                                                         rewindingHost(again, at));
+                              }),
+                              what + ", yielding");
                 if (HasFailure()) return;
             }
         }
@@ -90,14 +114,60 @@ TEST(RunRewind, GoesOnToTheEndOfTheRunNeverPutBack) {
     EXPECT_GT(rewound, 100); // most runs reach both points
 }
 
-// Both executors pause at the same counts for the same reasons, with the same state, and each
-// pause of the plain stepper leaves what a run with a step limit of its count leaves (the first
-// few are checked so).
+// A run whose host yields at every poll polls at the same counts, stops at the same poll and step
+// limit and leaves the same output and state as one whose host never yields: interval polls (in the
+// fast executor, before loops and nests done at once too), polls asked after a few commands or
+// after every one, a stop at a poll.
+TEST(RunYield, GoesOnExactlyAsARunThatNeverYields) {
+    struct Case {
+        u64 limit, stopAtPoll;
+        std::vector<u64> plan;
+    };
+    const Case cases[] = {
+        {1500000, 0, {}},
+        {1500000, 4, {}},
+        {300000, 0, {7, 65535, 3, 100000, 1, 1, 65537}},
+        {20000, 15000, std::vector<u64>(15000, 1)},
+    };
+    auto expectSame = [](Executor executor, const BenchStart& bench, const Case& c) {
+        std::string what = bench.name + " " + nameOf(executor) + " limit " +
+                           std::to_string(c.limit) + ", polls asked after " +
+                           std::to_string(c.plan.empty() ? 0 : c.plan[0]) + " and " +
+                           std::to_string(c.plan.size() - (c.plan.empty() ? 0 : 1)) + " more";
+        auto run = [&] {
+            return executorRun(executor, bench.state, c.limit, c.stopAtPoll, c.plan);
+        };
+        expectSameRun(run(), yielding(run), what);
+    };
+    for (const BenchStart& bench : benchStarts()) {
+        for (Executor executor : {runCodePlain, runCodeFast})
+            for (const Case& c : cases)
+                expectSame(executor, bench, c);
+        // One poll asked early, the interval's polls after it at counts off its multiples: some
+        // fall right where the room before them ends at a loop done at once.
+        for (u64 first = 1; first <= 200; first++)
+            expectSame(runCodeFast, bench, Case{200000, 0, {first}});
+        if (HasFailure()) return;
+    }
+}
+
+// Both executors pause at the same counts for the same reasons, with the same state, each as it
+// does with the host yielding at every poll, and each pause of the plain stepper leaves what a run
+// with a step limit of its count leaves (the first few are checked so).
 void expectSamePauses(const ProgramState& start, u64 limit, const PauseSettings& settings,
                       const std::string& what) {
     const size_t most = 3000;
     PausedRun plainRun = pausesOf(runCodePlain, start, limit, settings, most);
-    expectSamePausedRuns(plainRun, pausesOf(runCodeFast, start, limit, settings, most), what);
+    PausedRun fastRun = pausesOf(runCodeFast, start, limit, settings, most);
+    expectSamePausedRuns(plainRun, fastRun, what);
+    for (Executor executor : {runCodePlain, runCodeFast}) {
+        PausedRun yielded =
+            yielding([&] { return pausesOf(executor, start, limit, settings, most); });
+        const PausedRun& whole = executor == runCodePlain ? plainRun : fastRun;
+        std::string how = what + ", " + nameOf(executor) + " yielding";
+        expectSamePausedRuns(whole, yielded, how);
+        expectSameRun(whole.outcome, yielded.outcome, how);
+    }
     const std::vector<Pause>& plain = plainRun.pauses;
     for (size_t i = 0; i < plain.size() && i < 3; i++) {
         u64 count = plain[i].poll.commands;

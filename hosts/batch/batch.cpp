@@ -11,6 +11,7 @@
 #include "hosts/base/text_file.h"
 #include "hosts/base/words.h"
 #include "platform/host.h"
+#include "platform/run_control.h"
 #include "platform/stdout_route.h"
 #include "system/system.h"
 
@@ -63,6 +64,9 @@ int batchRun(const char* path, uint64_t stepLimit, bool plainExecutor) {
     }
     platformStart(&batchRunHost, stepLimit);
     roomierPipe();
+#ifdef __EMSCRIPTEN__
+    aptSetRunYields(true); // the executor called again at each poll gets the engine's best code
+#endif
     stdoutRouteToOutput(outcomeOut(), outcomeWrite);
     outcomeCatchStopSignals();
     systemRunCode(plainExecutor ? SYSTEM_EXECUTOR_PLAIN : SYSTEM_EXECUTOR_FAST);

@@ -21,6 +21,7 @@
 #include "hosts/session/input.h"
 #include "hosts/session/workbench.h"
 #include "hosts/web/web_input.h"
+#include "platform/run_control.h"
 #include "system/system.h"
 
 // The page's side: the picture (RGBA, width by height), the screens' text and the status line,
@@ -207,6 +208,7 @@ int webRun(const SessionSettings& settings, const WebStart& start) {
     webInputReset();
     lastYield = emscripten_get_now();
     driverStart(pageHost, settings);
+    aptSetRunYields(true); // a run's polls sleep back to the browser from the run's own loop
     if (!start.code.empty()) inputTap(KEY_A); // the menu's first entry: the editor, to paste into
     if (!start.notice.empty()) inputSetNotice(start.notice); // after the tap, which would end it
     pageSessionStarts();

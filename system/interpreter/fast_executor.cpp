@@ -36,7 +36,9 @@
 // checked as the plain stepper checks it. A loop done at once whose own "]" ends it below the depth
 // asked for pauses right after it. Where a poll puts the run back (a rewind) or changes what may
 // pause it, the dispatch starts again from the Program state, so that no loop done at once crosses
-// it.
+// it. Where the host yields at polls, the dispatch leaves off at each poll for the run's own loop
+// to make it, and goes back in where it left off: at the entry, in the single command, or after
+// the poll before a loop or nest done at once, which it then does as it would have.
 #include <string.h>
 
 #include "system/interpreter/fast_cells.h"
@@ -53,6 +55,22 @@
 
 // The prepared form of the code of the run in progress.
 static const FastCode* code;
+
+// Where the host yields at polls, where the dispatch goes back in after a poll that let the run go
+// on as it was: at the entry of runNextPosition, in the one command at a time there, in the loop
+// done at once there, or in the nest done at once there (its passes, carried out before the poll,
+// kept aside).
+typedef enum { GO_ON_AT_ENTRY, GO_ON_ONE_STEP, GO_ON_PASSES, GO_ON_NEST } GoOnAt;
+static GoOnAt goOnAt;
+static u64 nestUsed;   // the commands of the nest's passes carried out
+static bool nestEnded; // and whether they ended it
+
+// Leaves the dispatch for the run's loop to poll, to go back in `at` after it.
+static RunEnd leaveToPoll(bool atBreakpoint, GoOnAt at) {
+    runBudgetLeaveToPoll(atBreakpoint);
+    goOnAt = at;
+    return RUN_STOPPED; // not an end: the run's loop sees the poll due
+}
 
 // Polls at the budget's count; where the host changed what may pause the run, the code is
 // prepared again.
@@ -71,6 +89,7 @@ static RunEnd allowOneStep(s32 position, RunPollOutcome* outcome) {
     bool atBreakpoint = runStopsAt(position);
     if (atBreakpoint || runBudget.steps == runBudget.nextPoll ||
         runBudget.steps == runBudget.pauseAt) {
+        if (runBudget.yields) return leaveToPoll(atBreakpoint, GO_ON_ONE_STEP);
         *outcome = pollPlatform(atBreakpoint);
         if (*outcome == RUN_POLL_STOP) return RUN_STOPPED;
         if (*outcome != RUN_POLL_GO_ON) return RUN_REACHED_END;
@@ -89,21 +108,27 @@ static u64 intervalAbove(u64 count) {
 // when they end before the step limit (an interval poll they cross is polled once, before them,
 // unless the run has just polled there), else as many as fit before the next check; 0 when not
 // one fits; POLL_TOOK_OVER when that poll said anything but go on (pollSaid says what), and none
-// of them is done.
+// of them is done. `polled`: that poll has just been made, from the run's loop (the host yields
+// at polls, where the dispatch leaves off for it, as if told to stop).
 enum : u64 { POLL_TOOK_OVER = UINT64_MAX };
 static RunPollOutcome pollSaid;
 
-static inline u64 passesNow(u64 passes, u64 perPass, u64* left) {
+static inline u64 passesNow(u64 passes, u64 perPass, u64* left, bool polled) {
     u64 work = passes * perPass; // passes <= 2^32, perPass <= CODE_SIZE + 1: no overflow
-    if (passes != NEVER_ENDS && work <= *left) { // the usual case: before the next check
+    if (!polled && passes != NEVER_ENDS && work <= *left) { // the usual case: before the check
         *left -= work;
         return passes;
     }
     u64 steps = runNextCheck() - *left;
-    if (passes != NEVER_ENDS && runPollMayMove() && work <= runBudget.limit - steps) {
+    if (polled || (passes != NEVER_ENDS && runPollMayMove() && work <= runBudget.limit - steps)) {
         // Crosses a poll point: polls here, before them.
         runBudget.steps = steps;
-        if (runBudget.lastPollAt != steps) {
+        if (!polled && runBudget.lastPollAt != steps) {
+            if (runBudget.yields) {
+                leaveToPoll(false, GO_ON_PASSES);
+                pollSaid = RUN_POLL_STOP;
+                return POLL_TOOK_OVER;
+            }
             pollSaid = pollPlatform(false);
             if (pollSaid != RUN_POLL_GO_ON) return POLL_TOOK_OVER;
         }
@@ -262,11 +287,12 @@ static inline __attribute__((always_inline)) bool runPasses(const FastEntry* ope
 
 // ---- The dispatch.
 
-// Runs from runNextPosition (0 at the start) until the end mark or an early end; says which. The
+// Runs from runNextPosition (0 at the start) until the end mark, an early end or a poll left to the
+// run's loop (runBudget.pollDue); says which. `from`: where it goes back in after such a poll. The
 // handlers are labels of this one function, so that the pointer and the room stay in registers
 // and each handler jumps straight to the next entry's (labels as values, which gcc and clang both
-// have).
-static RunEnd executeToEnd(void) {
+// have). Never inlined: where the host yields, the calls above it can unwind and this one need not.
+static __attribute__((noinline)) RunEnd executeToEnd(GoOnAt from) {
     // In the order of the kinds and the operations (fast_code.h).
     static const void* const handlers[OP_COUNT] = {&&add,          &&sub,
                                                    &&right,        &&left,
@@ -288,6 +314,7 @@ static RunEnd executeToEnd(void) {
     u64 left = 0; // commands that fit before the next check
     RunEnd ended = RUN_REACHED_END;
     RunPollOutcome outcome = RUN_POLL_GO_ON;
+    bool polled = false; // the poll before the loop done at once at e has just been made
 
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
@@ -319,6 +346,13 @@ resume: // at the start, and where a poll put the run elsewhere or changed what 
     p = program.cellPointer;
     depth = program.loopDepth;
     left = runNextCheck() - runBudget.steps;
+    if (from != GO_ON_AT_ENTRY) { // after a poll made from the run's loop
+        GoOnAt at = from;
+        from = GO_ON_AT_ENTRY;
+        polled = at == GO_ON_PASSES;
+        if (at == GO_ON_ONE_STEP) goto oneStep;
+        if (at == GO_ON_NEST) goto nestPolled;
+    }
     DISPATCH();
 add : {
     s32 n = e->run;
@@ -421,7 +455,8 @@ closedLoop : {
     if (!noStopInReach(e, p)) goto passesOneByOne;
     u64 all = passesOf(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    u64 now = passesNow(all, (u64)e->length + 2, &left, polled);
+    polled = false;
     if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
@@ -435,7 +470,8 @@ scan : {
     if ((u32)depth + 1u >= (u32)LOOP_STACK_SIZE) goto open;
     u64 all = scanPasses(e, p);
     SYNC();
-    u64 now = passesNow(all, (u64)e->length + 2, &left);
+    u64 now = passesNow(all, (u64)e->length + 2, &left, polled);
+    polled = false;
     if (now == POLL_TOOK_OVER) goto pollTookOver;
     if (now == 0) goto open;
     program.loopStack[depth + 1] = e->position;
@@ -460,42 +496,50 @@ nest : {
     if (!noStopInReach(e, p)) goto open;
     if ((s32)base < runPauses.pauseBelow) goto open; // its inner loops' ends pause the run
     u64 steps = runNextCheck() - left;
-    bool done = false;
+    nestEnded = false;
     u64 room = runPollMayMove() ? runBudget.limit - steps : left;
-    u64 used = fastNestRun(code, e, p, room, &done);
-    if (used == 0) goto open;
-    if (used > left) { // crosses a poll point: polls before it, on the tape as it was
-        fastNestSwap();
-        SYNC();
-        runBudget.steps = steps;
-        if (runBudget.lastPollAt != steps) {
-            outcome = pollPlatform(false);
-            if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
-            if (outcome != RUN_POLL_GO_ON) goto resume;
-        }
-        if (runBudget.asked) { // the host wants the next poll within it: not at once
-            left = runNextCheck() - steps;
-            goto open;
-        }
-        fastNestSwap();
-        u64 after = steps + used;
-        runBudget.nextPoll = intervalAbove(after - 1);
-        left = runNextCheck() - after;
-    } else {
-        left -= used;
+    nestUsed = fastNestRun(code, e, p, room, &nestEnded);
+    if (nestUsed == 0) goto open;
+    if (nestUsed <= left) {
+        left -= nestUsed;
+        goto nestDone;
     }
-    memcpy(&program.loopStack[base], &code->nestSlots[e->firstSlot],
+    // Crosses a poll point: polls before it, on the tape as it was.
+    fastNestSwap();
+    SYNC();
+    runBudget.steps = steps;
+    if (runBudget.lastPollAt != steps) {
+        if (runBudget.yields) return leaveToPoll(false, GO_ON_NEST);
+        outcome = pollPlatform(false);
+        if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
+        if (outcome != RUN_POLL_GO_ON) goto resume;
+    }
+    goto nestPolled;
+}
+nestPolled : { // the run went on from the poll before the nest, its passes kept aside
+    u64 steps = runBudget.steps;
+    if (runBudget.asked) { // the host wants the next poll within it: not at once
+        left = runNextCheck() - steps;
+        goto open;
+    }
+    fastNestSwap();
+    u64 after = steps + nestUsed;
+    runBudget.nextPoll = intervalAbove(after - 1);
+    left = runNextCheck() - after;
+}
+nestDone:
+    memcpy(&program.loopStack[depth + 1], &code->nestSlots[e->firstSlot],
            (size_t)e->levels * sizeof *program.loopStack);
-    if (!done) DISPATCH();
+    if (!nestEnded) DISPATCH();
     e += e->length + 2;
     LOOP_DONE();
     DISPATCH();
-}
 breakpoint : { // before the command here, unless the run has just polled here
     u64 steps = runNextCheck() - left;
     runBudget.steps = steps;
     if (!runStopsAt(POSITION()) || steps == runBudget.limit) goto* handlers[e->held];
     SYNC();
+    if (runBudget.yields) return leaveToPoll(true, GO_ON_AT_ENTRY);
     outcome = pollPlatform(true);
     if (outcome == RUN_POLL_STOP) goto stoppedAtPoll;
     if (outcome != RUN_POLL_GO_ON) goto resume;
@@ -568,10 +612,23 @@ finish:
 #undef LOOP_DONE
 }
 
+// The run, with the polls the dispatch leaves off for made here, each going back in where it left
+// off (or where the poll put the run, or, where it changed what may pause the run, at the entry).
+static RunEnd executeWithPolls(void) {
+    GoOnAt from = GO_ON_AT_ENTRY;
+    for (;;) {
+        RunEnd end = executeToEnd(from);
+        if (!runBudgetTakePollDue()) return end;
+        RunPollOutcome outcome = pollPlatform(runBudget.pollAtBreakpoint);
+        if (outcome == RUN_POLL_STOP) return RUN_STOPPED;
+        from = outcome == RUN_POLL_GO_ON ? goOnAt : GO_ON_AT_ENTRY;
+    }
+}
+
 RunResult runCodeFast(void) {
     runBudgetStart();
     code = fastPrepareCode();
-    RunEnd end = executeToEnd();
+    RunEnd end = executeWithPolls();
     runNextPosition = -1;
     fastOutputFlush();
     if (end == RUN_REACHED_END) resetTape();

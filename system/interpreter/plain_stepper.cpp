@@ -31,7 +31,8 @@ static char commandAt(s32 position) {
 }
 
 // The check before the command at *position, at the budget's count: RUN_REACHED_END when it may
-// be carried out, else why the run ends before it. A rewind moves *position.
+// be carried out, else why the run ends before it, or (runBudget.pollDue) that the run's loop is to
+// poll here. A rewind moves *position.
 static RunEnd checkBefore(s32* position) {
     for (;;) {
         if (runBudget.steps == runBudget.limit) return RUN_STEP_LIMIT;
@@ -40,6 +41,10 @@ static RunEnd checkBefore(s32* position) {
             runBudget.steps != runBudget.pauseAt)
             return RUN_REACHED_END;
         runNextPosition = *position;
+        if (runBudget.yields) {
+            runBudgetLeaveToPoll(atBreakpoint);
+            return RUN_STOPPED;
+        }
         RunPollOutcome outcome = runBudgetPoll(atBreakpoint);
         if (outcome == RUN_POLL_STOP) return RUN_STOPPED;
         if (outcome != RUN_POLL_REWOUND) return RUN_REACHED_END;
@@ -97,11 +102,13 @@ static PauseKinds pauseKindsNow(void) {
                       runPauses.pauseBelow != INT32_MIN};
 }
 
-// Carries out commands from position 0 until the end mark or an early end; says which. The count
-// is kept in a local between checks, and in the budget at the checks and at the end.
-static RunEnd stepToEnd(void) {
-    s32 position = 0;
-    u64 steps = 0, check = runNextCheck();
+// Carries out commands from runNextPosition and the budget's count until the end mark, an early
+// end or a poll left to the run's loop; says which. The count is kept in a local between checks,
+// and in the budget at the checks and at the end. Never inlined: where the host yields, the calls
+// above it can unwind and this one need not.
+static __attribute__((noinline)) RunEnd stepToEnd(void) {
+    s32 position = runNextPosition;
+    u64 steps = runBudget.steps, check = runNextCheck();
     PauseKinds kinds = pauseKindsNow();
     for (;;) {
         char command = commandAt(position);
@@ -134,9 +141,19 @@ static RunEnd stepToEnd(void) {
     return RUN_REACHED_END;
 }
 
+// The run, with the polls its inner loop leaves off for made here, each going on from where it
+// left off (or from where a rewind put the run).
+static RunEnd stepWithPolls(void) {
+    for (;;) {
+        RunEnd end = stepToEnd();
+        if (!runBudgetTakePollDue()) return end;
+        if (runBudgetPoll(runBudget.pollAtBreakpoint) == RUN_POLL_STOP) return RUN_STOPPED;
+    }
+}
+
 RunResult runCodePlain(void) {
     runBudgetStart();
-    RunEnd end = stepToEnd();
+    RunEnd end = stepWithPolls();
     runNextPosition = -1;
     if (end == RUN_REACHED_END) resetTape();
     return RunResult{end, runBudget.steps};

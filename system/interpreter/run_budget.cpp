@@ -63,7 +63,10 @@ void runBudgetStart(void) {
                           false,
                           RUN_NO_COUNT,
                           APT_POLL_INTERVAL,
-                          RUN_NO_COUNT};
+                          RUN_NO_COUNT,
+                          aptRunYields(),
+                          false,
+                          false};
     runPauses.pauseBelow = INT32_MIN;
     u64 stale = 0;
     aptTakeRunRewind(&stale); // a rewind asked at a poll that stopped the run before

@@ -18,6 +18,9 @@ typedef struct {
     AptPollReason pauseReason;
     u64 lastPollAt; // the count of the run's last poll: the command right after a poll never
                     // stops at a breakpoint (it goes on from there)
+    bool yields;    // the host yields at polls (aptRunYields): each is made from the run's loop
+    bool pollDue;   // the inner loop left off for the run's loop to poll
+    bool pollAtBreakpoint; // and that poll is before the next command's breakpoint
 } RunBudget;
 
 typedef struct {
@@ -64,6 +67,20 @@ typedef enum {
 // Polls at runBudget.steps, runNextPosition set, for every reason due there (`atBreakpoint`: the
 // next command's breakpoint), and takes the host's requests.
 RunPollOutcome runBudgetPoll(bool atBreakpoint);
+
+// Where the host yields at polls, an executor's inner loop does not poll: it leaves off where it
+// would, its state where a rewind leaves it (the Program state, runNextPosition, runBudget.steps),
+// and the run's loop makes the poll, then goes back in where it left off.
+static inline void runBudgetLeaveToPoll(bool atBreakpoint) {
+    runBudget.pollDue = true;
+    runBudget.pollAtBreakpoint = atBreakpoint;
+}
+// The run's loop: whether its inner loop left off to poll; taken once.
+static inline bool runBudgetTakePollDue(void) {
+    bool due = runBudget.pollDue;
+    runBudget.pollDue = false;
+    return due;
+}
 
 // A pause is due right after the command just carried out (runBudget.steps counts it).
 void runBudgetPauseAfter(AptPollReason reason);
