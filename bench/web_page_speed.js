@@ -30,7 +30,11 @@ function nativeMs(file) {
 async function pageMs(browser, url, code) {
   const times = [];
   for (let i = 0; i < runs; i++) {
-    const page = await browser.newPage();
+    // A context of its own each time: the page resumes the last session its browser keeps, which
+    // would show the last program's run as ended before this one starts.
+    const context = browser.createBrowserContext ? await browser.createBrowserContext()
+                                                 : await browser.createIncognitoBrowserContext();
+    const page = await context.newPage();
     await page.goto(url);
     await page.waitForFunction(() => Number(document.getElementById('screens').dataset.shown) > 0);
     await page.keyboard.press('KeyA'); // Edit Code
@@ -53,7 +57,7 @@ async function pageMs(browser, url, code) {
       setTimeout(() => document.dispatchEvent(new KeyboardEvent('keyup', { code: 'KeyW' })), 30);
     }));
     times.push(took);
-    await page.close();
+    await context.close();
   }
   return median(times);
 }
