@@ -121,7 +121,7 @@ void pasteCodeIntoAnEditor(void) {
     codeToPaste.clear();
 }
 
-// The rewindKey key is held or pressed: the history's screens go back one entry a frame shown while
+// The rewind key is held or pressed: the history's screens go back one entry a frame shown while
 // it is held, or one each press, then the session goes back to the end of the entry shown. The
 // first step is at once.
 void rewindWhileHeld(void) {

@@ -397,14 +397,13 @@ void sessionRewind(uint64_t frames) {
     restart.asked = true;
     restart.frames = frames < recorderFrames() ? frames : recorderFrames();
     shownEntry = -1;
+    // The screens of the last frame kept: the history's entry that holds it (its oldest where the
+    // frames kept begin before it), or those shown now where the history holds nothing.
+    size_t entry = historySize();
+    while (entry > 1 && historyFirstFrame(entry - 1) >= restart.frames)
+        entry--;
     for (gfxScreen_t which : {GFX_TOP, GFX_BOTTOM})
-        restart.screens[which] = sessionScreen(which);
-    for (size_t i = historySize(); i-- > 0;)
-        if (historyFirstFrame(i) < restart.frames || i == 0) {
-            restart.screens[GFX_TOP] = historyScreen(i, GFX_TOP);
-            restart.screens[GFX_BOTTOM] = historyScreen(i, GFX_BOTTOM);
-            break;
-        }
+        restart.screens[which] = entry ? historyScreen(entry - 1, which) : sessionScreen(which);
 }
 
 bool sessionRewinding(void) {
