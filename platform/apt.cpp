@@ -6,7 +6,7 @@
 namespace {
 bool closing = false;
 u64 stepLimit = 0;
-u64 pollRequest = 0;    // the host's wish for the next poll; 0: none
+u64 pollRequest = 0;    // the host's wish for the next poll; 0: none; APT_POLL_AT_START
 u64 runCommands = 0;    // what the run going on had carried out at its last poll
 bool runYields = false; // the host yields at the polls
 
@@ -32,6 +32,10 @@ void aptReset(u64 limit) {
 
 void aptRequestRunPoll(u64 commands) {
     pollRequest = commands ? commands : 1;
+}
+
+void aptRequestRunPollAtStart(void) {
+    pollRequest = APT_POLL_AT_START;
 }
 
 u64 aptTakeRunPollRequest(void) {

@@ -13,7 +13,9 @@ u64 aptRunStepLimit(void);
 bool aptRunPoll(u64 commandsDone);
 // After a poll and at the start of a run: whether the host asked for the next poll after exactly
 // so many commands (to step a run, or to show it slowly), taken once; 0: it did not, and the run
-// polls at its own interval.
+// polls at its own interval; APT_POLL_AT_START: at the start of a run, its first poll comes before
+// its first command.
+#define APT_POLL_AT_START UINT64_MAX
 u64 aptTakeRunPollRequest(void);
 // Whether a run's output may wait for a whole block of it across polls: true when standard output
 // goes to a file or a pipe, which nothing shows at a poll; false when a screen or a terminal
@@ -23,8 +25,9 @@ bool aptRunOutputInBlocks(void);
 // output, sent on at once without a copy through a stream's buffer.
 void aptRunWriteOutput(const char* bytes, size_t count);
 
-// The host's side. The commands that runs starting from now may carry out (0: no limit), until it
-// is set again.
+// The host's side. The commands that runs starting from now may carry out (0: no limit;
+// APT_RUN_NO_COMMANDS: none at all, the run ends before its first), until it is set again.
+#define APT_RUN_NO_COMMANDS UINT64_MAX
 void aptSetRunStepLimit(u64 stepLimit);
 
 // Whether the host yields at a run's polls: each is then made from outside the executor's inner
@@ -109,3 +112,6 @@ AptPollReason aptRunPollReason(void);
 // Asks the run going on (at one of its polls) or the next run for its next poll after exactly
 // `commands` more commands (at least 1).
 void aptRequestRunPoll(u64 commands);
+// Asks the next run for its first poll before its first command, after 0 commands (a run stopped
+// there carries out none).
+void aptRequestRunPollAtStart(void);

@@ -54,7 +54,6 @@ TEST(ScriptReader, ReportsTheFirstBadLine) {
         {"state 1", "script line 1: 'state' takes nothing after it"},
         {"stop 5", "script line 1: stop before the first frame"},
         {"-\nstop", "script line 2: bad stop count ''"},
-        {"-\nstop 0", "script line 2: bad stop count '0'"},
         {"-\nstop -1", "script line 2: bad stop count '-1'"},
         {"-\nstop 1e3", "script line 2: bad stop count '1e3'"},
         {"-\nstop 9223372036854775808", "script line 2: bad stop count '9223372036854775808'"},

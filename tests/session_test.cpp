@@ -16,6 +16,7 @@
 #include "hosts/session/session.h"
 #include "hosts/session/session_files.h"
 #include "platform/console.h"
+#include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
 #include "system/program/state.h"
 #include "system/system.h"
@@ -160,6 +161,14 @@ TEST(SessionResume, StartsWhereTheRecordingEnded) {
     // Stopped at its poll, as the stop key stopped it, and by the user: not by the close.
     EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
     EXPECT_TRUE(sessionStoppedByUser());
+    Script stoppedAtOnce = parseScript("A\n-\ntype +[]\nR\nstop 0\n-\nclose\n");
+    replayHeadless(stoppedAtOnce, replayed);
+    afterReplay = program;
+    runSession({}, &stoppedAtOnce);
+    EXPECT_TRUE(sameScreens(replayed, fake.firstShown));
+    EXPECT_EQ(memcmp(&afterReplay, &program, sizeof program), 0);
+    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
+    EXPECT_EQ(systemView().runCommands, 0u);
     Script closedInTheRun = parseScript("A\n-\ntype +[]\nR\nstop 500\nclose\n");
     runSession({}, &closedInTheRun);
     EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
@@ -213,6 +222,32 @@ TEST(SessionRecording, NotesTheRunAtClose) {
     Screen replayed[2];
     replayHeadless(parseScript(text), replayed);
     EXPECT_TRUE(sameScreens(replayed, shown));
+}
+
+// A run stopped at a poll before its first command (here the run at close, at a breakpoint on
+// the code's first command) is recorded as `stop 0`, and its replay carries out none of it.
+TEST(SessionRecording, NotesARunStoppedBeforeItsFirstCommand) {
+    char path[] = "/tmp/pocketbf-session-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    aptSetBreakpoint(0, true);
+    runSession({KEY_A, 0, KEY_A, 0, KEY_LEFT, 0, KEY_RIGHT, 0, KEY_START, 0, KEY_DOWN, 0, KEY_DOWN},
+               nullptr, path);
+    aptClearBreakpoints();
+    ProgramState live = program;
+    EXPECT_EQ(systemView().runCommands, 0u);
+    std::string text = readWhole(path);
+    unlink(path);
+    std::string ending = "stop 0\nclose\n";
+    ASSERT_GE(text.size(), ending.size());
+    ASSERT_EQ(text.substr(text.size() - ending.size()), ending) << text;
+    Screen shown[2] = {fake.lastShown[GFX_TOP], fake.lastShown[GFX_BOTTOM]};
+    Screen replayed[2];
+    replayHeadless(parseScript(text), replayed);
+    EXPECT_TRUE(sameScreens(replayed, shown));
+    EXPECT_EQ(memcmp(&live, &program, sizeof program), 0) << text;
+    EXPECT_EQ(lastRun.result.commands, 0u);
 }
 
 // Gone back to the end of an earlier frame, the session carries on from there: what follows

@@ -1,5 +1,7 @@
 #include "hosts/script/player.h"
 
+#include "platform/run_control.h"
+
 void playerStart(ScriptPlayer& player, const Script& script) {
     player = ScriptPlayer{};
     player.script = &script;
@@ -15,12 +17,13 @@ uint64_t playerStop(const ScriptPlayer& player) {
     const std::vector<ScriptStop>& stops = player.script->stops;
     if (player.nextStop < stops.size() && stops[player.nextStop].frame == player.frame)
         return stops[player.nextStop].commands;
-    return 0;
+    return NO_STOP;
 }
 
 uint64_t playerStepLimit(const ScriptPlayer& player, uint64_t stepLimit) {
     uint64_t stop = playerStop(player);
-    if (stop && (stepLimit == 0 || stop < stepLimit)) return stop;
+    if (stop == 0) return APT_RUN_NO_COMMANDS;
+    if (stop != NO_STOP && (stepLimit == 0 || stop < stepLimit)) return stop;
     return stepLimit;
 }
 

@@ -216,7 +216,7 @@ void recorderNote(const char* text) {
 void recorderStop(uint64_t commands) {
     if (!anyOpen()) return;
     writePending();
-    writeLine("stop " + std::to_string(commands ? commands : 1));
+    writeLine("stop " + std::to_string(commands));
 }
 
 void recorderClose(void) {

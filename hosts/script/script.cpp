@@ -119,11 +119,12 @@ bool applyState(std::string_view, Script& script, std::string& error) {
     return true;
 }
 
-// `stop N`, N from 1 to 2^63 - 1; a second stop for the same frame keeps the smaller count.
+// `stop N`, N from 0 (the run was stopped before its first command) to 2^63 - 1; a second stop for
+// the same frame keeps the smaller count.
 bool applyStop(std::string_view rest, Script& script, std::string& error) {
     uint64_t commands;
     if (!afterAFrame(script, "stop", error)) return false;
-    if (!readCount(rest, 1, INT64_MAX, commands)) {
+    if (!readCount(rest, 0, INT64_MAX, commands)) {
         error = "bad stop count " + quotedWord(rest);
         return false;
     }

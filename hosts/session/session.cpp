@@ -27,13 +27,14 @@ const SessionSettings* session = nullptr; // the settings of the session that ru
 // A recording being replayed before the host takes over. Its text is in the new recordings
 // already, so the replay records nothing; the frame after it is the recordings' next.
 struct Resume {
-    bool active;
+    bool active = false;
     ScriptPlayer player;
-    uint64_t end;  // the frame where the recorded session ended (its close), or its frame count
-    uint64_t stop; // the current frame's recorded stop; 0: none
-    uint64_t commandsDone; // commands of the recorded stops of the frames replayed
-    uint64_t commandsAll;  // and of all of them (up to the session's step limit)
-    bool closeAsked;       // the user closed the program during the replay
+    uint64_t end = 0; // the frame where the recorded session ended (its close), or its frame count
+    uint64_t stop = NO_STOP;   // the current frame's recorded stop (0: before the run's first
+                               // command); NO_STOP: none, or the session's step limit ends it first
+    uint64_t commandsDone = 0; // commands of the recorded stops of the frames replayed
+    uint64_t commandsAll = 0;  // and of all of them (up to the session's step limit)
+    bool closeAsked = false;   // the user closed the program during the replay
     std::chrono::steady_clock::time_point shown; // when its progress was last shown
 };
 
@@ -78,9 +79,9 @@ void recordIdleFrames(uint64_t frames) {
 }
 
 // The commands a recorded stop stops its run at, where the session's step limit does not end it
-// first; 0 where it does.
+// first; NO_STOP where it does.
 uint64_t replayedStop(uint64_t stop) {
-    return stop && (session->stepLimit == 0 || stop < session->stepLimit) ? stop : 0;
+    return session->stepLimit == 0 || stop < session->stepLimit ? stop : NO_STOP;
 }
 
 // A run with a recorded stop polls at least this often, so that the replay can show its progress
@@ -92,12 +93,13 @@ const uint64_t REPLAY_POLL_COMMANDS = 1 << 24;
 // so that it ends as it ended then.
 void requestReplayPoll(uint64_t commandsDone) {
     uint64_t left = resume.stop - commandsDone;
+    if (left == 0) return aptRequestRunPollAtStart(); // stopped before its first command
     aptRequestRunPoll(left < REPLAY_POLL_COMMANDS ? left : REPLAY_POLL_COMMANDS);
 }
 
 void startResumedFrame(void) {
     resume.stop = replayedStop(playerStop(resume.player));
-    if (resume.stop) requestReplayPoll(0);
+    if (resume.stop != NO_STOP) requestReplayPoll(0);
 }
 
 u32 heldButtons(void) {
@@ -148,10 +150,13 @@ RunCheck checkResume(uint64_t runCommands) {
 // takes over. A run that the recording never saw end (it was killed during the run) and that
 // the user stopped gets its `stop` in the new recording.
 void endResumedFrame(bool stopped) {
-    if (stopped && !resume.stop && resume.player.frame + 1 == resume.end)
+    if (stopped && resume.stop == NO_STOP && resume.player.frame + 1 == resume.end)
         recorderStop(systemView().runCommands);
-    if (resume.stop) aptTakeRunPollRequest(); // the frame had no run to take it
-    resume.commandsDone += resume.stop;
+    if (resume.stop != NO_STOP) {
+        aptTakeRunPollRequest(); // the frame had no run to take it
+        resume.commandsDone += resume.stop;
+        resume.stop = NO_STOP;
+    }
     historyFrameEnded(resume.player.frame);
     playerEndFrame(resume.player);
     if (resume.player.frame < resume.end) {
@@ -191,15 +196,16 @@ bool replayPoll(void) {
         runJumps = false;
         aptRewindRun(runSnapshotsRestoreLast(resume.player.frame));
     }
-    if (resume.stop && aptRunCommands() >= resume.stop) {
+    if (resume.stop != NO_STOP && aptRunCommands() >= resume.stop) {
         // A run in the frame before the recording's close was stopped by the close.
         stoppedByUser = resume.player.frame + 1 != resume.player.script->closeFrom;
         return false;
     }
-    if (resume.stop) requestReplayPoll(aptRunCommands());
+    if (resume.stop != NO_STOP) requestReplayPoll(aptRunCommands());
     RunCheck check = checkResume(aptRunCommands());
     bool lastFrame = resume.player.frame + 1 == resume.end;
-    if (check == RunCheck::Close || (check == RunCheck::Stop && lastFrame && !resume.stop)) {
+    if (check == RunCheck::Close ||
+        (check == RunCheck::Stop && lastFrame && resume.stop == NO_STOP)) {
         stoppedByUser = check == RunCheck::Stop;
         frame.stopped = true;
         return false;
@@ -363,7 +369,8 @@ int sessionEnd(int status) {
 uint64_t stopCommands(const Script& script, uint64_t end) {
     uint64_t all = 0;
     for (const ScriptStop& stop : script.stops) {
-        uint64_t commands = stop.frame < end ? replayedStop(stop.commands) : 0;
+        uint64_t commands = stop.frame < end ? replayedStop(stop.commands) : NO_STOP;
+        if (commands == NO_STOP) continue;
         all = commands > UINT64_MAX - all ? UINT64_MAX : all + commands;
     }
     return all;

@@ -41,7 +41,8 @@ static bool takeWatch(void) {
 // The host's requests, at the start and after each poll. True if what may pause the run changed.
 static bool takeRequests(void) {
     if (u64 asked = aptTakeRunPollRequest()) {
-        runBudget.nextPoll = countAfter(runBudget.steps, asked);
+        runBudget.nextPoll =
+            asked == APT_POLL_AT_START ? runBudget.steps : countAfter(runBudget.steps, asked);
         runBudget.asked = true;
     }
     bool changed = false;
@@ -58,7 +59,9 @@ static bool takeRequests(void) {
 void runBudgetStart(void) {
     u64 limit = aptRunStepLimit();
     runBudget = RunBudget{0,
-                          limit ? limit : UINT64_MAX,
+                          limit == 0                     ? UINT64_MAX
+                          : limit == APT_RUN_NO_COMMANDS ? 0
+                                                         : limit,
                           APT_RUN_POLL_INTERVAL,
                           false,
                           RUN_NO_COUNT,

@@ -39,7 +39,7 @@ void checkScript(const std::string& text) {
     for (const ScriptReport& report : script.reports)
         check(report.frame < script.frameCount);
     for (size_t i = 0; i < script.stops.size(); i++) {
-        check(script.stops[i].frame < script.frameCount && script.stops[i].commands >= 1);
+        check(script.stops[i].frame < script.frameCount && script.stops[i].commands <= INT64_MAX);
         check(i == 0 || script.stops[i - 1].frame < script.stops[i].frame);
     }
 }
