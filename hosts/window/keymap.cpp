@@ -23,7 +23,12 @@ struct Modifier {
 };
 const Modifier modifiers[] = {{"Ctrl+", KMOD_CTRL}, {"Alt+", KMOD_ALT}, {"Shift+", KMOD_SHIFT}};
 
-KeyMap inForce = keymapDefaults();
+// The key map in force, the defaults until one is used: made at its first use, since every start
+// of the program links it in and most (a batch run, a script) never read it.
+KeyMap& inForce(void) {
+    static KeyMap map = keymapDefaults();
+    return map;
+}
 
 std::string trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
@@ -179,18 +184,18 @@ std::string keymapText(const KeyMap& map) {
 }
 
 void keymapUse(const KeyMap& map) {
-    inForce = map;
+    inForce() = map;
 }
 
 const KeyMap& keymapInForce(void) {
-    return inForce;
+    return inForce();
 }
 
 u32 keymapKey(SDL_Scancode key) {
     u32 buttons = 0;
     for (int entry = 0; entry < KEYMAP_FIRST_COMMAND; entry++)
-        for (int k = 0; k < inForce.entries[entry].count; k++)
-            if (inForce.entries[entry].keys[k].code == key) buttons |= keymapRow(entry).button;
+        for (int k = 0; k < inForce().entries[entry].count; k++)
+            if (inForce().entries[entry].keys[k].code == key) buttons |= keymapRow(entry).button;
     return buttons;
 }
 
@@ -199,8 +204,8 @@ HostCommand commandWith(const SDL_Keysym& key, bool exact) {
     Uint16 held = (key.mod & KMOD_CTRL ? KMOD_CTRL : 0) | (key.mod & KMOD_ALT ? KMOD_ALT : 0) |
                   (key.mod & KMOD_SHIFT ? KMOD_SHIFT : 0);
     for (int entry = KEYMAP_FIRST_COMMAND; entry < KEYMAP_ENTRIES; entry++)
-        for (int k = 0; k < inForce.entries[entry].count; k++) {
-            const KeyChord& chord = inForce.entries[entry].keys[k];
+        for (int k = 0; k < inForce().entries[entry].count; k++) {
+            const KeyChord& chord = inForce().entries[entry].keys[k];
             if (chord.code == key.scancode &&
                 (exact ? chord.mods == held : modsMatch(chord.mods, key.mod)))
                 return keymapRow(entry).command;
