@@ -25,9 +25,8 @@ bool aptRunOutputInBlocks(void);
 // output, sent on at once without a copy through a stream's buffer.
 void aptRunWriteOutput(const char* bytes, size_t count);
 
-// The host's side. The commands that runs starting from now may carry out (0: no limit;
-// APT_RUN_NO_COMMANDS: none at all, the run ends before its first), until it is set again.
-#define APT_RUN_NO_COMMANDS UINT64_MAX
+// The host's side. The commands that runs starting from now may carry out (0: no limit), until it
+// is set again.
 void aptSetRunStepLimit(u64 stepLimit);
 
 // Whether the host yields at a run's polls: each is then made from outside the executor's inner

@@ -24,6 +24,7 @@ struct Replay {
     ScriptPlayer player;
     size_t nextReport;  // the first dump or state not printed yet
     uint64_t closeFrom; // the first frame in which aptMainLoop says no
+    bool stopAtStart;   // the runs from the last button scan on stop before their first command
 };
 
 Replay replay;
@@ -78,9 +79,13 @@ bool pngFolderReady(const char* folder, std::string& reason) {
 }
 
 // Every run starts after a button scan of its frame, so the scan sets the step limit of the
-// frame's runs.
+// frame's runs, and asks a run stopped before its first command (`stop 0`) to poll at its start.
+// Both hold until the next scan, for the run at close too, which belongs to the last frame.
 u32 heldButtons(void) {
     aptSetRunStepLimit(playerStepLimit(replay.player, replay.settings.stepLimit));
+    replay.stopAtStart = playerStop(replay.player) == 0;
+    aptTakeRunPollRequest(); // an earlier frame's, which no run took
+    if (replay.stopAtStart) aptRequestRunPollAtStart();
     return playerButtons(replay.player);
 }
 
@@ -108,8 +113,10 @@ void waitForVBlank(void) {
     playerEndFrame(replay.player);
 }
 
-// A stop signal or a failed write ends a long run at once.
+// A stop signal or a failed write ends a long run at once, as a `stop 0` ends its run at the
+// poll before its first command.
 bool runPoll(void) {
+    if (replay.stopAtStart && aptRunCommands() == 0) return false;
     return !outcomeStopping();
 }
 
@@ -128,7 +135,7 @@ int headlessRun(const Script& script, const HeadlessSettings& settings) {
                 quotedName(settings.pngFolder).c_str(), reason.c_str());
         return 2;
     }
-    replay = Replay{&script, settings, ScriptPlayer{}, 0, scriptEndFrame(script)};
+    replay = Replay{&script, settings, ScriptPlayer{}, 0, scriptEndFrame(script), false};
     playerStart(replay.player, script);
     outcomeCatchStopSignals();
     return outcomeFinish(runSystem(&headlessHost, settings.stepLimit));

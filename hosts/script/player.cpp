@@ -1,7 +1,5 @@
 #include "hosts/script/player.h"
 
-#include "platform/run_control.h"
-
 void playerStart(ScriptPlayer& player, const Script& script) {
     player = ScriptPlayer{};
     player.script = &script;
@@ -22,8 +20,7 @@ uint64_t playerStop(const ScriptPlayer& player) {
 
 uint64_t playerStepLimit(const ScriptPlayer& player, uint64_t stepLimit) {
     uint64_t stop = playerStop(player);
-    if (stop == 0) return APT_RUN_NO_COMMANDS;
-    if (stop != NO_STOP && (stepLimit == 0 || stop < stepLimit)) return stop;
+    if (stop != 0 && stop != NO_STOP && (stepLimit == 0 || stop < stepLimit)) return stop;
     return stepLimit;
 }
 

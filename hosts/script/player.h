@@ -19,8 +19,10 @@ void playerStart(ScriptPlayer& player, const Script& script);
 // The buttons held during the current frame; none after the script's last frame.
 uint32_t playerButtons(const ScriptPlayer& player);
 
-// The commands that runs starting in the current frame may carry out, as aptSetRunStepLimit takes
-// it: its `stop` count, or `stepLimit` when that is smaller or the frame has none (0: no limit).
+// The commands that runs starting in the current frame may carry out: its `stop` count, or
+// `stepLimit` when that is smaller or the frame has none (0: no limit). A stop before the first
+// command (`stop 0`) is no step limit: the host stops that run at its first poll, asked for at its
+// start.
 uint64_t playerStepLimit(const ScriptPlayer& player, uint64_t stepLimit);
 
 // The `stop` count of the current frame (0: its run carried out no command); NO_STOP when it has

@@ -59,9 +59,7 @@ static bool takeRequests(void) {
 void runBudgetStart(void) {
     u64 limit = aptRunStepLimit();
     runBudget = RunBudget{0,
-                          limit == 0                     ? UINT64_MAX
-                          : limit == APT_RUN_NO_COMMANDS ? 0
-                                                         : limit,
+                          limit ? limit : UINT64_MAX,
                           APT_RUN_POLL_INTERVAL,
                           false,
                           RUN_NO_COUNT,
