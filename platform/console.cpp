@@ -210,6 +210,21 @@ bool drawsGlyph(u8 byte) {
     return byte != 0 && byte != '\n' && byte != '\r' && byte != '\t' && byte != '\b';
 }
 
+// How many of the first `most` bytes are glyphs, before the first that is not. Eight bytes at a
+// time while none of them is below 14, where all the bytes that are not glyphs lie.
+size_t glyphsAtStart(const u8* bytes, size_t most) {
+    const u64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    size_t run = 0;
+    for (; run + 8 <= most; run += 8) {
+        u64 eight;
+        memcpy(&eight, bytes + run, sizeof eight);
+        if ((eight - 14 * ones) & ~eight & highs) break; // a byte below 14 among them
+    }
+    while (run < most && drawsGlyph(bytes[run]))
+        run++;
+    return run;
+}
+
 // Draws `count` glyph bytes from the cursor on, all on the cursor's row (the caller makes sure
 // they fit in the window's row), as that many single draws would; cells off the screen are
 // skipped.
@@ -267,9 +282,7 @@ void consoleWrite(const char* text, size_t count) {
         // A run of glyphs, drawn a row's worth at a time.
         if (console.cursorX >= console.windowWidth) newRow(console);
         size_t room = (size_t)(console.windowWidth - console.cursorX);
-        size_t run = 0;
-        while (run < room && i + run < count && drawsGlyph(bytes[i + run]))
-            run++;
+        size_t run = glyphsAtStart(bytes + i, room < count - i ? room : count - i);
         drawRun(console, bytes + i, (int)run);
         i += run;
     }

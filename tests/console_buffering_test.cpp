@@ -125,6 +125,7 @@ TEST(ConsoleGlyphRuns, DrawExactlyWhatSingleBytesDraw) {
                     : pick == 2 ? '\b'
                     : pick == 3 ? '\r'
                     : pick == 4 ? '\0'
+                    : pick == 5 ? (char)(1 + random() % 13) // the glyphs among the controls
                                 : (char)(32 + random() % 224);
         }
         // The screen full of glyphs first, so that a cell moved or blanked outside the window
