@@ -200,6 +200,25 @@ const tests = {
           `${differing(drawn.canvas, whole.canvas)} bytes of the canvas differ`);
   },
 
+  // Work the page sets going once (the recording kept every half second) must not be set going
+  // again at each animation frame: in an hour there would be 200,000 of it.
+  async 'the page sets its timers going once, not at every frame'(page) {
+    await page.evaluateOnNewDocument(() => {
+      window.intervalsSet = 0;
+      const setInterval = window.setInterval;
+      window.setInterval = function (...rest) {
+        window.intervalsSet++;
+        return setInterval.apply(this, rest);
+      };
+    });
+    await page.reload();
+    await until(page, (s) => s.shown > 0, 'the first picture, reloaded');
+    const before = await page.evaluate(() => window.intervalsSet);
+    await sleep(1000); // some 60 animation frames
+    const after = await page.evaluate(() => window.intervalsSet);
+    check(after === before, `${after - before} more timers set going in a second`);
+  },
+
   async 'a hidden page shows no frames'(page) {
     await openEditor(page);
     await page.keyboard.type('+[]');

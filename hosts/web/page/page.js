@@ -194,7 +194,6 @@ function readPads() {
     padsSeen[index] = present;
   }
   requestAnimationFrame(readPads);
-  sessionsKeepGoing();
 }
 
 async function readFileText(input) {
