@@ -9,15 +9,35 @@ namespace {
 Screen screens[2];
 PrintConsole* current = nullptr;
 
-void setCell(Screen& screen, int column, int row, u8 byte) {
-    if (column < 0 || column >= screen.columns || row < 0 || row >= SCREEN_ROWS) return;
-    screen.cells[row][column] = byte;
-}
-
 // The part of a console's window that lies on its screen, as [left, right) x [top, bottom).
 struct Span {
     int left, right, top, bottom;
 };
+
+// While consoleWrite writes, a scroll of its window moves no cells: the window's rows on the
+// screen are a ring, whose first row steps down at each scroll (the row that leaves the top is
+// blanked and becomes the bottom row). When the write ends the rows are put back in order, so
+// that output of many short lines costs a row a line, not the whole window.
+struct Ring {
+    Screen* screen; // the screen being written; null: no write going on
+    Span span;      // the window's rows and columns on it, not empty
+    int first;      // the ring's first row, counted from span.top
+};
+Ring ring = {nullptr, {0, 0, 0, 0}, 0};
+
+// The cells of a screen's row, where the ring has put that row of its window.
+u8* rowCells(Screen& screen, int row) {
+    if (&screen == ring.screen && row >= ring.span.top && row < ring.span.bottom) {
+        int rows = ring.span.bottom - ring.span.top;
+        row = ring.span.top + (row - ring.span.top + ring.first) % rows;
+    }
+    return screen.cells[row];
+}
+
+void setCell(Screen& screen, int column, int row, u8 byte) {
+    if (column < 0 || column >= screen.columns || row < 0 || row >= SCREEN_ROWS) return;
+    rowCells(screen, row)[column] = byte;
+}
 
 Span screenSpan(const PrintConsole& console) {
     const Screen& screen = screens[console.screen];
@@ -31,7 +51,7 @@ Span screenSpan(const PrintConsole& console) {
 }
 
 void blankRow(Screen& screen, const Span& span, int row) {
-    memset(&screen.cells[row][span.left], CELL_BLANK, span.right - span.left);
+    memset(rowCells(screen, row) + span.left, CELL_BLANK, span.right - span.left);
 }
 
 void blankWindow(const PrintConsole& console) {
@@ -46,6 +66,11 @@ void scrollWindow(const PrintConsole& console) {
     Span span = screenSpan(console);
     if (span.left >= span.right) return;
     Screen& screen = screens[console.screen];
+    if (&screen == ring.screen) { // the write's own window: its ring steps on
+        ring.first = (ring.first + 1) % (span.bottom - span.top);
+        blankRow(screen, span, span.bottom - 1);
+        return;
+    }
     for (int row = span.top; row < span.bottom; row++) {
         if (row + 1 < span.bottom) {
             memcpy(&screen.cells[row][span.left], &screen.cells[row + 1][span.left],
@@ -185,6 +210,21 @@ bool drawsGlyph(u8 byte) {
     return byte != 0 && byte != '\n' && byte != '\r' && byte != '\t' && byte != '\b';
 }
 
+// How many of the first `most` bytes are glyphs, before the first that is not. Eight bytes at a
+// time while none of them is below 14, where all the bytes that are not glyphs lie.
+size_t glyphsAtStart(const u8* bytes, size_t most) {
+    const u64 ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    size_t run = 0;
+    for (; run + 8 <= most; run += 8) {
+        u64 eight;
+        memcpy(&eight, bytes + run, sizeof eight);
+        if ((eight - 14 * ones) & ~eight & highs) break; // a byte below 14 among them
+    }
+    while (run < most && drawsGlyph(bytes[run]))
+        run++;
+    return run;
+}
+
 // Draws `count` glyph bytes from the cursor on, all on the cursor's row (the caller makes sure
 // they fit in the window's row), as that many single draws would; cells off the screen are
 // skipped.
@@ -197,7 +237,33 @@ void drawRun(PrintConsole& console, const u8* bytes, int count) {
     int skip = column < 0 ? -column : 0;
     int end = column + count < screen.columns ? column + count : screen.columns;
     if (column + skip < end)
-        memcpy(&screen.cells[row][column + skip], bytes + skip, end - column - skip);
+        memcpy(rowCells(screen, row) + column + skip, bytes + skip, end - column - skip);
+}
+
+} // namespace
+
+namespace {
+
+// The write's window on its screen becomes a ring, where it is not empty.
+void ringStarts(const PrintConsole& console) {
+    Span span = screenSpan(console);
+    if (span.left < span.right && span.top < span.bottom)
+        ring = Ring{&screens[console.screen], span, 0};
+}
+
+// The ring's rows put back in order on the screen.
+void ringEnds(void) {
+    if (ring.screen && ring.first != 0) {
+        static u8 rows[SCREEN_ROWS][SCREEN_MAX_COLUMNS];
+        Screen& screen = *ring.screen;
+        size_t width = (size_t)(ring.span.right - ring.span.left);
+        for (int row = ring.span.top; row < ring.span.bottom; row++)
+            memcpy(rows[row], rowCells(screen, row) + ring.span.left, width);
+        ring.screen = nullptr;
+        for (int row = ring.span.top; row < ring.span.bottom; row++)
+            memcpy(&screen.cells[row][ring.span.left], rows[row], width);
+    }
+    ring.screen = nullptr;
 }
 
 } // namespace
@@ -205,6 +271,7 @@ void drawRun(PrintConsole& console, const u8* bytes, int count) {
 void consoleWrite(const char* text, size_t count) {
     if (!current) return;
     PrintConsole& console = *current;
+    ringStarts(console);
     const u8* bytes = (const u8*)text;
     size_t i = 0;
     while (i < count) {
@@ -215,10 +282,9 @@ void consoleWrite(const char* text, size_t count) {
         // A run of glyphs, drawn a row's worth at a time.
         if (console.cursorX >= console.windowWidth) newRow(console);
         size_t room = (size_t)(console.windowWidth - console.cursorX);
-        size_t run = 0;
-        while (run < room && i + run < count && drawsGlyph(bytes[i + run]))
-            run++;
+        size_t run = glyphsAtStart(bytes + i, room < count - i ? room : count - i);
         drawRun(console, bytes + i, (int)run);
         i += run;
     }
+    ringEnds();
 }

@@ -125,19 +125,31 @@ TEST(ConsoleGlyphRuns, DrawExactlyWhatSingleBytesDraw) {
                     : pick == 2 ? '\b'
                     : pick == 3 ? '\r'
                     : pick == 4 ? '\0'
+                    : pick == 5 ? (char)(1 + random() % 13) // the glyphs among the controls
                                 : (char)(32 + random() % 224);
         }
-        PrintConsole console;
-        consoleResetScreens();
+        // The screen full of glyphs first, so that a cell moved or blanked outside the window
+        // shows.
+        std::string glyphs;
+        for (int i = 0; i < SCREEN_ROWS * SCREEN_TOP_COLUMNS; i++)
+            glyphs += (char)(33 + random() % 90);
+        PrintConsole whole, console;
+        auto fillScreen = [&] {
+            consoleResetScreens();
+            consoleInit(GFX_TOP, &whole);
+            consoleWrite(glyphs.data(), glyphs.size());
+            consoleSelect(&console);
+        };
         consoleInit(GFX_TOP, &console);
         consoleSetWindow(&console, x, y, width, height);
+        fillScreen();
         console.cursorX = (int)(random() % (width + 1));
         PrintConsole start = console;
         consoleWrite(text.data(), text.size());
         PrintConsole afterRuns = console;
         Screen screenAfterRuns = consoleScreen(GFX_TOP);
 
-        consoleResetScreens();
+        fillScreen();
         console = start;
         for (char c : text)
             consoleWriteByte(&console, (u8)c);

@@ -24,13 +24,13 @@
 #include "platform/run_control.h"
 #include "system/system.h"
 
-// The page's side: the picture (RGBA, width by height), the screens' text and the status line,
-// the layout (0 stacked, 1 side by side, 2 one screen at a time) and the count of pictures shown
-// so far.
+// The page's side: the picture (RGBA, width by height, of which the rows from `changed` on,
+// `rows` of them, are new), the screens' text and the status line, the layout (0 stacked, 1 side
+// by side, 2 one screen at a time) and the count of pictures shown so far.
 EM_JS(void, pageShow,
-      (const uint8_t* rgba, int width, int height, const char* top, const char* bottom,
-       const char* status, int layout, double shown),
-      { Module.pageShow(rgba, width, height, top, bottom, status, layout, shown); });
+      (const uint8_t* rgba, int width, int height, int changed, int rows, const char* top,
+       const char* bottom, const char* status, int layout, double shown),
+      { Module.pageShow(rgba, width, height, changed, rows, top, bottom, status, layout, shown); });
 
 // Lets the page take its events and paint, and comes back at once: a message to itself, where a
 // timer of 0 ms would wait 4 ms or more.
@@ -86,6 +86,7 @@ struct Picture {
     std::vector<uint32_t> pixels; // the renderer's, 0x00RRGGBB
     std::vector<uint32_t> rgba;   // the canvas's bytes, R G B A
     std::string top, bottom;      // the screens' rows, as the dump writes them
+    Screen drawn[2];              // the screens drawn (the history's, while a rewind shows it)
     std::string status;           // the status line in words, not cut to the canvas
     WindowText text;              // the canvas's status row and inspector
     int layout = -1, singleShown = 0, inspectorShown = 0;
@@ -106,26 +107,50 @@ std::string screenRows(gfxScreen_t screen) {
     return rows;
 }
 
-// Whether anything the picture is drawn from changed; if so, takes it in.
-bool takeChange(const WindowText& text) {
+// What changed of all that the picture is drawn from: nothing, the status line alone (its row
+// of the canvas), or more.
+enum class Change { None, Status, All };
+
+bool sameCells(const Screen& one, const Screen& other) {
+    return one.columns == other.columns && memcmp(one.cells, other.cells, sizeof one.cells) == 0;
+}
+
+// What changed; takes it in.
+Change takeChange(const WindowText& text) {
     std::string top = screenRows(GFX_TOP), bottom = screenRows(GFX_BOTTOM);
     std::string status = statusWords(STATUS_TEXT_WIDTH);
-    if (top == picture.top && bottom == picture.bottom && status == picture.status &&
-        text.status == picture.text.status && text.inspector == picture.text.inspector &&
-        (int)layout == picture.layout && (int)singleShown == picture.singleShown &&
-        (int)inspectorShown == picture.inspectorShown)
-        return false;
+    const Screen &drawnTop = sessionScreen(GFX_TOP), &drawnBottom = sessionScreen(GFX_BOTTOM);
+    bool screensSame = top == picture.top && bottom == picture.bottom &&
+                       sameCells(drawnTop, picture.drawn[GFX_TOP]) &&
+                       sameCells(drawnBottom, picture.drawn[GFX_BOTTOM]) &&
+                       text.inspector == picture.text.inspector && (int)layout == picture.layout &&
+                       (int)singleShown == picture.singleShown &&
+                       (int)inspectorShown == picture.inspectorShown;
+    if (screensSame && status == picture.status && text.status == picture.text.status)
+        return Change::None;
     picture.top.swap(top);
     picture.bottom.swap(bottom);
+    picture.drawn[GFX_TOP] = drawnTop;
+    picture.drawn[GFX_BOTTOM] = drawnBottom;
     picture.status.swap(status);
     picture.text = text;
     picture.layout = (int)layout;
     picture.singleShown = (int)singleShown;
     picture.inspectorShown = (int)inspectorShown;
-    return true;
+    return screensSame ? Change::Status : Change::All;
 }
 
-// Draws the screens and shows them on the page, when anything changed; false when nothing did.
+// The renderer's pixels from `first` to `end` into the canvas's bytes.
+void takeRgba(size_t first, size_t end) {
+    for (size_t i = first; i < end; i++) {
+        uint32_t p = picture.pixels[i]; // bytes in memory: R, G, B, then an opaque A
+        picture.rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    }
+}
+
+// Draws what changed of the screens and shows it on the page; false when nothing did. While a run
+// goes on only its status line changes, or its output's screen too: the status row alone is
+// drawn again where it is all that changed.
 bool show(void) {
     WindowCanvas canvas = windowCanvas(layout, singleShown, inspectorShown);
     WindowText text;
@@ -133,18 +158,24 @@ bool show(void) {
     if (inspectorShown)
         text.inspector = inspectorRows(systemView(), WINDOW_PANEL_COLUMNS - 1,
                                        windowPanelRows(canvas), workbenchMarks());
-    if (!takeChange(text)) return false;
+    Change change = takeChange(text);
+    if (change == Change::None) return false;
     size_t size = (size_t)canvas.width * (size_t)canvas.height;
-    picture.pixels.resize(size);
-    renderWindow(canvas, sessionScreen(GFX_TOP), sessionScreen(GFX_BOTTOM), text,
-                 picture.pixels.data());
-    picture.rgba.resize(size);
-    for (size_t i = 0; i < size; i++) {
-        uint32_t p = picture.pixels[i]; // bytes in memory: R, G, B, then an opaque A
-        picture.rgba[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    int changed = 0;
+    if (change == Change::Status) {
+        changed = canvas.screens.height;
+        renderTextRow(text.status, windowStatusColumns(canvas),
+                      picture.pixels.data() + (size_t)changed * (size_t)canvas.width, canvas.width);
+    } else {
+        picture.pixels.resize(size);
+        picture.rgba.resize(size);
+        renderWindow(canvas, picture.drawn[GFX_TOP], picture.drawn[GFX_BOTTOM], text,
+                     picture.pixels.data());
     }
-    pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, picture.top.c_str(),
-             picture.bottom.c_str(), picture.status.c_str(), (int)layout, (double)++picture.shown);
+    takeRgba((size_t)changed * (size_t)canvas.width, size);
+    pageShow((const uint8_t*)picture.rgba.data(), canvas.width, canvas.height, changed,
+             canvas.height - changed, picture.top.c_str(), picture.bottom.c_str(),
+             picture.status.c_str(), (int)layout, (double)++picture.shown);
     return true;
 }
 

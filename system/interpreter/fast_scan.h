@@ -1,6 +1,6 @@
 // Finding the first cell of 0 for the scans "[>]" and "[<]": four cells at a time with SSE2 on
-// x86-64 (through the compiler's vector types, which need no header), one at a time elsewhere
-// (the web build among them).
+// x86-64 and with the web build's 128-bit vectors (through the compiler's vector types, which
+// need no header), one at a time elsewhere.
 #pragma once
 
 #include <string.h>
@@ -18,6 +18,17 @@ static inline unsigned zerosOfFour(const s32* cells) {
     memcpy(&four, cells, sizeof four);
     FourCells zero = {0, 0, 0, 0};
     return (unsigned)__builtin_ia32_movmskps((FourFloats)(four == zero));
+}
+#elif defined(__wasm_simd128__)
+#define FAST_SCAN_VECTORS 1
+typedef s32 FourCells __attribute__((vector_size(16)));
+
+// A bit per cell of the four from `cells` (unaligned): set where it holds 0.
+static inline unsigned zerosOfFour(const s32* cells) {
+    FourCells four;
+    memcpy(&four, cells, sizeof four);
+    FourCells zero = {0, 0, 0, 0};
+    return (unsigned)__builtin_wasm_bitmask_i32x4(four == zero);
 }
 #endif
 

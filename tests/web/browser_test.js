@@ -167,6 +167,58 @@ const tests = {
     check(full > 4 * slow, `${slow} commands a second slowed, ${full} at full speed`);
   },
 
+  // During a run the page draws only the status row again where nothing else changed: the
+  // picture it leaves must be the one a whole drawing makes (three layouts on, the same again).
+  async 'a run drawn row by row leaves the picture a whole drawing makes'(page) {
+    const pixels = () => page.evaluate(() => {
+      const kept = (from) => Array.from(from.getContext('2d')
+        .getImageData(0, 0, from.width, from.height).data);
+      return { picture: kept(picture), canvas: kept(document.getElementById('screens')) };
+    });
+    const differing = (one, other) =>
+      one.length !== other.length ? Infinity : one.filter((byte, i) => byte !== other[i]).length;
+    await openEditor(page);
+    await page.keyboard.type('+[]');
+    await until(page, (s) => s.top.includes('+[]'), 'the code typed');
+    await press(page, 'KeyW');
+    const running = await until(page, (s) => /running/.test(s.status), 'the run');
+    await until(page, (s) => s.shown > running.shown + 5, 'frames during the run');
+    await press(page, 'F5');
+    const paused = await until(page, (s) => s.status.startsWith('paused'), 'the pause');
+    const drawn = await pixels();
+    for (const layout of ['side by side', 'one screen', 'stacked']) {
+      await press(page, 'F9');
+      await page.waitForFunction((name) => document.getElementById('layout').textContent ===
+                                 'Layout: ' + name, WAIT, layout);
+    }
+    const again = await until(page, (s) => s.shown > paused.shown + 2, 'the layouts drawn');
+    check(again.status === paused.status, `the status line changed: ${again.status}`);
+    const whole = await pixels();
+    check(differing(drawn.picture, whole.picture) === 0,
+          `${differing(drawn.picture, whole.picture)} bytes of the picture differ`);
+    check(differing(drawn.canvas, whole.canvas) === 0,
+          `${differing(drawn.canvas, whole.canvas)} bytes of the canvas differ`);
+  },
+
+  // Work the page sets going once (the recording kept every half second) must not be set going
+  // again at each animation frame: in an hour there would be 200,000 of it.
+  async 'the page sets its timers going once, not at every frame'(page) {
+    await page.evaluateOnNewDocument(() => {
+      window.intervalsSet = 0;
+      const setInterval = window.setInterval;
+      window.setInterval = function (...rest) {
+        window.intervalsSet++;
+        return setInterval.apply(this, rest);
+      };
+    });
+    await page.reload();
+    await until(page, (s) => s.shown > 0, 'the first picture, reloaded');
+    const before = await page.evaluate(() => window.intervalsSet);
+    await sleep(1000); // some 60 animation frames
+    const after = await page.evaluate(() => window.intervalsSet);
+    check(after === before, `${after - before} more timers set going in a second`);
+  },
+
   async 'a hidden page shows no frames'(page) {
     await openEditor(page);
     await page.keyboard.type('+[]');

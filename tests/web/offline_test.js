@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { serve } = require('../../scripts/web-server.js');
-const { WAIT, until, check, press, openEditor, runTests } = require('./page_harness.js');
+const { WAIT, until, sleep, check, press, openEditor, runTests } = require('./page_harness.js');
 
 const [pageFolder, pageArchive, artifacts] = process.argv.slice(2);
 const WORKER_TEMPLATE = path.join(__dirname, '../../hosts/web/page/worker.js.in');
@@ -25,6 +25,9 @@ async function kept(page) {
     return caches.keys();
   });
 }
+
+// Of a list of the caches, the builds' own (not the record of which page came from which).
+const builds = (names) => names.filter((name) => !name.endsWith(' pages'));
 
 // A program typed and run: the page is alive, not only shown.
 async function runsAProgram(page) {
@@ -113,37 +116,89 @@ const tests = {
   },
 
   async 'after one visit the page opens and runs a program with no network'(page, server) {
-    const [cache] = await kept(page);
+    const [cache] = builds(await kept(page));
     await offline(page, server);
     await reloadShowsThePage(page);
     await runsAProgram(page);
     await page.goto(server.url + '?touch'); // its address with a query is the page too
     await until(page, (s) => s.shown > 0, 'the page at its address with a query');
-    check((await page.evaluate(() => caches.keys())).join() === cache, 'the cache changed');
+    check(builds(await page.evaluate(() => caches.keys())).join() === cache, 'the cache changed');
   },
 
-  async 'a new build\'s worker takes over, drops the old cache, and a reload shows the new build'(page) {
+  async 'a new build\'s worker takes over, drops the old cache once no page came from it, and a reload shows the new build'(page) {
     const folder = copyOfThePage(pageFolder);
     const server = await serve(folder);
     try {
       await page.goto(server.url);
-      const [before] = await kept(page);
+      const [before] = builds(await kept(page));
       const index = path.join(folder, 'index.html');
       fs.writeFileSync(index, fs.readFileSync(index, 'utf8')
         .replace('<title>pocketbf</title>', '<title>pocketbf, built again</title>'));
       const version = writeWorker(folder);
+      const now = before.replace(/\w+$/, version);
       await page.reload(); // the old build, from the cache: it tells the new worker to take over
       check(await page.title() === 'pocketbf', 'the new build showed before its worker took over');
       await until(page, (s) => s.status.includes('a new build of the page is here'), 'the notice');
-      // The old cache goes as the new worker activates, just after it took the page over.
-      await page.waitForFunction(async () => (await caches.keys()).length === 1, WAIT)
-        .catch(() => {});
-      const after = await page.evaluate(() => caches.keys());
-      check(after.length === 1 && after[0] === before.replace(/\w+$/, version) && after[0] !== before,
-            `the caches ${after.join(', ')} after ${before}, the new build's ${version}`);
+      const taken = await page.evaluate(() => caches.keys());
+      check(taken.includes(before) && taken.includes(now),
+            `the caches ${taken.join(', ')} while the page of ${before} is open, the new ${now}`);
       await reloadShowsThePage(page);
       check(await page.title() === 'pocketbf, built again', 'the reload shows ' + await page.title());
+      // The old cache goes once the reloaded page has loaded.
+      await page.waitForFunction(async (old) => !(await caches.keys()).includes(old), WAIT, before)
+        .catch(() => {});
+      const after = await builds(await page.evaluate(() => caches.keys()));
+      check(after.length === 1 && after[0] === now,
+            `the caches ${after.join(', ')} after ${before}, the new build's ${now}`);
     } finally {
+      await server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  },
+
+  // A second page opened just before the first hands over to a new build's worker: its index.html
+  // is the old build's, and so must be every file it asks for after the handover.
+  async 'a page still loading when a new build takes over gets all its files from its own build'(page) {
+    const folder = copyOfThePage(pageFolder);
+    const server = await serve(folder);
+    let second = null;
+    try {
+      await page.goto(server.url);
+      await kept(page);
+      const file = (name) => fs.readFileSync(path.join(folder, name), 'utf8');
+      const oldCss = file('page.css');
+      fs.writeFileSync(path.join(folder, 'page.css'), oldCss + '\n/* built again */\n');
+      const version = writeWorker(folder);
+      // The second page's scripts never run: it stays as it was when its index.html came, with
+      // the rest of its files yet to ask for. Opening it finds the new worker, which the first
+      // page tells to take over once it is installed (in the background, where the first page
+      // shows nothing: its program waits while it is hidden).
+      second = await page.browserContext().newPage();
+      await second.setJavaScriptEnabled(false);
+      await second.goto(server.url);
+      // (Polled from here: a page whose scripts are off runs none of puppeteer's waits.)
+      const taken = () => second.evaluate(async (build) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const cached = (await caches.keys()).some((name) => name.endsWith(' ' + build));
+        return cached && !registration.installing && !registration.waiting &&
+               registration.active.state === 'activated' &&
+               navigator.serviceWorker.controller === registration.active;
+      }, version);
+      for (const start = Date.now(); !(await taken());) {
+        check(Date.now() - start < WAIT.timeout, 'the new worker never took the second page over');
+        await sleep(20);
+      }
+      for (const [name, which] of [[second, 'the second page'], [page, 'the first page']]) {
+        const css = await name.evaluate(() => fetch('page.css').then((answer) => answer.text()));
+        check(css === oldCss, `${which} got the new build's page.css after the handover`);
+      }
+      await second.setJavaScriptEnabled(true);
+      await second.reload();
+      await until(second, (s) => s.shown > 0, 'the second page, reloaded');
+      const css = await second.evaluate(() => fetch('page.css').then((answer) => answer.text()));
+      check(css !== oldCss, 'the reloaded page got the old build\'s page.css');
+    } finally {
+      if (second) await second.close();
       await server.close();
       fs.rmSync(folder, { recursive: true, force: true });
     }

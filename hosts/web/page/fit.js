@@ -40,8 +40,12 @@ function fitRoom() {
   return { w: stage.width * ratio, h: (window.innerHeight - stage.top - below - 8) * ratio };
 }
 
+let fittedAt = -Infinity; // when the room was last measured (performance.now)
+const FIT_AGAIN_MS = 250;  // how long a measure is trusted without an event that changes the room
+
 function fitCanvas() {
   if (picture.width === 0) return;
+  fittedAt = performance.now();
   const ratio = window.devicePixelRatio || 1;
   const room = fitRoom();
   const fit = Math.max(0.1, Math.min(room.w / picture.width, room.h / picture.height));
@@ -50,13 +54,29 @@ function fitCanvas() {
     canvas.width = picture.width * drawn;
     canvas.height = picture.height * drawn;
   }
-  canvas.style.width = (picture.width * shown) / ratio + 'px';
-  canvas.style.height = (picture.height * shown) / ratio + 'px';
+  setStyle('width', (picture.width * shown) / ratio + 'px');
+  setStyle('height', (picture.height * shown) / ratio + 'px');
   canvas.classList.toggle('smooth', shown !== drawn);
-  canvas.dataset.scale = drawn;
+  if (canvas.dataset.scale !== String(drawn)) canvas.dataset.scale = drawn;
   const context = canvas.getContext('2d');
   context.imageSmoothingEnabled = false;
   context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+}
+
+// A style set only where it changes, which costs the browser a layout even when the same.
+function setStyle(name, value) {
+  if (canvas.style[name] !== value) canvas.style[name] = value;
+}
+
+// The picture's rows from `top` on, `rows` of them, drawn again at the scale of the last fit; a
+// fit measured a while ago is measured again (the room may have changed with no event).
+function fitRows(top, rows) {
+  if (performance.now() - fittedAt >= FIT_AGAIN_MS) return fitCanvas();
+  const drawn = canvas.width / picture.width;
+  const context = canvas.getContext('2d');
+  context.imageSmoothingEnabled = false;
+  context.drawImage(picture, 0, top, picture.width, rows, 0, top * drawn, canvas.width,
+                    rows * drawn);
 }
 
 // On a touch screen the layout follows the phone: side by side, with the buttons at both sides,

@@ -21,6 +21,8 @@ function offlineSetUp() {
     if (fromAnOlderWorker) call.setNotice('a new build of the page is here: reload for it');
   });
   workers.register('worker.js').then((registration) => {
+    // This page has all it needs: the caches that no open page came from may go.
+    if (workers.controller) workers.controller.postMessage('loaded');
     offlineTakeOver(registration.waiting);
     offlineTakeOver(registration.installing);
     registration.addEventListener('updatefound', () => offlineTakeOver(registration.installing));

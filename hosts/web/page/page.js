@@ -14,24 +14,38 @@ const LAYOUT_NAMES = ['stacked', 'side by side', 'one screen'];
 let program = null; // the running module
 let call = {};      // its page* functions
 
-// The program shows a picture: RGBA bytes in its memory, and its screens as text.
-function show(rgba, width, height, top, bottom, status, layout, shown) {
-  if (picture.width !== width || picture.height !== height) {
+// Sets an element's text only where it changed: a text set anew, even the same, costs the
+// browser a layout.
+function setText(id, text) {
+  const element = $(id);
+  if (element.textContent === text) return false;
+  element.textContent = text;
+  return true;
+}
+
+// The program shows a picture: RGBA bytes in its memory, of which only the rows from `changed`
+// on, `rows` of them, are new, and its screens as text.
+function show(rgba, width, height, changed, rows, top, bottom, status, layout, shown) {
+  const sized = picture.width === width && picture.height === height;
+  if (!sized) {
     picture.width = width;
     picture.height = height;
+    changed = 0;
+    rows = height;
   }
-  const bytes = new Uint8ClampedArray(program.HEAPU8.subarray(rgba, rgba + width * height * 4));
-  picture.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
-  fitCanvas();
-  $('top-text').textContent = program.UTF8ToString(top);
-  $('bottom-text').textContent = program.UTF8ToString(bottom);
+  // A view of the program's memory, not a copy: putImageData copies only the rows it puts.
+  const bytes = new Uint8ClampedArray(program.HEAPU8.buffer, rgba, width * height * 4);
+  picture.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0, 0, changed,
+                                        width, rows);
+  // Drawn before the texts change, whose layout the fit would otherwise wait for.
+  if (sized) fitRows(changed, rows);
+  else fitCanvas();
+  setText('top-text', program.UTF8ToString(top));
+  setText('bottom-text', program.UTF8ToString(bottom));
   const words = program.UTF8ToString(status);
-  if ($('status-text').textContent !== words) {
-    $('status-text').textContent = words;
-    announce(words);
-  }
+  if (setText('status-text', words)) announce(words);
   canvas.dataset.shown = shown;
-  $('layout').textContent = 'Layout: ' + LAYOUT_NAMES[layout];
+  setText('layout', 'Layout: ' + LAYOUT_NAMES[layout]);
   $('swap').disabled = layout !== 2; // the other screen, where one shows at a time
 }
 
@@ -180,7 +194,6 @@ function readPads() {
     padsSeen[index] = present;
   }
   requestAnimationFrame(readPads);
-  sessionsKeepGoing();
 }
 
 async function readFileText(input) {
