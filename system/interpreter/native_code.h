@@ -1,0 +1,28 @@
+// Native code for the fast executor: what a code generator outside the system (native/) offers
+// it, as plain functions. The generator compiles the prepared code; the dispatch hands it its
+// registers at an entry, and the native code carries out entries from there while their commands
+// fit in the room left before the next check, and hands the registers back before the first entry
+// it leaves to the dispatch (output, the loop stack at its ends, a check falling inside, a
+// shortcut it does not make). The dispatch carries out that entry, and goes back in.
+#pragma once
+
+#include "system/interpreter/fast_code.h"
+
+// The dispatch's registers, to the native code and back.
+typedef struct {
+    s32 position; // the entry carried out next
+    s32 pointer;
+    s32 depth;
+    u64 left; // commands that fit before the next check
+} NativeRegisters;
+
+typedef struct NativeCompiler {
+    // Makes native code for the prepared code, which holds no breakpoint; false if it cannot
+    // (the dispatch then does the run alone).
+    bool (*compile)(const FastCode* code);
+    // Carries out entries of the code last compiled from regs->position, as described above.
+    void (*run)(NativeRegisters* regs);
+} NativeCompiler;
+
+// The fast executor uses `compiler` from its next run on; none: the dispatch alone.
+void fastUseNativeCode(const NativeCompiler* compiler);
