@@ -1,6 +1,7 @@
 #include "tests/executor_run.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
@@ -10,8 +11,25 @@
 #include "platform/host.h"
 #include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
+#ifdef POCKETBF_NATIVE
+#include "native/native.h"
+#endif
 
 namespace {
+
+const NativeCompiler* nativeHere(void) {
+#ifdef POCKETBF_NATIVE
+    return nativeCompilerHere();
+#else
+    return nullptr;
+#endif
+}
+
+const NativeCompiler* const everyFastRun = [] {
+    const NativeCompiler* compiler = getenv("POCKETBF_TEST_NATIVE") ? nativeHere() : nullptr;
+    systemUseNativeCode(compiler);
+    return compiler;
+}();
 
 u64 polls = 0;
 bool stopped = false;
@@ -50,6 +68,13 @@ ssize_t capture(void*, const char* bytes, size_t count) {
 }
 
 } // namespace
+
+RunResult runCodeNative(void) {
+    systemUseNativeCode(nativeHere());
+    RunResult result = runCodeFast();
+    systemUseNativeCode(everyFastRun);
+    return result;
+}
 
 std::string& executorOutputSoFar(void) {
     fflush(stdout);

@@ -66,16 +66,15 @@ static GoOnAt goOnAt;
 static u64 nestUsed;   // the commands of the nest's passes carried out
 static bool nestEnded; // and whether they ended it
 
-// The native code, where a generator was handed over, and the version of the prepared code it was
-// last compiled from (compiledOk: whether that compile succeeded).
+// The native code, where a generator was handed over, and the generator and the version of the
+// prepared code it was last compiled with, if any (compiledOk: whether that compile succeeded).
 static const NativeCompiler* compiler = nullptr;
+static const NativeCompiler* compiledBy = nullptr; // none yet
 static u32 compiledVersion = 0;
 static bool compiledOk = false;
 
 void fastUseNativeCode(const NativeCompiler* given) {
     compiler = given;
-    compiledOk = false;
-    compiledVersion = 0;
 }
 
 // Whether the native code may carry out the run from here: none while a breakpoint, a watch or a
@@ -85,8 +84,9 @@ static bool nativeMayRun(void) {
     if (compiler == nullptr || runPauses.anyMarked || runPauses.watch != APT_WATCH_NONE ||
         runPauses.pauseBelow != INT32_MIN || runBudget.yields)
         return false;
-    if (!compiledOk || compiledVersion != code->version) {
+    if (compiledBy != compiler || compiledVersion != code->version) {
         compiledOk = compiler->compile(code);
+        compiledBy = compiler;
         compiledVersion = code->version;
     }
     return compiledOk;
