@@ -143,7 +143,7 @@ void BlockWriter::run(const FastEntry& e) {
 void BlockWriter::open(const FastEntry& e) {
     s32 n = e.brackets;
     Label one;
-    if (n > 1) {
+    if (n > 1 && n <= LOOP_STACK_SIZE) { // more never fit
         lea(eax, ptr[depth + 1]);
         cmp(eax, LOOP_STACK_SIZE - n + 1);
         jae(one, T_NEAR);
@@ -168,14 +168,16 @@ void BlockWriter::open(const FastEntry& e) {
     jmp(blocks[e.position + 1], T_NEAR);
 }
 
-// Whether a run of two or more "[" pushed at once starts at `position`.
+// Whether a run of two or more "[" pushed at once starts at `position`: the first position of a
+// run of them from which they all fit in the stack.
 bool BlockWriter::startsRun(s32 position) const {
     const FastEntry& e = code->entries[position];
-    if (e.kind != KIND_OPEN || e.op != KIND_OPEN || e.brackets < 2) return false;
+    if (e.kind != KIND_OPEN || e.op != KIND_OPEN || e.brackets < 2 || e.brackets > LOOP_STACK_SIZE)
+        return false;
     if (position == 0) return true;
     const FastEntry& before = code->entries[position - 1];
     return !(before.kind == KIND_OPEN && before.op == KIND_OPEN &&
-             before.brackets == e.brackets + 1);
+             before.brackets == e.brackets + 1 && before.brackets <= LOOP_STACK_SIZE);
 }
 
 // The pushes of the run of "[" that starts at e, copied four slots at a time from the positions
