@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/process_times.h"
 #include "bench/native_times.h"
+#include "bench/process_times.h"
 #include "bench/reference.h"
 #include "bench/time_travel.h"
 #include "bench/translate.h"

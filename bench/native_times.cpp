@@ -20,8 +20,7 @@ double printNativeLines(FILE* out, std::vector<NativeLine> lines, std::string& w
             worstProgram = line.program;
         }
         fprintf(out, "%-15s %9.3g %8.3g %11.2f %10s%s\n", line.program.c_str(), line.native,
-                line.fast, line.native / line.fast, versusC,
-                line.same ? "" : "  RESULTS DIFFER");
+                line.fast, line.native / line.fast, versusC, line.same ? "" : "  RESULTS DIFFER");
     }
     return worst;
 }

@@ -8,10 +8,10 @@
 
 struct NativeLine {
     std::string program;
-    double native;  // seconds with the native code
-    double fast;    // seconds with the dispatch alone
-    double c;       // seconds of the C translation; 0: none
-    bool same;      // the same commands, output and Program state as the dispatch alone
+    double native; // seconds with the native code
+    double fast;   // seconds with the dispatch alone
+    double c;      // seconds of the C translation; 0: none
+    bool same;     // the same commands, output and Program state as the dispatch alone
 };
 
 // Prints the lines the furthest over gcc first (those without a translation last, the slowest

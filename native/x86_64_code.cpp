@@ -42,9 +42,7 @@ class BlockWriter : public Xbyak::CodeGenerator {
     BlockWriter() : CodeGenerator(CODE_ROOM, Xbyak::DontSetProtectRWE) {}
 
     void write(const FastCode& prepared);
-    void (*entry() const)(NativeRegisters*) {
-        return getCode<void (*)(NativeRegisters*)>();
-    }
+    void (*entry() const)(NativeRegisters*) { return getCode<void (*)(NativeRegisters*)>(); }
 
   private:
     const FastCode* code = nullptr;
@@ -66,9 +64,9 @@ class BlockWriter : public Xbyak::CodeGenerator {
         jb(exits[position], T_NEAR);
         sub(left, n);
     }
-    Xbyak::Address cell(s32 offset) {
-        return dword[tape + pointer64 * 4 + offset * 4];
-    }
+    // The bytes of `slots` cells or stack slots (negative ones wrap round, as displacements do).
+    static size_t bytes(s32 slots) { return (size_t)slots * 4; }
+    Xbyak::Address cell(s32 offset) { return dword[tape + pointer64 * 4 + bytes(offset)]; }
     // "-" n times on the value in eax.
     void subtractTimes(s32 n) {
         sub(eax, 1);
@@ -189,10 +187,10 @@ void BlockWriter::copyPushes(const FastEntry& e) {
     lea(rcx, ptr[stack + rax * 4]);
     for (s32 i = 0; i < whole; i += 4) {
         movdqu(xmm0, ptr[rip + data + i * 4]);
-        movdqu(ptr[rcx + i * 4], xmm0);
+        movdqu(ptr[rcx + bytes(i)], xmm0);
     }
     for (s32 i = whole; i < n; i++)
-        mov(dword[rcx + i * 4], e.position + i);
+        mov(dword[rcx + bytes(i)], e.position + i);
     add(depth, n);
     jmp(blocks[e.position + n], T_NEAR);
 }

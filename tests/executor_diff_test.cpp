@@ -393,8 +393,8 @@ TEST(ExecutorDiff, FoldedLoopsAndBracketRunsAtAFullOrEmptyStack) {
             for (int i = 0; i < LOOP_STACK_SIZE; i++)
                 start.loopStack[i] = 1;
             for (u64 limit : {3, 7, 100000}) {
-                std::string what = code + " depth " + std::to_string(depth) +
-                                   " limit " + std::to_string(limit);
+                std::string what =
+                    code + " depth " + std::to_string(depth) + " limit " + std::to_string(limit);
                 expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
                            what);
                 if (HasFatalFailure()) return;

@@ -336,10 +336,9 @@ static __attribute__((noinline)) RunEnd executeToEnd(GoOnAt from) {
                                                    &&watchNest};
     // Where the native code carries out the run, every entry goes to it first.
     static const void* const toNative[OP_COUNT] = {
-        &&native, &&native, &&native, &&native, &&native, &&native, &&native,
-        &&native, &&native, &&native, &&native, &&native, &&native, &&native,
-        &&native, &&native, &&native, &&native, &&native, &&native, &&native,
-        &&native, &&native, &&native, &&native};
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native,
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native,
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native};
     static_assert(sizeof toNative / sizeof *toNative == OP_COUNT, "every operation listed");
     const void* const* table = handlers;
     const FastEntry* const entries = code->entries;
@@ -479,7 +478,8 @@ close : {
 }
 end:
     goto finish;
-native : { // the native code carries out what it can, and leaves the entry it stops at to its handler
+native
+    : { // the native code carries out what it can, and leaves the entry it stops at to its handler
     NativeRegisters registers = {POSITION(), p, depth, left};
     compiler->run(&registers);
     e = entries + registers.position;
