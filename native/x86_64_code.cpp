@@ -1,9 +1,9 @@
 // The fast executor's entries as x86-64 code, one block per position of the prepared code. Each
 // block does what the dispatch's handler of that entry does, where it does it in one of the
-// common ways: runs of "+-<>", stretches and loops of "+" and "-" inside the tape, runs of "[" and
-// "]" with the loop stack in range, and the loops done in closed form whose passes follow from a
-// "-" on their start cell. Before each entry it checks the room left before the next check;
-// wherever the room is short or the handler would do anything else (output, the loop stack at its
+// common ways: runs of "+-<>", output, stretches and loops of "+" and "-" inside the tape, runs of
+// "[" and "]" with the loop stack in range, and the loops done in closed form whose passes follow
+// from a "-" on their start cell. Before each entry it checks the room left before the next
+// check; wherever the room is short or the handler would do anything else (the loop stack at its
 // ends, a stop in reach, a scan, a nest, the end mark), it jumps out before the entry, and the
 // dispatch does that entry. The pages are written, then made read and execute.
 //
@@ -41,11 +41,12 @@ class BlockWriter : public Xbyak::CodeGenerator {
   public:
     BlockWriter() : CodeGenerator(CODE_ROOM, Xbyak::DontSetProtectRWE) {}
 
-    void write(const FastCode& prepared);
+    void write(const FastCode& prepared, const NativeOutput& to);
     void (*entry() const)(NativeRegisters*) { return getCode<void (*)(NativeRegisters*)>(); }
 
   private:
     const FastCode* code = nullptr;
+    const NativeOutput* output = nullptr;
     s32 last = 0; // the first end mark: blocks up to it
     std::vector<Label> blocks, exits, chains, runData;
     std::vector<s32> runStarts; // the runs of "[" whose pushes are copied from runData
@@ -80,6 +81,8 @@ class BlockWriter : public Xbyak::CodeGenerator {
     void changes(const FastChange* first, s32 count);
 
     void run(const FastEntry& e);
+    void put(const FastEntry& e);
+    void call(const void* function);
     void open(const FastEntry& e);
     void copyPushes(const FastEntry& e);
     bool startsRun(s32 position) const;
@@ -134,6 +137,49 @@ void BlockWriter::run(const FastEntry& e) {
     default: break;
     }
     L(done);
+    jmp(blocks[e.position + n], T_NEAR);
+}
+
+// A call of the output's: the registers it may change that hold constants set again after it.
+// The stack stands at a multiple of 16 here (the entry's return address and seven pushes).
+void BlockWriter::call(const void* function) {
+    mov(rax, (size_t)function);
+    Xbyak::CodeGenerator::call(rax);
+    xor_(zero, zero);
+    mov(largest, INT32_MAX);
+}
+
+// A run of "." or ";": the current cell (0 past the tape) into the output. One "." goes straight
+// into the block while it has room.
+void BlockWriter::put(const FastEntry& e) {
+    s32 n = e.run;
+    take(n, e.position);
+    Label read;
+    xor_(edi, edi);
+    cmp(pointer, TAPE_SIZE);
+    jae(read);
+    mov(edi, cell(0));
+    L(read);
+    mov(esi, n);
+    if (e.kind == KIND_PRINT) {
+        call((const void*)output->decimals);
+    } else if (n > 1) {
+        call((const void*)output->bytes);
+    } else {
+        Label full, done;
+        mov(rcx, (size_t)output->used);
+        mov(edx, dword[rcx]);
+        cmp(edx, output->size);
+        je(full);
+        mov(rax, (size_t)output->block);
+        mov(byte[rax + rdx], dil);
+        inc(edx);
+        mov(dword[rcx], edx);
+        jmp(done);
+        L(full);
+        call((const void*)output->bytes);
+        L(done);
+    }
     jmp(blocks[e.position + n], T_NEAR);
 }
 
@@ -365,7 +411,7 @@ void BlockWriter::block(s32 position) {
     case KIND_OPEN: open(e); break;
     case KIND_CLOSE: close(e); break;
     case KIND_PRINT:
-    case KIND_PUT:
+    case KIND_PUT: put(e); break;
     case KIND_END: jmp(exits[position], T_NEAR); break;
     default: run(e); break;
     }
@@ -426,8 +472,9 @@ void BlockWriter::finish() {
     }
 }
 
-void BlockWriter::write(const FastCode& prepared) {
+void BlockWriter::write(const FastCode& prepared, const NativeOutput& to) {
     code = &prepared;
+    output = &to;
     last = 0;
     while (prepared.entries[last].kind != KIND_END)
         last++;
@@ -451,7 +498,7 @@ void BlockWriter::write(const FastCode& prepared) {
 std::unique_ptr<BlockWriter> writer;
 void (*compiled)(NativeRegisters*) = nullptr;
 
-bool compileCode(const FastCode* code) {
+bool compileCode(const FastCode* code, const NativeOutput* output) {
     compiled = nullptr;
     try {
         if (!writer) {
@@ -460,7 +507,7 @@ bool compileCode(const FastCode* code) {
             writer->setProtectModeRW();
             writer->reset();
         }
-        writer->write(*code);
+        writer->write(*code, *output);
         writer->setProtectModeRE();
     } catch (const std::exception&) {
         writer.reset();

@@ -85,7 +85,9 @@ static bool nativeMayRun(void) {
         runPauses.pauseBelow != INT32_MIN || runBudget.yields)
         return false;
     if (compiledBy != compiler || compiledVersion != code->version) {
-        compiledOk = compiler->compile(code);
+        static const NativeOutput output = {fastOutput, &fastOutputUsed, FAST_OUTPUT_BLOCK,
+                                            fastOutputBytes, fastOutputDecimals};
+        compiledOk = compiler->compile(code, &output);
         compiledBy = compiler;
         compiledVersion = code->version;
     }
