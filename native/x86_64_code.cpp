@@ -16,7 +16,6 @@
 
 #include <stddef.h>
 
-#include <memory>
 #include <new>
 #include <vector>
 #include <xbyak/xbyak.h>
@@ -48,9 +47,10 @@ class BlockWriter : public Xbyak::CodeGenerator {
     const FastCode* code = nullptr;
     const NativeOutput* output = nullptr;
     s32 last = 0; // the first end mark: blocks up to it
-    std::vector<Label> blocks, exits, chains, runData;
-    std::vector<s32> runStarts; // the runs of "[" whose pushes are copied from runData
-    Label tableStart, out, past;
+    std::vector<Label> blocks, chains, runData;
+    const void* exitHere = nullptr; // the way out before the block being written
+    std::vector<s32> runStarts;     // the runs of "[" whose pushes are copied from runData
+    Label tableStart, out;
 
     const Xbyak::Reg64 tape = rbx, stack = r12, left = r13, pointer64 = r14, table = rbp;
     const Xbyak::Reg32 pointer = r14d, depth = r15d, zero = r11d, largest = r10d;
@@ -59,10 +59,10 @@ class BlockWriter : public Xbyak::CodeGenerator {
     void block(s32 position);
     void finish();
 
-    // Jumps out before `position` unless `n` commands fit in the room; takes them from it.
-    void take(s32 n, s32 position) {
+    // Jumps out before the block unless `n` commands fit in the room; takes them from it.
+    void take(s32 n) {
         cmp(left, n);
-        jb(exits[position], T_NEAR);
+        jb(exitHere);
         sub(left, n);
     }
     // The bytes of `slots` cells or stack slots (negative ones wrap round, as displacements do).
@@ -111,7 +111,7 @@ void BlockWriter::changes(const FastChange* first, s32 count) {
 // A run of "+", "-", ">", "<" or of bytes that are no command.
 void BlockWriter::run(const FastEntry& e) {
     s32 n = e.run;
-    take(n, e.position);
+    take(n);
     Label done;
     switch (e.kind) {
     case KIND_ADD:
@@ -153,7 +153,7 @@ void BlockWriter::call(const void* function) {
 // into the block while it has room.
 void BlockWriter::put(const FastEntry& e) {
     s32 n = e.run;
-    take(n, e.position);
+    take(n);
     Label read;
     xor_(edi, edi);
     cmp(pointer, TAPE_SIZE);
@@ -202,10 +202,10 @@ void BlockWriter::open(const FastEntry& e) {
     }
     L(one);
     cmp(left, 1);
-    jb(exits[e.position], T_NEAR);
+    jb(exitHere);
     lea(eax, ptr[depth + 1]);
     cmp(eax, LOOP_STACK_SIZE);
-    jae(exits[e.position], T_NEAR);
+    jae(exitHere);
     sub(left, 1);
     mov(depth, eax);
     mov(dword[stack + rax * 4], e.position);
@@ -264,14 +264,14 @@ void BlockWriter::close(const FastEntry& e) {
     test(eax, eax);
     jnz(jumps, T_NEAR);
     cmp(depth, n - 1);
-    jl(exits[position], T_NEAR);
-    take(n, position);
+    jl(exitHere);
+    take(n);
     sub(depth, n);
     jmp(blocks[position + n], T_NEAR);
     L(jumps);
     cmp(depth, LOOP_STACK_SIZE);
-    jae(exits[position], T_NEAR);
-    take(1, position);
+    jae(exitHere);
+    take(1);
     mov(eax, dword[stack + r15 * 4]);
     dec(depth);
     if (e.partner <= last) {
@@ -321,13 +321,13 @@ void BlockWriter::passes(const FastEntry& e) {
     mov(dword[stack + rax * 4], position);
     L(pass);
     cmp(left, perPass);
-    jb(exits[position], T_NEAR);
+    jb(exitHere);
     if (e.lowest < 0) {
         cmp(pointer, -e.lowest);
-        jl(exits[position], T_NEAR);
+        jl(exitHere);
     }
     cmp(pointer, TAPE_SIZE - e.highest);
-    jge(exits[position], T_NEAR);
+    jge(exitHere);
     sub(left, perPass);
     changes(first, e.changes);
     if (e.shift != 0) add(pointer, e.shift);
@@ -344,18 +344,18 @@ void BlockWriter::closedLoop(const FastEntry& e) {
     s32 position = e.position;
     bool counted = e.startKind == KIND_SUB && e.startCount == 1;
     if (e.highest >= TAPE_SIZE || (!counted && e.startKind != KIND_NOP)) {
-        jmp(exits[position], T_NEAR);
+        jmp(exitHere, T_NEAR);
         return;
     }
     lea(eax, ptr[depth + 1]);
     cmp(eax, LOOP_STACK_SIZE);
-    jae(exits[position], T_NEAR);
+    jae(exitHere);
     if (e.lowest < 0) {
         cmp(pointer, -e.lowest);
-        jl(exits[position], T_NEAR);
+        jl(exitHere);
     }
     cmp(pointer, TAPE_SIZE - e.highest);
-    jge(exits[position], T_NEAR);
+    jge(exitHere);
     mov(edx, cell(0));
     mov(ecx, 1);
     if (counted) { // the "-" needed to bring the cell to 0
@@ -368,11 +368,11 @@ void BlockWriter::closedLoop(const FastEntry& e) {
         L(notSmallest);
     } else {
         test(edx, edx);
-        jnz(exits[position], T_NEAR);
+        jnz(exitHere);
     }
     imul(rdx, rcx, e.length + 2);
     cmp(rdx, left);
-    ja(exits[position], T_NEAR);
+    ja(exitHere);
     sub(left, rdx);
     mov(dword[stack + rax * 4], position);
     const FastChange* first = &code->loopChanges[e.first];
@@ -396,15 +396,19 @@ void BlockWriter::closedLoop(const FastEntry& e) {
     jmp(blocks[position + e.length + 2], T_NEAR);
 }
 
+// The block of `position`, after its way out (which every jump out of the block goes back to).
 void BlockWriter::block(s32 position) {
     const FastEntry& e = code->entries[position];
+    exitHere = getCurr();
+    mov(eax, position);
+    jmp(out, T_NEAR);
     L(blocks[position]);
     switch (e.op) {
     case OP_STRETCH: stretch(e); break;
     case OP_PASSES: passes(e); break;
     case OP_CLOSED_LOOP: closedLoop(e); return;
     case OP_SCAN:
-    case OP_NEST: jmp(exits[position], T_NEAR); return;
+    case OP_NEST: jmp(exitHere, T_NEAR); return;
     default: break;
     }
     switch (e.kind) {
@@ -412,12 +416,13 @@ void BlockWriter::block(s32 position) {
     case KIND_CLOSE: close(e); break;
     case KIND_PRINT:
     case KIND_PUT: put(e); break;
-    case KIND_END: jmp(exits[position], T_NEAR); break;
+    case KIND_END: jmp(exitHere, T_NEAR); break;
     default: run(e); break;
     }
 }
 
-// The entry: the registers from the dispatch's, then the block of their position.
+// The entry: the registers from the dispatch's, then the block of their position; and the way
+// out, before every block so that every jump to it goes back.
 void BlockWriter::start() {
     push(rbx);
     push(rbp);
@@ -436,17 +441,7 @@ void BlockWriter::start() {
     mov(largest, INT32_MAX);
     lea(table, ptr[rip + tableStart]);
     jmp(ptr[table + rax * 8]);
-}
-
-// The ways out, each with its position (the table's for positions past the end mark: the
-// position is in eax already), the registers back to the dispatch, and the table.
-void BlockWriter::finish() {
-    for (s32 position = 0; position <= last; position++) {
-        L(exits[position]);
-        mov(eax, position);
-        jmp(out, T_NEAR);
-    }
-    L(past);
+    // The way out, with the position in eax.
     L(out);
     pop(rdi);
     mov(dword[rdi + offsetof(NativeRegisters, position)], eax);
@@ -460,10 +455,15 @@ void BlockWriter::finish() {
     pop(rbp);
     pop(rbx);
     ret();
+}
+
+// The table of the blocks' addresses (past the end mark, the way out: the position is in eax
+// already), and the data the runs of "[" copy.
+void BlockWriter::finish() {
     align(8);
     L(tableStart);
     for (s32 position = 0; position <= CODE_SIZE; position++)
-        putL(position <= last ? blocks[position] : past);
+        putL(position <= last ? blocks[position] : out);
     align(16);
     for (s32 start : runStarts) {
         L(runData[start]);
@@ -479,13 +479,11 @@ void BlockWriter::write(const FastCode& prepared, const NativeOutput& to) {
     while (prepared.entries[last].kind != KIND_END)
         last++;
     blocks = std::vector<Label>(CODE_SIZE + 1);
-    exits = std::vector<Label>(CODE_SIZE + 1);
     chains = std::vector<Label>(CODE_SIZE + 1);
     runData = std::vector<Label>(CODE_SIZE + 1);
     runStarts.clear();
     tableStart = Label();
     out = Label();
-    past = Label();
     start();
     for (s32 position = 0; position <= last; position++)
         block(position);
@@ -495,14 +493,16 @@ void BlockWriter::write(const FastCode& prepared, const NativeOutput& to) {
     ready();
 }
 
-std::unique_ptr<BlockWriter> writer;
+// The one writer, made at the first compile and kept for the process (its code may run until the
+// process ends).
+BlockWriter* writer = nullptr;
 void (*compiled)(NativeRegisters*) = nullptr;
 
 bool compileCode(const FastCode* code, const NativeOutput* output) {
     compiled = nullptr;
     try {
-        if (!writer) {
-            writer.reset(new BlockWriter());
+        if (writer == nullptr) {
+            writer = new BlockWriter();
         } else {
             writer->setProtectModeRW();
             writer->reset();
@@ -510,7 +510,8 @@ bool compileCode(const FastCode* code, const NativeOutput* output) {
         writer->write(*code, *output);
         writer->setProtectModeRE();
     } catch (const std::exception&) {
-        writer.reset();
+        delete writer;
+        writer = nullptr;
         return false;
     }
     compiled = writer->entry();
