@@ -11,6 +11,7 @@
 #include "platform/host.h"
 #include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
+#include "system/interpreter/native_code.h"
 #ifdef POCKETBF_NATIVE
 #include "native/native.h"
 #endif
@@ -25,9 +26,11 @@ const NativeCompiler* nativeHere(void) {
 #endif
 }
 
+// The native code from a run's first command on, so that short runs go through it too.
 const NativeCompiler* const everyFastRun = [] {
     const NativeCompiler* compiler = getenv("POCKETBF_TEST_NATIVE") ? nativeHere() : nullptr;
     systemUseNativeCode(compiler);
+    fastNativeCodeAfter(0);
     return compiler;
 }();
 
@@ -121,11 +124,11 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     return executorRunWith(executor, start, stepLimit, planned);
 }
 
-void Rewinder::keep(u64 commands) {
+void Rewinder::keep(u64 count) {
     systemSave(&system);
     platformSave(platform);
     output = executorOutputSoFar().size();
-    keptAt = commands;
+    keptAt = count;
     kept = true;
 }
 

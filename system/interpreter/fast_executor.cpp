@@ -77,12 +77,20 @@ void fastUseNativeCode(const NativeCompiler* given) {
     compiler = given;
 }
 
-// Whether the native code may carry out the run from here: none while a breakpoint, a watch or a
-// depth to pause below is set, or while the host yields at polls; compiled anew where the code is
-// prepared anew.
+// The commands a run carries out in the dispatch alone before the native code is compiled, so
+// that a short run never pays for it: the first interval poll (or the next check after it).
+static u64 nativeAfter = APT_RUN_POLL_INTERVAL;
+
+void fastNativeCodeAfter(u64 count) {
+    nativeAfter = count;
+}
+
+// Whether the native code may carry out the run from here: none before nativeAfter commands, while
+// a breakpoint, a watch or a depth to pause below is set, or while the host yields at polls;
+// compiled anew where the code is prepared anew.
 static bool nativeMayRun(void) {
-    if (compiler == nullptr || runPauses.anyMarked || runPauses.watch != APT_WATCH_NONE ||
-        runPauses.pauseBelow != INT32_MIN || runBudget.yields)
+    if (compiler == nullptr || runBudget.steps < nativeAfter || runPauses.anyMarked ||
+        runPauses.watch != APT_WATCH_NONE || runPauses.pauseBelow != INT32_MIN || runBudget.yields)
         return false;
     if (compiledBy != compiler || compiledVersion != code->version) {
         static const NativeOutput output = {fastOutput, &fastOutputUsed, FAST_OUTPUT_BLOCK,
@@ -636,6 +644,8 @@ oneStep : {
     p = program.cellPointer;
     depth = program.loopDepth;
     left = runNextCheck() - runBudget.steps;
+    if (table == handlers && runBudget.steps >= nativeAfter) // the run has gone on long enough
+        table = nativeMayRun() ? toNative : handlers;
     DISPATCH();
 }
 loopEnded: // right after the "]" that ended a loop below the depth asked for

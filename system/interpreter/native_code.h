@@ -36,3 +36,8 @@ typedef struct NativeCompiler {
 
 // The fast executor uses `compiler` from its next run on; none: the dispatch alone.
 void fastUseNativeCode(const NativeCompiler* compiler);
+
+// A run goes into the native code once it has carried out `count` commands (at its next check after
+// them, or at its start or a rewind past them): by default its first interval poll, so that short
+// runs never wait for the compile. The tests take 0.
+void fastNativeCodeAfter(u64 count);
