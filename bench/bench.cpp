@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/native_times.h"
 #include "bench/process_times.h"
 #include "bench/reference.h"
 #include "bench/time_travel.h"
@@ -39,6 +40,10 @@
 #include "system/interpreter/interpreter.h"
 #include "system/program/commands.h"
 #include "system/program/state.h"
+#include "system/system.h"
+#ifdef POCKETBF_NATIVE
+#include "native/native.h"
+#endif
 
 namespace {
 
@@ -429,6 +434,7 @@ int main(int argc, char** argv) {
             paths.push_back(argv[i]);
     std::vector<std::string> slower;
     std::vector<RouteLine> routeLines;
+    std::vector<NativeLine> nativeLines;
     bool failed = false;
     for (size_t i = 0; i < programs.size(); i++) {
         const BenchProgram& p = programs[i];
@@ -445,13 +451,14 @@ int main(int argc, char** argv) {
         worstRef.note(fast / ref, p.name);
         if (fast / plain > 1.05) slower.push_back(p.name);
         std::string compiled = "-", versus = "-";
+        double c = 0;
         BfRun translated = nullptr;
         if (p.firstRun.empty() && programIsBalanced(p.code, LOOP_STACK_SIZE - 1))
             translated = buildTranslation(p, (int)i);
         if (translated) {
             runTranslated(translated);
             if (!sameRun(snapshot(), fastEnd, false)) same = false;
-            double c = medianSeconds([&] { runTranslated(translated); }, runs);
+            c = medianSeconds([&] { runTranslated(translated); }, runs);
             compiled = rate(c);
             versus = ratio(fast / c);
             worstC.note(fast / c, p.name);
@@ -459,6 +466,14 @@ int main(int argc, char** argv) {
             fprintf(stderr, "pocketbf_bench: no C translation of %s\n", p.name.c_str());
             failed = true;
         }
+#ifdef POCKETBF_NATIVE
+        systemUseNativeCode(nativeCompilerHere());
+        bool nativeSame = runWith(runCodeFast, p) == steps && sameRun(snapshot(), fastEnd, true);
+        double native = medianSeconds([&] { runWith(runCodeFast, p); }, runs);
+        systemUseNativeCode(nullptr);
+        nativeLines.push_back(NativeLine{p.name, native, fast, c, nativeSame});
+        if (!nativeSame) failed = true;
+#endif
         if (!same) failed = true;
         fprintf(out, "%-15s %11.4g %8.3g %9s %8.3g %9s %8.3g %7s %8s %7s %8s%s\n", p.name.c_str(),
                 (double)steps, plain, rate((double)steps / plain).c_str(), fast,
@@ -479,6 +494,11 @@ int main(int argc, char** argv) {
     }
     printOutputRoutes(out, routeLines, worstPipe, worstFile);
     std::vector<Figure> figures;
+    if (!nativeLines.empty()) {
+        Worst worstNative;
+        worstNative.value = printNativeLines(out, nativeLines, worstNative.program);
+        noteFigure(figures, "native/gcc", worstNative, 2.0);
+    }
     noteFigure(figures, "fast/plain", worstPlain, 1.0);
     noteFigure(figures, "fast/ref", worstRef, 1.0);
     noteFigure(figures, "fast/gcc", worstC, 2.0);

@@ -18,6 +18,10 @@
 #include "hosts/session/session_files.h"
 #include "hosts/terminal/terminal_host.h"
 #include "hosts/window/window_host.h"
+#include "system/system.h"
+#ifdef POCKETBF_NATIVE
+#include "native/native.h"
+#endif
 
 #ifndef POCKETBF_VERSION
 #define POCKETBF_VERSION "0"
@@ -132,6 +136,9 @@ int run(int argc, char** argv) {
     if (options.keys) return print(windowKeysText());
     if (options.sessions) return sessionsList();
     if (options.version) return print(std::string("pocketbf ") + POCKETBF_VERSION + "\n");
+#ifdef POCKETBF_NATIVE
+    if (!options.executorGiven) systemUseNativeCode(nativeCompilerHere());
+#endif
     switch (options.host) {
     case HostChoice::Headless: return runHeadless(options);
     case HostChoice::Batch:

@@ -2,6 +2,7 @@
 #include "system/system.h"
 
 #include "system/interpreter/interpreter.h"
+#include "system/interpreter/native_code.h"
 #include "system/program/commands.h"
 #include "system/program/state.h"
 
@@ -27,6 +28,10 @@ size_t systemLoadCode(const char* text, size_t length) {
 void systemRunCode(SystemExecutor executor) {
     lastRun.result = executor == SYSTEM_EXECUTOR_PLAIN ? runCodePlain() : runCodeFast();
     lastRun.ran = 1;
+}
+
+void systemUseNativeCode(const NativeCompiler* compiler) {
+    fastUseNativeCode(compiler);
 }
 
 static SystemRunEnd runEndOf(const LastRun& run) {

@@ -33,6 +33,11 @@ typedef enum {
 // Runs the code buffer once, its output going to standard output.
 void systemRunCode(SystemExecutor executor);
 
+// A generator of native code for the fast executor (native/), which then carries out what it can
+// of each run in native code; none (the default): the fast executor's dispatch alone.
+struct NativeCompiler;
+void systemUseNativeCode(const struct NativeCompiler* compiler);
+
 // How the last run ended.
 typedef enum {
     SYSTEM_RUN_NONE,        // no run yet

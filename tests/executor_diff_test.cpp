@@ -372,22 +372,29 @@ TEST(ExecutorDiff, StopAtAPollEndsAtACommandThePlainStepperPasses) {
 }
 
 // The loop stack at its ends: a closed-form loop or a run of brackets taken at once, entered with
-// a full or below-empty stack, ends the run at the bracket where one-command steps end it.
+// a full or below-empty stack, ends the run at the bracket where one-command steps end it; so do
+// runs of brackets as long as the stack or longer.
 TEST(ExecutorDiff, FoldedLoopsAndBracketRunsAtAFullOrEmptyStack) {
-    const char* codes[] = {"+++[->+<]>;]", "[[[[[]]]]]]]]", "+[[[[-]]]]<]]]", "+>[[[<]]]]]",
-                           "]]]]+[[[[[[-]]]]]]"};
+    const std::string codes[] = {"+++[->+<]>;]",
+                                 "[[[[[]]]]]]]]",
+                                 "+[[[[-]]]]<]]]",
+                                 "+>[[[<]]]]]",
+                                 "]]]]+[[[[[[-]]]]]]",
+                                 std::string(100, '[') + std::string(100, ']'),
+                                 "+" + std::string(101, '[') + "-" + std::string(101, ']'),
+                                 std::string(150, '[') + ">" + std::string(150, ']')};
     const s32 depths[] = {-3, -2, -1, 0, 1, 2, 94, 95, 96, 97, 98, 99, 100, INT32_MAX, INT32_MIN};
-    for (const char* code : codes) {
+    for (const std::string& code : codes) {
         for (s32 depth : depths) {
             ProgramState start;
             memset(&start, 0, sizeof start);
-            strcpy(start.code, code);
+            strcpy(start.code, code.c_str());
             start.loopDepth = depth;
             for (int i = 0; i < LOOP_STACK_SIZE; i++)
                 start.loopStack[i] = 1;
             for (u64 limit : {3, 7, 100000}) {
-                std::string what = std::string(code) + " depth " + std::to_string(depth) +
-                                   " limit " + std::to_string(limit);
+                std::string what =
+                    code + " depth " + std::to_string(depth) + " limit " + std::to_string(limit);
                 expectSame(runOnce(runCodePlain, start, limit), runOnce(runCodeFast, start, limit),
                            what);
                 if (HasFatalFailure()) return;

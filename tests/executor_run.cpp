@@ -1,6 +1,7 @@
 #include "tests/executor_run.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
@@ -10,8 +11,28 @@
 #include "platform/host.h"
 #include "platform/run_control.h"
 #include "system/interpreter/interpreter.h"
+#include "system/interpreter/native_code.h"
+#ifdef POCKETBF_NATIVE
+#include "native/native.h"
+#endif
 
 namespace {
+
+const NativeCompiler* nativeHere(void) {
+#ifdef POCKETBF_NATIVE
+    return nativeCompilerHere();
+#else
+    return nullptr;
+#endif
+}
+
+// The native code from a run's first command on, so that short runs go through it too.
+const NativeCompiler* const everyFastRun = [] {
+    const NativeCompiler* compiler = getenv("POCKETBF_TEST_NATIVE") ? nativeHere() : nullptr;
+    systemUseNativeCode(compiler);
+    fastNativeCodeAfter(0);
+    return compiler;
+}();
 
 u64 polls = 0;
 bool stopped = false;
@@ -50,6 +71,13 @@ ssize_t capture(void*, const char* bytes, size_t count) {
 }
 
 } // namespace
+
+RunResult runCodeNative(void) {
+    systemUseNativeCode(nativeHere());
+    RunResult result = runCodeFast();
+    systemUseNativeCode(everyFastRun);
+    return result;
+}
 
 std::string& executorOutputSoFar(void) {
     fflush(stdout);
@@ -96,11 +124,11 @@ ExecutorOutcome executorRun(RunResult (*executor)(void), const ProgramState& sta
     return executorRunWith(executor, start, stepLimit, planned);
 }
 
-void Rewinder::keep(u64 commands) {
+void Rewinder::keep(u64 count) {
     systemSave(&system);
     platformSave(platform);
     output = executorOutputSoFar().size();
-    keptAt = commands;
+    keptAt = count;
     kept = true;
 }
 

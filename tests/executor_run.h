@@ -35,6 +35,11 @@ struct ExecutorOutcome {
     std::vector<PollSeen> seen; // every poll, in order
 };
 
+// The fast executor with the native code handed to it, where this machine has it (else the fast
+// executor alone). Where POCKETBF_TEST_NATIVE is set in the environment, the native code is handed
+// to every fast run of the process: the fast executor's tests run again over it.
+RunResult runCodeNative(void);
+
 // stepLimit 0: no limit; stopAtPoll 0: the poll never says stop. pollPlan: the host asks for the
 // first poll after pollPlan[0] commands, and at poll k for the next after pollPlan[k] (as a host
 // stepping the run does).

@@ -6,6 +6,9 @@
 #   (platform/handheld.h, platform/run_control.h) and the C library;
 # - the hosts (hosts/) and the process entry (cli/) include of the system only its entry,
 #   system/system.h, and the hosts never include the process entry;
+# - the native code generator (native/) includes its own headers, any library, and of the system
+#   only the prepared code it compiles and the interface it offers it (native_code.h, fast_code.h,
+#   run_budget.h, state.h); of the layers above only the process entry includes it;
 # - within the hosts, each part includes only the parts below it: the base (hosts/base) none,
 #   the script format (hosts/script) the base, the session (hosts/session) the script format and
 #   the base, the renderer the base, the headless host and the batch run what they use of those,
@@ -27,6 +30,9 @@ allowed() { # layer, include (a quoted path or <name>)
     hosts/*:platform/* | hosts/*:system/system.h | hosts/*:\<*) return 0 ;;
     hosts/*) hostAllowed "${layer#hosts/}" "$target" ;;
     cli:platform/* | cli:hosts/* | cli:cli/* | cli:system/system.h | cli:\<*) return 0 ;;
+    cli:native/native.h | native:native/* | native:\<*) return 0 ;;
+    native:system/interpreter/native_code.h | native:system/interpreter/fast_code.h) return 0 ;;
+    native:system/interpreter/run_budget.h | native:system/program/state.h) return 0 ;;
     *) return 1 ;;
   esac
 }
@@ -65,7 +71,7 @@ while IFS= read -r file; do
       status=1
     fi
   done <"$file"
-done < <(git ls-files 'platform/*' 'system/*' 'hosts/*' 'cli/*' | grep -E '\.(cpp|h)$')
+done < <(git ls-files 'platform/*' 'system/*' 'hosts/*' 'cli/*' 'native/*' | grep -E '\.(cpp|h)$')
 
 renames=$(git grep -l -E '^#[[:space:]]*define[[:space:]]+main\b' -- '*.cpp' '*.h' |
   grep -v -x 'system/shell/main.cpp' || true)

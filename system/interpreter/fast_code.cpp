@@ -282,6 +282,7 @@ const FastCode* fastPrepareCode(void) {
     fastPrepareNests(&prepared);
     countBracketRuns();
     prepareDispatch(watching);
+    prepared.version++;
     isPrepared = true;
     return &prepared;
 }

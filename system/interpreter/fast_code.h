@@ -101,6 +101,7 @@ typedef struct {
     FastChange loopChanges[CODE_SIZE];
     FastCell nestCells[NEST_ROOM];
     s32 nestSlots[NEST_ROOM];
+    u32 version; // goes up each time the code is prepared anew
 } FastCode;
 
 // The prepared form of the code buffer, made anew unless it already describes it, the run's

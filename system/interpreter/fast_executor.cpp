@@ -47,6 +47,7 @@
 #include "system/interpreter/fast_output.h"
 #include "system/interpreter/fast_scan.h"
 #include "system/interpreter/interpreter.h"
+#include "system/interpreter/native_code.h"
 #include "system/interpreter/run_budget.h"
 #include "system/program/state.h"
 
@@ -64,6 +65,42 @@ typedef enum { GO_ON_AT_ENTRY, GO_ON_ONE_STEP, GO_ON_PASSES, GO_ON_NEST } GoOnAt
 static GoOnAt goOnAt;
 static u64 nestUsed;   // the commands of the nest's passes carried out
 static bool nestEnded; // and whether they ended it
+
+// The native code, where a generator was handed over, and the generator and the version of the
+// prepared code it was last compiled with, if any (compiledOk: whether that compile succeeded).
+static const NativeCompiler* compiler = nullptr;
+static const NativeCompiler* compiledBy = nullptr; // none yet
+static u32 compiledVersion = 0;
+static bool compiledOk = false;
+
+void fastUseNativeCode(const NativeCompiler* given) {
+    compiler = given;
+}
+
+// The commands a run carries out in the dispatch alone before the native code is compiled, so
+// that a short run never pays for it: the first interval poll (or the next check after it).
+static u64 nativeAfter = APT_RUN_POLL_INTERVAL;
+
+void fastNativeCodeAfter(u64 count) {
+    nativeAfter = count;
+}
+
+// Whether the native code may carry out the run from here: none before nativeAfter commands, while
+// a breakpoint, a watch or a depth to pause below is set, or while the host yields at polls;
+// compiled anew where the code is prepared anew.
+static bool nativeMayRun(void) {
+    if (compiler == nullptr || runBudget.steps < nativeAfter || runPauses.anyMarked ||
+        runPauses.watch != APT_WATCH_NONE || runPauses.pauseBelow != INT32_MIN || runBudget.yields)
+        return false;
+    if (compiledBy != compiler || compiledVersion != code->version) {
+        static const NativeOutput output = {fastOutput, &fastOutputUsed, FAST_OUTPUT_BLOCK,
+                                            fastOutputBytes, fastOutputDecimals};
+        compiledOk = compiler->compile(code, &output);
+        compiledBy = compiler;
+        compiledVersion = code->version;
+    }
+    return compiledOk;
+}
 
 // Leaves the dispatch for the run's loop to poll, to go back in `at` after it.
 static RunEnd leaveToPoll(bool atBreakpoint, GoOnAt at) {
@@ -307,6 +344,13 @@ static __attribute__((noinline)) RunEnd executeToEnd(GoOnAt from) {
                                                    &&watchStretch, &&watchClosedLoop,
                                                    &&watchScan,    &&watchPasses,
                                                    &&watchNest};
+    // Where the native code carries out the run, every entry goes to it first.
+    static const void* const toNative[OP_COUNT] = {
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native,
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native, &&native,
+        &&native, &&native, &&native, &&native, &&native, &&native, &&native};
+    static_assert(sizeof toNative / sizeof *toNative == OP_COUNT, "every operation listed");
+    const void* const* table = handlers;
     const FastEntry* const entries = code->entries;
     const FastEntry* e = entries;
     s32 p = 0;
@@ -318,7 +362,7 @@ static __attribute__((noinline)) RunEnd executeToEnd(GoOnAt from) {
 
 #define DISPATCH()                                                                                 \
     do {                                                                                           \
-        goto* handlers[e->go];                                                                     \
+        goto* table[e->go];                                                                        \
     } while (0)
 // Takes n commands from the room, or goes one command at a time through the check.
 #define TAKE(n)                                                                                    \
@@ -346,6 +390,7 @@ resume: // at the start, and where a poll put the run elsewhere or changed what 
     p = program.cellPointer;
     depth = program.loopDepth;
     left = runNextCheck() - runBudget.steps;
+    table = nativeMayRun() ? toNative : handlers;
     if (from != GO_ON_AT_ENTRY) { // after a poll made from the run's loop
         GoOnAt at = from;
         from = GO_ON_AT_ENTRY;
@@ -443,6 +488,16 @@ close : {
 }
 end:
     goto finish;
+native
+    : { // the native code carries out what it can, and leaves the entry it stops at to its handler
+    NativeRegisters registers = {POSITION(), p, depth, left};
+    compiler->run(&registers);
+    e = entries + registers.position;
+    p = registers.pointer;
+    depth = registers.depth;
+    left = registers.left;
+    goto* handlers[e->go];
+}
 stretch:
     if ((u64)e->length > left || !noStopInReach(e, p)) goto* handlers[e->kind];
     left -= (u64)e->length;
@@ -589,6 +644,8 @@ oneStep : {
     p = program.cellPointer;
     depth = program.loopDepth;
     left = runNextCheck() - runBudget.steps;
+    if (table == handlers && runBudget.steps >= nativeAfter) // the run has gone on long enough
+        table = nativeMayRun() ? toNative : handlers;
     DISPATCH();
 }
 loopEnded: // right after the "]" that ended a loop below the depth asked for

@@ -2,7 +2,8 @@
 // the same output bytes, the same end, the same commands carried out, and the same tape, pointer,
 // depth and stack slots 0 to the depth. Then both again with breakpoints, a watch, a depth to
 // pause below, polls asked and a rewind taken from the input: the same pauses (reason, count, next
-// command, state, output) and the same end.
+// command, state, output) and the same end. The fast executor with the native code against it
+// alone, in both: exactly the same polls, output, end, commands and state.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -71,6 +72,11 @@ PauseSettings pauseSettings(FuzzedDataProvider& in) {
     return settings;
 }
 
+bool sameOutcome(const ExecutorOutcome& a, const ExecutorOutcome& b) {
+    return a.output == b.output && a.end == b.end && a.steps == b.steps && a.seen == b.seen &&
+           a.pollStopped == b.pollStopped && !memcmp(&a.state, &b.state, sizeof a.state);
+}
+
 bool samePauses(const std::vector<Pause>& a, const std::vector<Pause>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++)
@@ -100,6 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (paused) {
         PausedRun plain = pausesOf(runCodePlain, start, stepLimit, settings, 300);
         PausedRun fast = pausesOf(runCodeFast, start, stepLimit, settings, 300);
+        PausedRun native = pausesOf(runCodeNative, start, stepLimit, settings, 300);
+        same(samePauses(native.pauses, fast.pauses) && sameOutcome(native.outcome, fast.outcome),
+             "native code, pauses");
         same(samePauses(plain.pauses, fast.pauses), "pauses");
         same(plain.outcome.output == fast.outcome.output, "output");
         same(plain.outcome.end == fast.outcome.end, "how the run ended");
@@ -110,6 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     ExecutorOutcome fast = executorRun(runCodeFast, start, stepLimit, stopAtPoll);
+    same(sameOutcome(executorRun(runCodeNative, start, stepLimit, stopAtPoll), fast),
+         "native code");
     ExecutorOutcome plain = executorRun(runCodePlain, start, stepLimit, stopAtPoll);
     // The fast executor polls at other commands than the plain stepper (once more before a loop
     // it does whole, never inside it), so the poll that says stop may come at another command or
