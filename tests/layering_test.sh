@@ -66,6 +66,9 @@ while IFS= read -r file; do
     else
       continue
     fi
+    # The window module's entry is its process's: it hands its own copy of the system the native
+    # code generator, as the program's entry does.
+    [[ $file == hosts/window/window_module.cpp && $target == native/native.h ]] && continue
     if ! allowed "$layer" "$target"; then
       echo "$file: the $layer layer may not include $target"
       status=1
