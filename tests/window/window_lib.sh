@@ -41,12 +41,13 @@ until_ok() {
 # x_server [XVFB OPTIONS...]: starts an X server of the test's own, once it answers; sets xvfb (its
 # pid) and DISPLAY. The keeper ends it (and so every window on it) when the test ends. A server
 # that does not answer (another one took its display number as it started) is ended, and another
-# started, up to five times.
+# started, up to five times. It never resets: a server whose last client (the check below) goes
+# resets itself, and a program connecting during that reset is turned away.
 x_server() {
   local attempt
   for attempt in 1 2 3 4 5; do
     rm -f display
-    Xvfb -displayfd 3 -nolisten tcp "$@" 3>display 2>>xvfb.log &
+    Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>display 2>>xvfb.log &
     xvfb=$!
     "$keeper" --kill "$xvfb" $$
     until_ok 10 test -s display || fail "Xvfb did not start: $(tail -n 5 xvfb.log)"
