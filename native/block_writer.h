@@ -58,6 +58,19 @@ class BlockWriter : public Xbyak::CodeGenerator {
             cmovs(eax, zero);
         }
     }
+    // Jumps to `off` (a label or a way out) unless every cell the entry reaches from the pointer,
+    // from its lowest to its highest offset, lies on the tape.
+    void jumpUnlessOnTape(const FastEntry& e, const Label& off) { reachChecks(e, off, T_NEAR); }
+    void jumpUnlessOnTape(const FastEntry& e, const void* off) { reachChecks(e, off); }
+    template <typename Target, typename... Size>
+    void reachChecks(const FastEntry& e, const Target& off, Size... size) {
+        if (e.lowest < 0) {
+            cmp(pointer, -e.lowest);
+            jl(off, size...);
+        }
+        cmp(pointer, TAPE_SIZE - e.highest);
+        jge(off, size...);
+    }
     void change(const FastChange& one);
     void changes(const FastChange* first, s32 count);
 

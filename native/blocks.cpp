@@ -220,12 +220,7 @@ void BlockWriter::stretch(const FastEntry& e) {
     Label runs;
     cmp(left, e.length);
     jb(runs, T_NEAR);
-    if (e.lowest < 0) {
-        cmp(pointer, -e.lowest);
-        jl(runs, T_NEAR);
-    }
-    cmp(pointer, TAPE_SIZE - e.highest);
-    jge(runs, T_NEAR);
+    jumpUnlessOnTape(e, runs);
     sub(left, e.length);
     changes(first, e.changes);
     if (e.shift != 0) add(pointer, e.shift);
@@ -250,12 +245,7 @@ void BlockWriter::passes(const FastEntry& e) {
     L(pass);
     cmp(left, perPass);
     jb(exitHere);
-    if (e.lowest < 0) {
-        cmp(pointer, -e.lowest);
-        jl(exitHere);
-    }
-    cmp(pointer, TAPE_SIZE - e.highest);
-    jge(exitHere);
+    jumpUnlessOnTape(e, exitHere);
     sub(left, perPass);
     changes(first, e.changes);
     if (e.shift != 0) add(pointer, e.shift);
@@ -278,12 +268,7 @@ void BlockWriter::closedLoop(const FastEntry& e) {
     lea(eax, ptr[depth + 1]);
     cmp(eax, LOOP_STACK_SIZE);
     jae(exitHere);
-    if (e.lowest < 0) {
-        cmp(pointer, -e.lowest);
-        jl(exitHere);
-    }
-    cmp(pointer, TAPE_SIZE - e.highest);
-    jge(exitHere);
+    jumpUnlessOnTape(e, exitHere);
     mov(edx, cell(0));
     mov(ecx, 1);
     if (counted) { // the "-" needed to bring the cell to 0
