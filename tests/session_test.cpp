@@ -200,20 +200,25 @@ TEST(SessionResume, RecordsTheReplayedFramesThenTheNewOnes) {
     EXPECT_EQ(recorded.stops[0], script.stops[0]);
 }
 
-// Closed in the menu with Run Code in Fullscreen highlighted, the system runs the code once as it
-// closes. That run is stopped at its first poll and noted after the last frame, so that the
-// recording replays to its end with no step limit and to the screens shown last.
-TEST(SessionRecording, NotesTheRunAtClose) {
+// +[] in the split editor, Start for the menu, the highlight down twice, then the close: the
+// recording of that session.
+std::string recordTheRunAtClose(void) {
     char path[] = "/tmp/pocketbf-session-XXXXXX";
     int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
+    if (fd < 0) return "";
     close(fd);
-    // +[] in the split editor, Start for the menu, the highlight down twice, then the close.
     runSession({KEY_A, 0, KEY_A, 0, KEY_LEFT, 0, KEY_RIGHT, 0, KEY_START, 0, KEY_DOWN, 0, KEY_DOWN},
                nullptr, path);
-    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
     std::string text = readWhole(path);
     unlink(path);
+    return text;
+}
+
+// The recording ends with the run at close's note and its stop after the commands it carried
+// out, and replays headless to the screens shown last and to the Program state left.
+void expectTheRunAtCloseReplayed(const std::string& text) {
+    ProgramState live = program;
     std::string ending = "# frame 13: the program was closed during a run\nstop " +
                          std::to_string(systemView().runCommands) + "\nclose\n";
     ASSERT_GE(text.size(), ending.size());
@@ -222,31 +227,26 @@ TEST(SessionRecording, NotesTheRunAtClose) {
     Screen replayed[2];
     replayHeadless(parseScript(text), replayed);
     EXPECT_TRUE(sameScreens(replayed, shown));
+    EXPECT_EQ(memcmp(&live, &program, sizeof program), 0) << text;
+}
+
+// Closed in the menu with Run Code in Fullscreen highlighted, the system runs the code once as it
+// closes. That run is stopped at its first poll and noted after the last frame, so that the
+// recording replays to its end with no step limit and to the screens shown last.
+TEST(SessionRecording, NotesTheRunAtClose) {
+    std::string text = recordTheRunAtClose();
+    EXPECT_EQ(systemView().runEnd, SYSTEM_RUN_STOPPED);
+    expectTheRunAtCloseReplayed(text);
 }
 
 // A run stopped at a poll before its first command (here the run at close, at a breakpoint on
 // the code's first command) is recorded as `stop 0`, and its replay carries out none of it.
 TEST(SessionRecording, NotesARunStoppedBeforeItsFirstCommand) {
-    char path[] = "/tmp/pocketbf-session-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
     aptSetBreakpoint(0, true);
-    runSession({KEY_A, 0, KEY_A, 0, KEY_LEFT, 0, KEY_RIGHT, 0, KEY_START, 0, KEY_DOWN, 0, KEY_DOWN},
-               nullptr, path);
+    std::string text = recordTheRunAtClose();
     aptClearBreakpoints();
-    ProgramState live = program;
     EXPECT_EQ(systemView().runCommands, 0u);
-    std::string text = readWhole(path);
-    unlink(path);
-    std::string ending = "stop 0\nclose\n";
-    ASSERT_GE(text.size(), ending.size());
-    ASSERT_EQ(text.substr(text.size() - ending.size()), ending) << text;
-    Screen shown[2] = {fake.lastShown[GFX_TOP], fake.lastShown[GFX_BOTTOM]};
-    Screen replayed[2];
-    replayHeadless(parseScript(text), replayed);
-    EXPECT_TRUE(sameScreens(replayed, shown));
-    EXPECT_EQ(memcmp(&live, &program, sizeof program), 0) << text;
+    expectTheRunAtCloseReplayed(text);
     EXPECT_EQ(lastRun.result.commands, 0u);
 }
 
