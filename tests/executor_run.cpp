@@ -10,6 +10,7 @@
 
 #include "platform/host.h"
 #include "platform/run_control.h"
+#include "platform/stdout_route.h"
 #include "system/interpreter/interpreter.h"
 #include "system/interpreter/native_code.h"
 #ifdef POCKETBF_NATIVE
@@ -70,6 +71,32 @@ ssize_t capture(void*, const char* bytes, size_t count) {
     return (ssize_t)count;
 }
 
+// Runs the executor with its output captured.
+RunResult capturingOutput(RunResult (*executor)(void)) {
+    cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
+#ifdef __EMSCRIPTEN__
+    // The web C library's stdout cannot be pointed at another stream: the writes of standard
+    // output are routed to one instead, which writes each straight into the capture.
+    static FILE* const stream = [&] {
+        FILE* made = fopencookie(nullptr, "w", io);
+        setvbuf(made, nullptr, _IONBF, 0);
+        return made;
+    }();
+    stdoutRouteToStream(stream);
+    RunResult result = executor();
+    fflush(stdout);
+    return result;
+#else
+    FILE* stream = fopencookie(nullptr, "w", io);
+    FILE* saved = stdout;
+    stdout = stream;
+    RunResult result = executor();
+    stdout = saved;
+    fclose(stream);
+    return result;
+#endif
+}
+
 } // namespace
 
 RunResult runCodeNative(void) {
@@ -97,13 +124,7 @@ ExecutorOutcome executorRunWith(RunResult (*executor)(void), const ProgramState&
     nextAtStop = -1;
     captured.clear();
     seen.clear();
-    cookie_io_functions_t io = {nullptr, capture, nullptr, nullptr};
-    FILE* stream = fopencookie(nullptr, "w", io);
-    FILE* saved = stdout;
-    stdout = stream;
-    RunResult result = executor();
-    stdout = saved;
-    fclose(stream);
+    RunResult result = capturingOutput(executor);
     current = nullptr;
     return ExecutorOutcome{captured,   program, result.commands, result.end == RUN_REACHED_END,
                            result.end, polls,   stopped,         nextAtStop,

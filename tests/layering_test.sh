@@ -66,9 +66,10 @@ while IFS= read -r file; do
     else
       continue
     fi
-    # The window module's entry is its process's: it hands its own copy of the system the native
-    # code generator, as the program's entry does.
-    [[ $file == hosts/window/window_module.cpp && $target == native/native.h ]] && continue
+    # The window module's entry is its process's, and the page's program's entry is the page's:
+    # each hands its own copy of the system the native code generator, as the program's entry does.
+    [[ $file =~ ^hosts/(window/window_module|web/web_main)\.cpp$ && $target == native/native.h ]] &&
+      continue
     if ! allowed "$layer" "$target"; then
       echo "$file: the $layer layer may not include $target"
       status=1

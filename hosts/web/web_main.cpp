@@ -9,6 +9,7 @@
 #include <string>
 
 #include "hosts/web/web_host.h"
+#include "native/native.h"
 #include "system/system.h"
 
 EM_JS(void, pageEnded, (int status), { Module.pageEnded(status); });
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // The web C library starts with a umask of 0777, which would make every file the program
     // writes (the kept code) unreadable, to the page too; a shell's usual mask instead.
     umask(022);
+    systemUseNativeCode(nativeCompilerHere()); // runs go on as WebAssembly made for their code
     WebStart start = webFirstStart(argc, argv);
     for (;;) {
         int status = runSession(start);

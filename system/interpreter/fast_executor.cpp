@@ -85,12 +85,12 @@ void fastNativeCodeAfter(u64 count) {
     nativeAfter = count;
 }
 
-// Whether the native code may carry out the run from here: none before nativeAfter commands, while
-// a breakpoint, a watch or a depth to pause below is set, or while the host yields at polls;
-// compiled anew where the code is prepared anew.
+// Whether the native code may carry out the run from here: none before nativeAfter commands, or
+// while a breakpoint, a watch or a depth to pause below is set; compiled anew where the code is
+// prepared anew.
 static bool nativeMayRun(void) {
     if (compiler == nullptr || runBudget.steps < nativeAfter || runPauses.anyMarked ||
-        runPauses.watch != APT_WATCH_NONE || runPauses.pauseBelow != INT32_MIN || runBudget.yields)
+        runPauses.watch != APT_WATCH_NONE || runPauses.pauseBelow != INT32_MIN)
         return false;
     if (compiledBy != compiler || compiledVersion != code->version) {
         static const NativeOutput output = {fastOutput, &fastOutputUsed, FAST_OUTPUT_BLOCK,
@@ -394,9 +394,12 @@ resume: // at the start, and where a poll put the run elsewhere or changed what 
     if (from != GO_ON_AT_ENTRY) { // after a poll made from the run's loop
         GoOnAt at = from;
         from = GO_ON_AT_ENTRY;
-        polled = at == GO_ON_PASSES;
         if (at == GO_ON_ONE_STEP) goto oneStep;
         if (at == GO_ON_NEST) goto nestPolled;
+        // The loop done at once that the poll was made before, by its own handler (never the
+        // native code, which would take room from after the poll).
+        polled = true;
+        goto* handlers[e->go];
     }
     DISPATCH();
 add : {
