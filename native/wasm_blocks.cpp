@@ -407,12 +407,75 @@ void BlockWriter::stretch(const FastEntry& e) {
 
 // A loop of "+-<>" done pass after pass while each pass fits and its cells lie on the tape; it
 // goes out at its "[" (the slot written, as after a pass) where either stops. Where the first
-// pass does not fit, or the stack is full, its "[" as one command.
+// pass does not fit, or the stack is full, its "[" as one command. The cells a pass changes are
+// kept in locals through it; where the pointer ends a pass where it began, through all of them.
 void BlockWriter::passes(const FastEntry& e) {
     const FastChange* first = &code->loopChanges[e.first];
     if (!onlyCellChanges(first, e.changes) || e.highest >= TAPE_SIZE) return;
-    s32 perPass = e.length + 2;
+    CellLocals held;
+    held.offsets.push_back(0); // the cell each pass ends on, where it ends where it began
+    for (s32 i = 0; i < e.changes; i++)
+        if (held.local(first[i].offset) == NONE) held.offsets.push_back(first[i].offset);
+    if (held.offsets.size() > CELL_LOCALS) return passesInMemory(e);
+    s32 perPass = e.length + 2, lowest = e.lowest < 0 ? e.lowest : 0;
+    bool stays = e.shift == 0;
     open(BLOCK); // out of it: the "["
+    firstPassFits(e, perPass);
+    if (stays) { // the same cells every pass
+        unlessOnTape(e);
+        cellsFrom(lowest);
+        loadCells(held, lowest);
+    }
+    open(LOOP);
+    get(LEFT);
+    i64(perPass);
+    op(I64_LT_U);
+    open(IF);
+    if (stays) storeCells(held, lowest);
+    exitHere();
+    end();
+    if (!stays) {
+        unlessOnTape(e);
+        cellsFrom(lowest);
+        loadCells(held, lowest);
+    }
+    get(LEFT);
+    i64(perPass);
+    op(I64_SUB);
+    set(LEFT);
+    for (s32 i = 0; i < e.changes; i++) {
+        Local cell = held.local(first[i].offset);
+        get(cell);
+        if (first[i].kind == KIND_ADD) {
+            i32(first[i].count);
+            op(I32_ADD);
+        } else {
+            subtractTimes(first[i].count);
+        }
+        set(cell);
+    }
+    if (stays) {
+        get(held.local(0));
+    } else {
+        storeCells(held, lowest);
+        get(POINTER);
+        i32(e.shift);
+        op(I32_ADD);
+        tee(POINTER);
+        i32(2);
+        op(I32_SHL);
+        load(addressOf(program.cells));
+    }
+    branch(BR_IF, 0); // another pass while the cell it ends on is not 0
+    end();
+    if (stays) storeCells(held, lowest);
+    jumpTo(e.position + perPass);
+    end();
+}
+
+// Before a loop's passes: out of the enclosing block (to its "[" as one command) unless the stack
+// takes its slot and the first pass fits; else the slot written.
+void BlockWriter::firstPassFits(const FastEntry& e, s32 perPass) {
     get(DEPTH);
     i32(1);
     op(I32_ADD);
@@ -429,6 +492,30 @@ void BlockWriter::passes(const FastEntry& e) {
     op(I32_SHL);
     i32(e.position);
     store(addressOf(program.loopStack));
+}
+
+void BlockWriter::loadCells(const CellLocals& held, s32 lowest) {
+    for (size_t i = 0; i < held.offsets.size(); i++) {
+        get(ADDRESS);
+        load(cellOffset(held.offsets[i], lowest));
+        set((Local)(CELL + i));
+    }
+}
+
+void BlockWriter::storeCells(const CellLocals& held, s32 lowest) {
+    for (size_t i = 0; i < held.offsets.size(); i++) {
+        get(ADDRESS);
+        get((Local)(CELL + i));
+        store(cellOffset(held.offsets[i], lowest));
+    }
+}
+
+// The same loop with more cells than the locals hold: each change on the tape itself.
+void BlockWriter::passesInMemory(const FastEntry& e) {
+    const FastChange* first = &code->loopChanges[e.first];
+    s32 perPass = e.length + 2;
+    open(BLOCK); // out of it: the "["
+    firstPassFits(e, perPass);
     open(LOOP);
     get(LEFT);
     i64(perPass);
@@ -448,15 +535,10 @@ void BlockWriter::passes(const FastEntry& e) {
         op(I32_ADD);
         set(POINTER);
     }
-    if (e.shift >= lowest) {
-        get(ADDRESS);
-        load(cellOffset(e.shift, lowest));
-    } else {
-        get(POINTER);
-        i32(2);
-        op(I32_SHL);
-        load(addressOf(program.cells));
-    }
+    get(POINTER);
+    i32(2);
+    op(I32_SHL);
+    load(addressOf(program.cells));
     branch(BR_IF, 0); // another pass while the cell it ends on is not 0
     end();
     jumpTo(e.position + perPass);

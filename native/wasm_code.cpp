@@ -39,7 +39,7 @@ void BlockWriter::function() {
     const struct {
         u32 count;
         u8 type;
-    } locals[] = {{3, I32}, {1, I64}, {3, I32}, {2, I64}}; // in the order of Local
+    } locals[] = {{3, I32}, {1, I64}, {3, I32}, {2, I64}, {CELL_LOCALS, I32}}; // as Local has them
     body.unsignedNumber(sizeof locals / sizeof *locals);
     for (const auto& group : locals) {
         body.unsignedNumber(group.count);

@@ -90,6 +90,20 @@ enum Local : u32 {
     COUNT,
     WIDE, // i64
     WIDE_RESULT,
+    CELL, // i32: the cells a loop's pass changes, CELL_LOCALS of them from here
+    NONE = ~0u,
+};
+constexpr size_t CELL_LOCALS = 16;
+
+// The cells a loop's pass changes, by their offset from the pointer where it starts, each kept in
+// the local CELL + its index here.
+struct CellLocals {
+    std::vector<s32> offsets;
+    Local local(s32 offset) const {
+        for (size_t i = 0; i < offsets.size(); i++)
+            if (offsets[i] == offset) return (Local)(CELL + i);
+        return NONE;
+    }
 };
 
 // The function's imports, by index: the program's output calls.
@@ -216,6 +230,10 @@ class BlockWriter {
     void closeLoop(const FastEntry& e);
     void stretch(const FastEntry& e);
     void passes(const FastEntry& e);
+    void passesInMemory(const FastEntry& e);
+    void firstPassFits(const FastEntry& e, s32 perPass);
+    void loadCells(const CellLocals& held, s32 lowest);
+    void storeCells(const CellLocals& held, s32 lowest);
     void closedLoop(const FastEntry& e);
     void scan(const FastEntry& e);
     void zeroCellFrom(bool right);
