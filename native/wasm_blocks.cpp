@@ -276,7 +276,11 @@ void BlockWriter::pushPositions(s32 first, s32 n) {
 void BlockWriter::openLoop(const FastEntry& e) {
     s32 n = e.brackets;
     u32 stack = addressOf(program.loopStack);
-    if (n > 1 && n <= LOOP_STACK_SIZE) { // more never fit
+    // All at once from the run's first "[" (more never fit); from one inside it (reached only
+    // from the dispatch or a jump back to it) one at a time, each running on into the next.
+    bool inside = e.position > 0 && code->entries[e.position - 1].kind == KIND_OPEN &&
+                  code->entries[e.position - 1].brackets == n + 1;
+    if (n > 1 && n <= LOOP_STACK_SIZE && !inside) {
         open(BLOCK);
         get(DEPTH);
         i32(1);
