@@ -40,9 +40,11 @@ async function pasteCode(page, code) {
     .textContent) && /\d+\/999/.test(document.getElementById('status-text').textContent));
 }
 
-// One run with R, timed from the key to the status line's "ended".
+// One run with R, timed from the key to the status line's "ended" (an error after a minute).
 function timedRun(page) {
-  return page.evaluate(() => new Promise((done) => {
+  return page.evaluate(() => new Promise((done, fail) => {
+    setTimeout(() => fail(new Error('no end of the run after a minute: ' +
+                                    document.getElementById('status-text').textContent)), 60000);
     const status = document.getElementById('status-text');
     const start = performance.now();
     const watch = new MutationObserver(() => {
@@ -71,7 +73,7 @@ async function pageMs(browser, url, code) {
     await page.waitForFunction(() => Number(document.getElementById('screens').dataset.shown) > 0);
     await pasteCode(page, code);
     first.push(await timedRun(page));
-    await page.evaluate(() => call.newSession());
+    await page.evaluate(() => call.newSession('', ''));
     await pasteCode(page, code);
     again.push(await timedRun(page));
     await context.close();
