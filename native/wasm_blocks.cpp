@@ -48,14 +48,50 @@ void BlockWriter::exitIf() {
 }
 
 void BlockWriter::take(s32 n) {
+    roomShort(n);
+    exitIf();
+    takeRoom(n);
+}
+
+void BlockWriter::roomShort(s32 n) {
     get(LEFT);
     i64(n);
     op(I64_LT_U);
-    exitIf();
+}
+
+void BlockWriter::takeRoom(s32 n) {
     get(LEFT);
     i64(n);
     op(I64_SUB);
     set(LEFT);
+}
+
+void BlockWriter::takeRoom(Local commands) {
+    get(LEFT);
+    get(commands);
+    op(I64_SUB);
+    set(LEFT);
+}
+
+void BlockWriter::addTo(Local l, s32 n) {
+    get(l);
+    i32(n);
+    op(I32_ADD);
+    set(l);
+}
+
+void BlockWriter::slotAbove() {
+    get(DEPTH);
+    i32(1);
+    op(I32_ADD);
+}
+
+// Out before the entry unless the stack has room for the slot of a "[" pushed now.
+void BlockWriter::exitUnlessSlotFree() {
+    slotAbove();
+    i32(LOOP_STACK_SIZE);
+    op(I32_GE_U);
+    exitIf();
 }
 
 void BlockWriter::cellOrZero() {
@@ -282,44 +318,27 @@ void BlockWriter::openLoop(const FastEntry& e) {
                   code->entries[e.position - 1].brackets == n + 1;
     if (n > 1 && n <= LOOP_STACK_SIZE && !inside) {
         open(BLOCK);
-        get(DEPTH);
-        i32(1);
-        op(I32_ADD);
+        slotAbove();
         tee(VALUE);
         i32(LOOP_STACK_SIZE - n + 1);
         op(I32_GE_U);
         branch(BR_IF, 0);
-        get(LEFT);
-        i64(n);
-        op(I64_LT_U);
+        roomShort(n);
         branch(BR_IF, 0);
-        get(LEFT);
-        i64(n);
-        op(I64_SUB);
-        set(LEFT);
+        takeRoom(n);
         pushPositions(e.position, n);
-        get(DEPTH);
-        i32(n);
-        op(I32_ADD);
-        set(DEPTH);
+        addTo(DEPTH, n);
         jumpTo(e.position + n);
         end();
     }
-    get(LEFT);
-    i64(1);
-    op(I64_LT_U);
+    roomShort(1);
     exitIf();
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
+    slotAbove();
     tee(VALUE);
     i32(LOOP_STACK_SIZE);
     op(I32_GE_U);
     exitIf();
-    get(LEFT);
-    i64(1);
-    op(I64_SUB);
-    set(LEFT);
+    takeRoom(1);
     get(VALUE);
     set(DEPTH);
     get(VALUE);
@@ -341,10 +360,7 @@ void BlockWriter::closeLoop(const FastEntry& e) {
     op(I32_LT_S);
     exitIf();
     take(n);
-    get(DEPTH);
-    i32(n);
-    op(I32_SUB);
-    set(DEPTH);
+    addTo(DEPTH, -n);
     jumpTo(e.position + n);
     op(ELSE);
     get(DEPTH);
@@ -357,10 +373,7 @@ void BlockWriter::closeLoop(const FastEntry& e) {
     op(I32_SHL);
     load(addressOf(program.loopStack));
     set(VALUE);
-    get(DEPTH);
-    i32(1);
-    op(I32_SUB);
-    set(DEPTH);
+    addTo(DEPTH, -1);
     if (e.partner <= last) { // the usual case: its own "["
         get(VALUE);
         i32(e.partner);
@@ -387,24 +400,14 @@ void BlockWriter::stretch(const FastEntry& e) {
     const FastChange* first = &code->stretchChanges[e.first];
     if (!onlyCellChanges(first, e.changes) || e.highest >= TAPE_SIZE) return;
     open(BLOCK); // out of it: the first run
-    get(LEFT);
-    i64(e.length);
-    op(I64_LT_U);
+    roomShort(e.length);
     branch(BR_IF, 0);
     unlessOnTape(e, 0);
-    get(LEFT);
-    i64(e.length);
-    op(I64_SUB);
-    set(LEFT);
+    takeRoom(e.length);
     s32 lowest = e.lowest < 0 ? e.lowest : 0;
     cellsFrom(lowest);
     changes(first, e.changes, lowest);
-    if (e.shift != 0) {
-        get(POINTER);
-        i32(e.shift);
-        op(I32_ADD);
-        set(POINTER);
-    }
+    if (e.shift != 0) addTo(POINTER, e.shift);
     jumpTo(e.position + e.length);
     end();
 }
@@ -420,7 +423,7 @@ void BlockWriter::passes(const FastEntry& e) {
     held.offsets.push_back(0); // the cell each pass ends on, where it ends where it began
     for (s32 i = 0; i < e.changes; i++)
         if (held.local(first[i].offset) == NONE) held.offsets.push_back(first[i].offset);
-    if (held.offsets.size() > CELL_LOCALS) return passesInMemory(e);
+    if (held.offsets.size() > CELL_LOCALS) return; // its "[" as one command
     s32 perPass = e.length + 2, lowest = e.lowest < 0 ? e.lowest : 0;
     bool stays = e.shift == 0;
     open(BLOCK); // out of it: the "["
@@ -431,9 +434,7 @@ void BlockWriter::passes(const FastEntry& e) {
         loadCells(held, lowest);
     }
     open(LOOP);
-    get(LEFT);
-    i64(perPass);
-    op(I64_LT_U);
+    roomShort(perPass);
     open(IF);
     if (stays) storeCells(held, lowest);
     exitHere();
@@ -443,10 +444,7 @@ void BlockWriter::passes(const FastEntry& e) {
         cellsFrom(lowest);
         loadCells(held, lowest);
     }
-    get(LEFT);
-    i64(perPass);
-    op(I64_SUB);
-    set(LEFT);
+    takeRoom(perPass);
     for (s32 i = 0; i < e.changes; i++) {
         Local cell = held.local(first[i].offset);
         get(cell);
@@ -480,16 +478,12 @@ void BlockWriter::passes(const FastEntry& e) {
 // Before a loop's passes: out of the enclosing block (to its "[" as one command) unless the stack
 // takes its slot and the first pass fits; else the slot written.
 void BlockWriter::firstPassFits(const FastEntry& e, s32 perPass) {
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
+    slotAbove();
     tee(VALUE);
     i32(LOOP_STACK_SIZE);
     op(I32_GE_U);
     branch(BR_IF, 0);
-    get(LEFT);
-    i64(perPass);
-    op(I64_LT_U);
+    roomShort(perPass);
     branch(BR_IF, 0);
     get(VALUE);
     i32(2);
@@ -514,41 +508,6 @@ void BlockWriter::storeCells(const CellLocals& held, s32 lowest) {
     }
 }
 
-// The same loop with more cells than the locals hold: each change on the tape itself.
-void BlockWriter::passesInMemory(const FastEntry& e) {
-    const FastChange* first = &code->loopChanges[e.first];
-    s32 perPass = e.length + 2;
-    open(BLOCK); // out of it: the "["
-    firstPassFits(e, perPass);
-    open(LOOP);
-    get(LEFT);
-    i64(perPass);
-    op(I64_LT_U);
-    exitIf();
-    unlessOnTape(e);
-    get(LEFT);
-    i64(perPass);
-    op(I64_SUB);
-    set(LEFT);
-    s32 lowest = e.lowest < 0 ? e.lowest : 0;
-    cellsFrom(lowest);
-    changes(first, e.changes, lowest);
-    if (e.shift != 0) {
-        get(POINTER);
-        i32(e.shift);
-        op(I32_ADD);
-        set(POINTER);
-    }
-    get(POINTER);
-    i32(2);
-    op(I32_SHL);
-    load(addressOf(program.cells));
-    branch(BR_IF, 0); // another pass while the cell it ends on is not 0
-    end();
-    jumpTo(e.position + perPass);
-    end();
-}
-
 // A loop in closed form whose start cell one "-" a pass takes down (or which leaves it, on a cell
 // of 0: one pass), inside the tape and done before the next check: each cell changed by the
 // passes times its change. Else the dispatch does it.
@@ -558,12 +517,7 @@ void BlockWriter::closedLoop(const FastEntry& e) {
         exitHere();
         return;
     }
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
-    i32(LOOP_STACK_SIZE);
-    op(I32_GE_U);
-    exitIf();
+    exitUnlessSlotFree();
     unlessOnTape(e);
     s32 lowest = e.lowest < 0 ? e.lowest : 0;
     cellsFrom(lowest);
@@ -603,9 +557,7 @@ void BlockWriter::closedLoop(const FastEntry& e) {
     op(I64_MUL);
     op(I64_SUB);
     set(LEFT);
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
+    slotAbove();
     i32(2);
     op(I32_SHL);
     i32(e.position);
@@ -665,12 +617,7 @@ void BlockWriter::scan(const FastEntry& e) {
         exitHere();
         return;
     }
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
-    i32(LOOP_STACK_SIZE);
-    op(I32_GE_U);
-    exitIf();
+    exitUnlessSlotFree();
     if (right) { // from the cell after the pointer, to the end of the tape
         get(POINTER);
         i32(TAPE_SIZE - 1);
@@ -706,13 +653,8 @@ void BlockWriter::scan(const FastEntry& e) {
     get(LEFT);
     op(I64_GT_U);
     exitIf();
-    get(LEFT);
-    get(WIDE);
-    op(I64_SUB);
-    set(LEFT);
-    get(DEPTH);
-    i32(1);
-    op(I32_ADD);
+    takeRoom(WIDE);
+    slotAbove();
     i32(2);
     op(I32_SHL);
     i32(e.position);

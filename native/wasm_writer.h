@@ -206,6 +206,13 @@ class BlockWriter {
     void exitIf();
     // Out before the entry unless `n` commands fit in the room; takes them from it.
     void take(s32 n);
+    // Whether `n` commands do not fit in the room (on the stack); `n` taken from it.
+    void roomShort(s32 n);
+    void takeRoom(s32 n);
+    void takeRoom(Local commands); // an i64
+    void addTo(Local l, s32 n);
+    void slotAbove(); // the depth + 1, the slot of a "[" pushed now, on the stack
+    void exitUnlessSlotFree();
 
     // ---- The tape and the stack
     // The cell at the pointer, or 0 past the tape, on the stack.
@@ -230,7 +237,6 @@ class BlockWriter {
     void closeLoop(const FastEntry& e);
     void stretch(const FastEntry& e);
     void passes(const FastEntry& e);
-    void passesInMemory(const FastEntry& e);
     void firstPassFits(const FastEntry& e, s32 perPass);
     void loadCells(const CellLocals& held, s32 lowest);
     void storeCells(const CellLocals& held, s32 lowest);
