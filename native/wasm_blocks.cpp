@@ -25,20 +25,21 @@ static bool onlyCellChanges(const FastChange* change, s32 count) {
 }
 
 void BlockWriter::jumpTo(s32 target) {
-    if (target > position && target <= last) {
-        branch(BR, target - position - 1 + nesting);
+    if (target > position && target <= last && blockOf[target] != NO_BLOCK) {
+        branch(BR, blockOf[target] - blockOf[position] - 1 + nesting);
         return;
     }
     i32(target);
     set(POSITION);
-    // Back to the loop's branch table, or out past the last block.
-    branch(BR, last - position + nesting + (target > last ? 1 : 0));
+    // Back to the loop's branch table, or out to the dispatch where the target has no block.
+    bool out = target > last || blockOf[target] == NO_BLOCK;
+    branch(BR, toLoop() + (out ? 1 : 0));
 }
 
 void BlockWriter::exitHere() {
     i32(position);
     set(POSITION);
-    branch(BR, last - position + 1 + nesting);
+    branch(BR, toLoop() + 1);
 }
 
 void BlockWriter::exitIf() {
@@ -374,7 +375,7 @@ void BlockWriter::closeLoop(const FastEntry& e) {
     load(addressOf(program.loopStack));
     set(VALUE);
     addTo(DEPTH, -1);
-    if (e.partner <= last) { // the usual case: its own "["
+    if (e.partner <= last && blockOf[e.partner] != NO_BLOCK) { // the usual case: its own "["
         get(VALUE);
         i32(e.partner);
         op(I32_EQ);
@@ -390,7 +391,7 @@ void BlockWriter::closeLoop(const FastEntry& e) {
     op(I32_LT_U);
     op(SELECT);
     set(POSITION);
-    branch(BR, last - position + nesting);
+    branch(BR, toLoop());
     end();
 }
 

@@ -61,17 +61,19 @@ void BlockWriter::function() {
         set(r.local);
     }
     // The way out, the loop of the branch table, and a block per position round the table.
+    placeBlocks();
     body.byte(BLOCK), body.byte(VOID);
     body.byte(LOOP), body.byte(VOID);
-    for (s32 p = 0; p <= last; p++)
+    for (s32 b = 0; b < blockCount; b++)
         body.byte(BLOCK), body.byte(VOID);
     get(POSITION);
     op(BR_TABLE);
     body.unsignedNumber((u32)last + 1);
-    for (s32 p = 0; p <= last; p++)
-        body.unsignedNumber((u32)p);
-    body.unsignedNumber((u32)last + 2); // past the last block: out
+    for (s32 p = 0; p <= last; p++) // no block: out to the dispatch
+        body.unsignedNumber((u32)(blockOf[p] != NO_BLOCK ? blockOf[p] : blockCount + 1));
+    body.unsignedNumber((u32)blockCount + 1); // past the last block: out
     for (position = 0; position <= last; position++) {
+        if (blockOf[position] == NO_BLOCK) continue;
         op(END);
         nesting = 0;
         block();
@@ -84,6 +86,19 @@ void BlockWriter::function() {
         memory(r.store, r.align, r.offset);
     }
     op(END);
+}
+
+// A block for every position but those inside a run of one command that is no bracket.
+void BlockWriter::placeBlocks() {
+    blockOf.assign((size_t)last + 1, NO_BLOCK);
+    blockCount = 0;
+    for (s32 p = 0; p <= last; p++) {
+        const FastEntry& e = code->entries[p];
+        const FastEntry* before = p > 0 ? &code->entries[p - 1] : nullptr;
+        bool inside = before && e.kind != KIND_OPEN && e.kind != KIND_CLOSE && e.kind != KIND_END &&
+                      before->kind == e.kind && before->run == e.run + 1;
+        if (!inside) blockOf[p] = blockCount++;
+    }
 }
 
 std::vector<u8> BlockWriter::write(const FastCode& prepared, const NativeOutput& to) {

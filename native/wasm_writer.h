@@ -4,7 +4,8 @@
 // (wasm_code.cpp). The module shares the program's memory and calls its output functions.
 //
 // WebAssembly has no jumps, only structured blocks: the function is a loop round a nest of one
-// block per position, whose innermost holds a branch table on the position. The code of a
+// block per position (but those inside a run, placeBlocks), whose innermost holds a branch table
+// on the position. The code of a
 // position follows the end of its block, so that a branch to that block goes to it and it runs on
 // into the next position's. A jump forward branches out to the block of its target; a jump back
 // sets the position and branches to the loop, whose branch table goes there.
@@ -155,10 +156,19 @@ class BlockWriter {
     Bytes body;
     s32 last = 0;     // the first end mark: blocks up to it
     s32 position = 0; // the position whose block is being written
-    s32 nesting = 0;  // the structures opened inside that block
+    // Each position's block, counted from the innermost; NO_BLOCK for the positions inside a run
+    // of one command, which only the dispatch goes on at (after one command at a check): the
+    // branch table sends them out to it.
+    std::vector<s32> blockOf;
+    s32 blockCount = 0;
+    static constexpr s32 NO_BLOCK = -1;
+    s32 nesting = 0; // the structures opened inside that block
 
     void function();
+    void placeBlocks();
     void block();
+    // The depth of the loop of the branch table from the code being written.
+    s32 toLoop() const { return blockCount - 1 - blockOf[position] + nesting; }
 
     // ---- Instructions
     void op(Op o) { body.byte(o); }
