@@ -36,8 +36,10 @@ async function pasteCode(page, code) {
   await page.waitForFunction(() => document.getElementById('top-text').textContent
     .includes('Brainf*ck Editor :'));
   await page.evaluate((text) => call.paste(text), code);
-  await page.waitForFunction(() => !/paste/.test(document.getElementById('status-text')
-    .textContent) && /\d+\/999/.test(document.getElementById('status-text').textContent));
+  await page.waitForFunction(() => {
+    const status = document.getElementById('status-text').textContent;
+    return !/paste|ended/.test(status) && /\d+\/999/.test(status); // not the last session's end
+  });
 }
 
 // One run with R, timed from the key to the status line's "ended" (an error after a minute).
