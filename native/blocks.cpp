@@ -10,16 +10,11 @@
 // pointer (r14d), the depth (r15d), the blocks' address table (rbp), 0 (r11d) and the largest
 // pointer (r10d).
 #include "native/block_writer.h"
+#include "native/cell_changes.h"
 
 using namespace Xbyak::util;
 
 namespace nativeCode {
-
-static bool onlyCellChanges(const FastChange* change, s32 count) {
-    for (s32 i = 0; i < count; i++)
-        if (change[i].kind != KIND_ADD && change[i].kind != KIND_SUB) return false;
-    return true;
-}
 
 void BlockWriter::change(const FastChange& one) {
     if (one.kind == KIND_ADD) {

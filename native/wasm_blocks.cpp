@@ -10,18 +10,13 @@
 // pointer, the depth and the room left (LEFT, 64 bits), and scratch values.
 #include <stdint.h>
 
+#include "native/cell_changes.h"
 #include "native/wasm_writer.h"
 
 namespace wasmCode {
 
 static u32 addressOf(const void* data) {
     return (u32)(uintptr_t)data;
-}
-
-static bool onlyCellChanges(const FastChange* change, s32 count) {
-    for (s32 i = 0; i < count; i++)
-        if (change[i].kind != KIND_ADD && change[i].kind != KIND_SUB) return false;
-    return true;
 }
 
 void BlockWriter::jumpTo(s32 target) {
@@ -101,9 +96,7 @@ void BlockWriter::cellOrZero() {
     op(I32_LT_U);
     open(IF, I32);
     get(POINTER);
-    i32(2);
-    op(I32_SHL);
-    load(addressOf(program.cells));
+    loadAt(program.cells);
     op(ELSE);
     i32(0);
     end();
@@ -152,6 +145,31 @@ void BlockWriter::clampAtZero() {
     op(SELECT);
 }
 
+// `count` times "+" or "-" (`kind`) on the value on the stack, left there.
+void BlockWriter::changeValue(u8 kind, s32 count) {
+    if (kind == KIND_ADD) {
+        i32(count);
+        op(I32_ADD);
+    } else {
+        subtractTimes(count);
+    }
+}
+
+// The element of `array` at the index on the stack, in its place.
+void BlockWriter::loadAt(const s32* array) {
+    i32(2);
+    op(I32_SHL);
+    load(addressOf(array));
+}
+
+// `value` into the element of `array` at the index on the stack.
+void BlockWriter::storeAt(const s32* array, s32 value) {
+    i32(2);
+    op(I32_SHL);
+    i32(value);
+    store(addressOf(array));
+}
+
 void BlockWriter::subtractTimes(s32 n) {
     i32(1);
     op(I32_SUB);
@@ -170,12 +188,7 @@ void BlockWriter::changes(const FastChange* first, s32 count, s32 lowest) {
         get(ADDRESS);
         get(ADDRESS);
         load(at);
-        if (one.kind == KIND_ADD) {
-            i32(one.count);
-            op(I32_ADD);
-        } else {
-            subtractTimes(one.count);
-        }
+        changeValue(one.kind, one.count);
         store(at);
     }
 }
@@ -195,12 +208,7 @@ void BlockWriter::run(const FastEntry& e) {
         get(ADDRESS);
         get(ADDRESS);
         load(0);
-        if (e.kind == KIND_ADD) {
-            i32(n);
-            op(I32_ADD);
-        } else {
-            subtractTimes(n);
-        }
+        changeValue(e.kind, n);
         store(0);
         end();
         break;
@@ -312,7 +320,6 @@ void BlockWriter::pushPositions(s32 first, s32 n) {
 // "[": a run of them pushed at once where the stack takes them all, else one.
 void BlockWriter::openLoop(const FastEntry& e) {
     s32 n = e.brackets;
-    u32 stack = addressOf(program.loopStack);
     // All at once from the run's first "[" (more never fit); from one inside it (reached only
     // from the dispatch or a jump back to it) one at a time, each running on into the next.
     bool inside = e.position > 0 && code->entries[e.position - 1].kind == KIND_OPEN &&
@@ -343,10 +350,7 @@ void BlockWriter::openLoop(const FastEntry& e) {
     get(VALUE);
     set(DEPTH);
     get(VALUE);
-    i32(2);
-    op(I32_SHL);
-    i32(e.position);
-    store(stack);
+    storeAt(program.loopStack, e.position);
     jumpTo(e.position + 1);
 }
 
@@ -370,9 +374,7 @@ void BlockWriter::closeLoop(const FastEntry& e) {
     exitIf();
     take(1);
     get(DEPTH);
-    i32(2);
-    op(I32_SHL);
-    load(addressOf(program.loopStack));
+    loadAt(program.loopStack);
     set(VALUE);
     addTo(DEPTH, -1);
     if (e.partner <= last && blockOf[e.partner] != NO_BLOCK) { // the usual case: its own "["
@@ -449,12 +451,7 @@ void BlockWriter::passes(const FastEntry& e) {
     for (s32 i = 0; i < e.changes; i++) {
         Local cell = held.local(first[i].offset);
         get(cell);
-        if (first[i].kind == KIND_ADD) {
-            i32(first[i].count);
-            op(I32_ADD);
-        } else {
-            subtractTimes(first[i].count);
-        }
+        changeValue(first[i].kind, first[i].count);
         set(cell);
     }
     if (stays) {
@@ -465,9 +462,7 @@ void BlockWriter::passes(const FastEntry& e) {
         i32(e.shift);
         op(I32_ADD);
         tee(POINTER);
-        i32(2);
-        op(I32_SHL);
-        load(addressOf(program.cells));
+        loadAt(program.cells);
     }
     branch(BR_IF, 0); // another pass while the cell it ends on is not 0
     end();
@@ -487,10 +482,7 @@ void BlockWriter::firstPassFits(const FastEntry& e, s32 perPass) {
     roomShort(perPass);
     branch(BR_IF, 0);
     get(VALUE);
-    i32(2);
-    op(I32_SHL);
-    i32(e.position);
-    store(addressOf(program.loopStack));
+    storeAt(program.loopStack, e.position);
 }
 
 void BlockWriter::loadCells(const CellLocals& held, s32 lowest) {
@@ -545,24 +537,16 @@ void BlockWriter::closedLoop(const FastEntry& e) {
     set(COUNT);
     get(COUNT);
     op(I64_EXTEND_I32_U);
-    set(WIDE);
-    get(WIDE);
-    i64(e.length + 2);
+    tee(WIDE);
+    i64(e.length + 2); // the passes' commands, in WIDE_RESULT
     op(I64_MUL);
+    tee(WIDE_RESULT);
     get(LEFT);
     op(I64_GT_U);
     exitIf();
-    get(LEFT);
-    get(WIDE);
-    i64(e.length + 2);
-    op(I64_MUL);
-    op(I64_SUB);
-    set(LEFT);
+    takeRoom(WIDE_RESULT);
     slotAbove();
-    i32(2);
-    op(I32_SHL);
-    i32(e.position);
-    store(addressOf(program.loopStack));
+    storeAt(program.loopStack, e.position);
     const FastChange* first = &code->loopChanges[e.first];
     for (s32 i = 0; i < e.changes; i++) {
         const FastChange& one = first[i];
@@ -656,10 +640,7 @@ void BlockWriter::scan(const FastEntry& e) {
     exitIf();
     takeRoom(WIDE);
     slotAbove();
-    i32(2);
-    op(I32_SHL);
-    i32(e.position);
-    store(addressOf(program.loopStack));
+    storeAt(program.loopStack, e.position);
     get(COUNT);
     set(POINTER);
     jumpTo(e.position + 3);
@@ -717,9 +698,7 @@ void BlockWriter::zeroCellFrom(bool right) {
     }
     branch(BR_IF, 1);
     get(COUNT);
-    i32(2);
-    op(I32_SHL);
-    load(addressOf(program.cells));
+    loadAt(program.cells);
     op(I32_EQZ);
     branch(BR_IF, 1);
     get(COUNT);

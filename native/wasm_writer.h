@@ -13,6 +13,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include <vector>
 
@@ -132,9 +133,7 @@ struct Bytes {
         }
     }
     void name(const char* text) {
-        size_t length = 0;
-        while (text[length])
-            length++;
+        size_t length = strlen(text);
         unsignedNumber(length);
         bytes.insert(bytes.end(), text, text + length);
     }
@@ -236,6 +235,9 @@ class BlockWriter {
     void unlessOnTape(const FastEntry& e, s32 orOut = -1);
     // "-" n times on the value on the stack, left there.
     void subtractTimes(s32 n);
+    void changeValue(u8 kind, s32 count);
+    void loadAt(const s32* array);
+    void storeAt(const s32* array, s32 value);
     void clampAtZero();
     void changes(const FastChange* first, s32 count, s32 lowest);
     void pushPositions(s32 first, s32 n);
