@@ -31,10 +31,12 @@ WebStart webFirstStart(int argc, char** argv) {
         std::string reason;
         if (!strcmp(argv[i], "--code")) start.code = argv[i + 1];
         if (!strcmp(argv[i], "--notice")) start.notice = argv[i + 1];
-        if (!strcmp(argv[i], "--resume") && !readRecording(argv[i + 1], start, reason)) {
+        bool resume = !strcmp(argv[i], "--resume"), replay = !strcmp(argv[i], "--replay");
+        if ((resume || replay) && !readRecording(argv[i + 1], start, reason)) {
             start.resume = Script();
             start.resumeText.clear();
-            start.notice = "the last session cannot be resumed: " + reason;
+            start.notice =
+                (resume ? "the last session cannot be resumed: " : "cannot replay: ") + reason;
         }
     }
     return start;

@@ -16,9 +16,10 @@ struct WebStart {
     std::string notice;     // shown on the status line as the session begins
 };
 
-// The first session, as the page's arguments ask: "--resume FILE" resumes the recording FILE,
-// "--code COMMANDS" opens the editor with them pasted, "--notice WORDS" shows them; else a fresh
-// session. A recording that cannot be read gives a fresh session with a notice.
+// The first session, as the page's arguments ask: "--resume FILE" resumes the recording FILE
+// (the last visit's), "--replay FILE" too (a link's), "--code COMMANDS" opens the editor with
+// them pasted, "--notice WORDS" shows them; else a fresh session. A recording that cannot be read
+// gives a fresh session with a notice.
 WebStart webFirstStart(int argc, char** argv);
 
 // Whether the page asked for a session in place of the one going on.

@@ -311,6 +311,8 @@ const tests = {
     await page.keyboard.type('+[->+<].;');
     await until(page, (s) => s.top.includes('+[->+<].;'), 'the code typed');
     await page.click('#share-code');
+    await page.waitForSelector('#share[open]');
+    await page.click('#copy-code-link');
     await until(page, (s) => s.status.includes('link to this code'), 'the link copied');
     const link = await page.evaluate(() => navigator.clipboard.readText());
     check(/#code=[^<>[\]]*$/.test(link), `a link that a chat keeps whole: ${link}`);
@@ -326,6 +328,41 @@ const tests = {
       check(!(await fresh.evaluate(() => location.hash)), 'the fragment is taken off the address');
       await fresh.close();
     }
+  },
+
+  async 'a session link replays the whole session; one too long or torn is a notice'(page) {
+    await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                    ['clipboard-read', 'clipboard-write',
+                                                     'clipboard-sanitized-write']);
+    await openEditor(page);
+    await page.keyboard.type('++[->+<]');
+    await until(page, (s) => s.top.includes('++[->+<]'), 'the code typed');
+    await page.click('#share-code');
+    await page.waitForSelector('#share[open]');
+    await page.click('#copy-session-link');
+    await until(page, (s) => s.status.includes('link to this session'), 'the link copied');
+    const link = await page.evaluate(() => navigator.clipboard.readText());
+    check(/#session=[\w-]+$/.test(link), `a link of letters, digits, - and _: ${link}`);
+    const replayed = (s) => inEditor(s) && s.top.includes('++[->+<]') && !/cannot/.test(s.status);
+    const base = link.split('#')[0];
+    const links = [[link, replayed, 'the session replayed'],
+                   [base + '#session=' + 'A'.repeat(8001),
+                    (s) => s.status.includes('too long: 8001 characters'), 'the long link refused'],
+                   [base + '#session=%%%', (s) => s.status.includes('session cannot be read'),
+                    'the torn link refused']];
+    for (const [opened, shows, what] of links) { // in a browser that keeps no session of this one
+      const elsewhere = await page.browser().createBrowserContext();
+      const fresh = await elsewhere.newPage();
+      await fresh.goto(opened);
+      await until(fresh, shows, what);
+      check(!(await fresh.evaluate(() => location.hash)), 'the fragment is taken off the address');
+      await elsewhere.close();
+    }
+    // Opened in the tab of a session going on: that session gives way to the link's.
+    await page.keyboard.type('>>>');
+    await until(page, (s) => s.top.includes('++[->+<]>>>'), 'more code typed');
+    await page.evaluate((hash) => { location.hash = hash; }, '#' + link.split('#')[1]);
+    await until(page, (s) => replayed(s) && !s.top.includes('>>>'), 'the session replayed in place');
   },
 
   async 'Tab reaches every button and Enter or Space presses it; the screens keep Tab'(page) {
@@ -380,7 +417,9 @@ const tests = {
     await sleep(3000);
     await press(page, 'Escape');
     await until(page, (s) => /stopped/.test(s.status), 'the stop');
-    await page.click('#share-code'); // a notice (the clipboard is the browser's)
+    await page.click('#share-code');
+    await page.waitForSelector('#share[open]');
+    await page.click('#copy-code-link'); // a notice, or the link to copy by hand
     await sleep(300);
     const announced = await page.evaluate(() => window.announced);
     check(announced.length <= 6, `${announced.length} announcements: ${announced.join(' | ')}`);

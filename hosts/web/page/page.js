@@ -228,6 +228,8 @@ function commandButtons() {
   $('again').addEventListener('click', () => call.newSession('', ''));
   $('new-session').addEventListener('click', () => call.newSession('', ''));
   $('share-code').addEventListener('click', linkShare);
+  $('copy-code-link').addEventListener('click', () => linkCopy('code-link', 'this code'));
+  $('copy-session-link').addEventListener('click', () => linkCopy('session-link', 'this session'));
   window.addEventListener('hashchange', linkOpened);
   $('open-code-button').addEventListener('click', () => $('open-code').click());
   $('open-recording-button').addEventListener('click', () => $('open-recording').click());
@@ -313,7 +315,7 @@ async function start() {
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
-  settings.arguments = await sessionsFirstArguments(settings, linkTake());
+  settings.arguments = await sessionsFirstArguments(settings, await linkTake());
   // The program starts running as soon as it is made: its calls to the page need these first.
   settings.onRuntimeInitialized = function () {
     program = this;

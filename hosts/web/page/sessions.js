@@ -98,8 +98,9 @@ function sessionStarts() {
   sessionsPrune().catch(() => {});
 }
 
-// The arguments of the program's first session: a link's code (`link`: linkTake's), else the
-// session to resume, if any, copied into its files; a notice where the browser keeps nothing.
+// The arguments of the program's first session: a link's code or session (`link`: linkTake's),
+// else the session to resume, if any, copied into its files; a notice where the browser keeps
+// nothing.
 async function sessionsFirstArguments(settings, link) {
   const notices = link && link.notice ? [link.notice] : [];
   try {
@@ -110,6 +111,10 @@ async function sessionsFirstArguments(settings, link) {
   }
   const last = kept.db && !link ? await sessionToResume().catch(() => null) : null;
   const args = notices.length ? ['--notice', notices.join('; ')] : [];
+  if (link && link.session !== undefined) {
+    settings.preRun = [(module) => module.FS.writeFile('/replay.script', link.session)];
+    return args.concat(['--replay', '/replay.script']);
+  }
   if (link) return args.concat(['--code', link.code]);
   if (!last) return args;
   kept.nextKey = last.key;
