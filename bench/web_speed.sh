@@ -3,8 +3,9 @@
 # program and by the Node build of it (pocketbf.js) as Node starts wasm (its quick compiler first,
 # the optimised code once a function is hot and called again) and with the optimising compiler
 # alone (--no-liftoff, as a long run on the page gets it: the page's run returns to the browser
-# every 60th of a second and comes back into the optimised code). Each figure is the median wall
-# time of RUNS runs with the start of the process (an empty program's time) taken off.
+# every 60th of a second and comes back into the optimised code). Each figure is the shortest wall
+# time of RUNS runs with the start of the process (an empty program's shortest) taken off: Node's
+# own start varies by tens of milliseconds from run to run, which the shortest leaves out.
 #   bench/web_speed.sh NATIVE_POCKETBF POCKETBF_JS RUNS PROGRAM...
 set -euo pipefail
 native=$1 js=$2 runs=$3
@@ -12,7 +13,7 @@ shift 3
 wasm=(node --no-experimental-fetch "$js")
 optimised=(node --no-experimental-fetch --no-liftoff "$js")
 
-median_ms() { # command...: the median wall time of RUNS runs, in milliseconds
+shortest_ms() { # command...: the shortest wall time of RUNS runs, in milliseconds
   local times=()
   for ((i = 0; i < runs; i++)); do
     local start
@@ -20,22 +21,22 @@ median_ms() { # command...: the median wall time of RUNS runs, in milliseconds
     "$@" >/dev/null
     times+=($((($(date +%s%N) - start) / 1000000)))
   done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+  printf '%s\n' "${times[@]}" | sort -n | head -1
 }
 
 ratio() { awk -v w="$1" -v n="$2" 'BEGIN { printf "%.2fx", w / (n < 1 ? 1 : n) }'; }
 
 empty=$(mktemp --suffix=.b)
 trap 'rm -f "$empty"' EXIT
-start_native=$(median_ms "$native" --run "$empty")
-start_wasm=$(median_ms "${wasm[@]}" --run "$empty")
-start_optimised=$(median_ms "${optimised[@]}" --run "$empty")
+start_native=$(shortest_ms "$native" --run "$empty")
+start_wasm=$(shortest_ms "${wasm[@]}" --run "$empty")
+start_optimised=$(shortest_ms "${optimised[@]}" --run "$empty")
 printf '%-16s %9s %9s %7s %9s %7s\n' program native-ms wasm-ms ratio opt-ms ratio
 printf '%-16s %9s %9s %7s %9s %7s\n' "(start)" "$start_native" "$start_wasm" "" "$start_optimised" ""
 for program in "$@"; do
-  n=$(($(median_ms "$native" --run "$program") - start_native))
-  w=$(($(median_ms "${wasm[@]}" --run "$program") - start_wasm))
-  o=$(($(median_ms "${optimised[@]}" --run "$program") - start_optimised))
+  n=$(($(shortest_ms "$native" --run "$program") - start_native))
+  w=$(($(shortest_ms "${wasm[@]}" --run "$program") - start_wasm))
+  o=$(($(shortest_ms "${optimised[@]}" --run "$program") - start_optimised))
   printf '%-16s %9d %9d %7s %9d %7s\n' "$(basename "$program")" "$n" "$w" "$(ratio "$w" "$n")" \
     "$o" "$(ratio "$o" "$n")"
 done
