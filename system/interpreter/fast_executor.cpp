@@ -81,6 +81,9 @@ void fastUseNativeCode(const NativeCompiler* given) {
 // that a short run never pays for it: the first interval poll (or the next check after it).
 static u64 nativeAfter = APT_RUN_POLL_INTERVAL;
 
+// The room below which the native code hands the run back to the dispatch up to the next check.
+enum { NATIVE_LEAST_ROOM = 2 * CODE_SIZE };
+
 void fastNativeCodeAfter(u64 count) {
     nativeAfter = count;
 }
@@ -499,6 +502,9 @@ native
     p = registers.pointer;
     depth = registers.depth;
     left = registers.left;
+    // Near the check, what is left of the room no longer holds a run of brackets or a loop: the
+    // native code would give each entry back at once. The dispatch goes on alone up to the check.
+    if (left < NATIVE_LEAST_ROOM) table = handlers;
     goto* handlers[e->go];
 }
 stretch:
