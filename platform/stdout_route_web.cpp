@@ -17,7 +17,8 @@ extern "C" __wasi_errno_t realFdWrite(__wasi_fd_t fd, const __wasi_ciovec_t* iov
 namespace {
 
 bool routed = false;
-FILE* routedStream = nullptr; // where the writes go instead of the console
+FILE* routedStream = nullptr;      // where the writes go instead of the console
+OutputWrite routedWrite = nullptr; // the host's own write of a whole block onto that stream's end
 bool flushing = false;
 char buffer[1 << 16]; // static: the stream allocates nothing of its own
 
@@ -44,6 +45,7 @@ void stdoutRouteToConsole(void) {
     if (!routed) setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     routed = true;
     routedStream = nullptr;
+    routedWrite = nullptr;
 }
 
 void stdoutRouteToStream(FILE* stream) {
@@ -51,11 +53,20 @@ void stdoutRouteToStream(FILE* stream) {
     routedStream = stream;
 }
 
-void stdoutRouteToOutput(FILE* stream, OutputWrite) {
+void stdoutRouteToOutput(FILE* stream, OutputWrite writeStraight) {
     stdoutRouteToStream(stream);
+    routedWrite = writeStraight;
 }
 
+// A block of a run's output: straight out where the host writes the output itself (what stdout
+// and its stream hold going first), else through stdout as any other write.
 void stdoutRouteWrite(const char* bytes, size_t count) {
+    if (routedWrite) {
+        fflush(stdout);
+        fflush(routedStream);
+        routedWrite(bytes, count);
+        return;
+    }
     fwrite(bytes, 1, count, stdout);
 }
 

@@ -653,7 +653,9 @@ oneStep : {
     p = program.cellPointer;
     depth = program.loopDepth;
     left = runNextCheck() - runBudget.steps;
-    if (table == handlers && runBudget.steps >= nativeAfter) // the run has gone on long enough
+    // Into the native code once the run has gone on long enough, and where the room holds more
+    // than the last few commands before a check.
+    if (table == handlers && runBudget.steps >= nativeAfter && left >= NATIVE_LEAST_ROOM)
         table = nativeMayRun() ? toNative : handlers;
     DISPATCH();
 }

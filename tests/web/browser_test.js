@@ -85,6 +85,8 @@ const tests = {
       await button.tap();
       await sleep(60);
     };
+    // The touch layout follows the new viewport at the page's next resize.
+    await page.waitForSelector('.touch-buttons [data-button="0"]', { visible: true, ...WAIT });
     await tap(0); // A: Edit Code
     await until(page, inEditor, 'the editor');
     for (const index of [0, 0, 8]) await tap(index); // A A UP: ++;
