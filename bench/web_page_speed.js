@@ -29,17 +29,20 @@ function nativeMs(file) {
   return median(times);
 }
 
-// The code pasted into the editor of a session that has just begun (from the menu).
+// The code pasted into the editor of a session that has just begun (from the menu), once the
+// status line counts all its commands: a paste goes on over frames, and a run started before its
+// end would run part of the code.
 async function pasteCode(page, code) {
+  const commands = Math.min(999, [...code].filter((c) => '+-<>[].;'.includes(c)).length);
   await page.waitForFunction(() => /Edit Code/.test(document.getElementById('top-text').textContent));
   await page.keyboard.press('KeyA'); // Edit Code
   await page.waitForFunction(() => document.getElementById('top-text').textContent
     .includes('Brainf*ck Editor :'));
   await page.evaluate((text) => call.paste(text), code);
-  await page.waitForFunction(() => {
+  await page.waitForFunction((count) => {
     const status = document.getElementById('status-text').textContent;
-    return !/paste|ended/.test(status) && /\d+\/999/.test(status); // not the last session's end
-  });
+    return !/paste|ended/.test(status) && status.includes(`${count}/999`);
+  }, {}, commands);
 }
 
 // One run with R, timed from the key to the status line's "ended" (an error after a minute).
