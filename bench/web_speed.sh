@@ -11,8 +11,11 @@
 set -euo pipefail
 native=$1 js=$2 runs=$3
 shift 3
-wasm=(node --no-experimental-fetch "$js")
-optimised=(node --no-experimental-fetch --no-liftoff "$js")
+# Node reads the certificates NODE_EXTRA_CA_CERTS names as it starts, which the program never
+# uses and which takes tens of milliseconds more at each start, by a different amount each time.
+node=(env -u NODE_EXTRA_CA_CERTS node --no-experimental-fetch)
+wasm=("${node[@]}" "$js")
+optimised=("${node[@]}" --no-liftoff "$js")
 
 ms_of() { # command...: its wall time, in milliseconds
   local start
