@@ -306,17 +306,7 @@ const tests = {
   },
 
   async 'a share link opens a fresh session with its code in the editor, the rest ignored'(page) {
-    await page.browserContext().overridePermissions(new URL(page.url()).origin,
-                                                    ['clipboard-read', 'clipboard-write',
-                                                     'clipboard-sanitized-write']);
-    await openEditor(page);
-    await page.keyboard.type('+[->+<].;');
-    await until(page, (s) => s.top.includes('+[->+<].;'), 'the code typed');
-    await page.click('#share-code');
-    await page.waitForSelector('#share[open]');
-    await page.click('#copy-code-link');
-    await until(page, (s) => s.status.includes('link to this code'), 'the link copied');
-    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const link = await sharedLink(page, '+[->+<].;', 'code');
     check(/#code=[^<>[\]]*$/.test(link), `a link that a chat keeps whole: ${link}`);
     const links = [[link, '+[->+<].;', ''],
                    [link.split('#')[0] + '#code=+x+%3C%zz' + '-'.repeat(1000), '++<' + '-'.repeat(996),
@@ -333,17 +323,7 @@ const tests = {
   },
 
   async 'a session link replays the whole session; one too long or torn is a notice'(page) {
-    await page.browserContext().overridePermissions(new URL(page.url()).origin,
-                                                    ['clipboard-read', 'clipboard-write',
-                                                     'clipboard-sanitized-write']);
-    await openEditor(page);
-    await page.keyboard.type('++[->+<]');
-    await until(page, (s) => s.top.includes('++[->+<]'), 'the code typed');
-    await page.click('#share-code');
-    await page.waitForSelector('#share[open]');
-    await page.click('#copy-session-link');
-    await until(page, (s) => s.status.includes('link to this session'), 'the link copied');
-    const link = await page.evaluate(() => navigator.clipboard.readText());
+    const link = await sharedLink(page, '++[->+<]', 'session');
     check(/#session=[\w-]+$/.test(link), `a link of letters, digits, - and _: ${link}`);
     const replayed = (s) => inEditor(s) && s.top.includes('++[->+<]') && !/cannot/.test(s.status);
     const base = link.split('#')[0];
@@ -589,6 +569,21 @@ function catchDownloads() {
     const text = await (await fetch(this.href)).text();
     window.downloaded.push({ name: this.download, text });
   };
+}
+
+// The link Share copies (`which`: 'code' or 'session') once `code` is typed into the editor.
+async function sharedLink(page, code, which) {
+  await page.browserContext().overridePermissions(new URL(page.url()).origin,
+                                                  ['clipboard-read', 'clipboard-write',
+                                                   'clipboard-sanitized-write']);
+  await openEditor(page);
+  await page.keyboard.type(code);
+  await until(page, (s) => s.top.includes(code), 'the code typed');
+  await page.click('#share-code');
+  await page.waitForSelector('#share[open]');
+  await page.click(`#copy-${which}-link`);
+  await until(page, (s) => s.status.includes(`link to this ${which}`), 'the link copied');
+  return page.evaluate(() => navigator.clipboard.readText());
 }
 
 async function downloads(page, count) {
