@@ -20,21 +20,22 @@ static u32 addressOf(const void* data) {
 }
 
 void BlockWriter::jumpTo(s32 target) {
-    if (target > position && target <= last && blockOf[target] != NO_BLOCK) {
+    if (target > position && inRegion(target) && blockOf[target] != NO_BLOCK) {
         branch(BR, blockOf[target] - blockOf[position] - 1 + nesting);
         return;
     }
     i32(target);
     set(POSITION);
-    // Back to the loop's branch table, or out to the dispatch where the target has no block.
+    // Back to the loop's branch table, on to the run function's for another region, or out to
+    // the dispatch where the target has no block.
     bool out = target > last || blockOf[target] == NO_BLOCK;
-    branch(BR, toLoop() + (out ? 1 : 0));
+    branch(BR, toLoop() + (out ? TO_DISPATCH : inRegion(target) ? 0 : TO_RUN));
 }
 
 void BlockWriter::exitHere() {
     i32(position);
     set(POSITION);
-    branch(BR, toLoop() + 1);
+    branch(BR, toLoop() + TO_DISPATCH);
 }
 
 void BlockWriter::exitIf() {
@@ -385,7 +386,8 @@ void BlockWriter::closeLoop(const FastEntry& e) {
         jumpTo(e.partner);
         end();
     }
-    // Any other slot through the branch table (the end mark's position past the buffer).
+    // Any other slot through the region's branch table, which hands one outside the region on to
+    // the run function's (the end mark's position past the buffer).
     get(VALUE);
     i32(CODE_SIZE);
     get(VALUE);

@@ -1,7 +1,8 @@
-// The WebAssembly code's module: its one function (the registers read from the dispatch's, the
-// branch table on their position, the blocks, and the way out that writes them back), and the
-// calls the fast executor makes (native_code.h): compile the prepared code into a module, made
-// ready by the engine and put in the program's table of functions; run from an entry, through it.
+// The WebAssembly code's module: a function for each region of positions (the registers read
+// from the dispatch's, the branch table on their position, the blocks, and the ways out that write
+// them back) and the run function that calls them, and the calls the fast executor makes
+// (native_code.h): compile the prepared code into a module, made ready by the engine and put in
+// the program's table of functions; run from an entry, through it.
 #include "native/native.h"
 
 #if defined(__EMSCRIPTEN__)
@@ -34,8 +35,18 @@ namespace wasmCode {
 
 enum : u8 { SECTION_TYPE = 1, SECTION_IMPORT = 2, SECTION_FUNCTION = 3, SECTION_EXPORT = 7 };
 enum : u8 { SECTION_CODE = 10, FUNCTION_TYPE = 0x60, KIND_FUNCTION = 0, KIND_MEMORY = 2 };
+enum : u32 { TYPE_RUN = 0, TYPE_OUTPUT = 1, TYPE_REGION = 2 };
 
-void BlockWriter::function() {
+// A region's function: the registers read from the dispatch's, the branch table on their
+// position, the blocks, and the ways out that write them back and return whether the run goes on
+// at the position in the run function (1) or in the dispatch (0).
+void BlockWriter::region(s32 index) {
+    regionStart = regionStarts[(size_t)index];
+    regionEnd = regionStarts[(size_t)index + 1];
+    firstBlock = blockOf[(size_t)regionStart];
+    blockCount = 0;
+    for (s32 p = regionStart; p < regionEnd; p++)
+        if (blockOf[p] != NO_BLOCK) blockCount++;
     const struct {
         u32 count;
         u8 type;
@@ -60,31 +71,76 @@ void BlockWriter::function() {
         memory(r.load, r.align, r.offset);
         set(r.local);
     }
-    // The way out, the loop of the branch table, and a block per position round the table.
-    placeBlocks();
-    body.byte(BLOCK), body.byte(VOID);
+    auto writeBack = [&] {
+        for (const auto& r : registers) {
+            get(REGS);
+            get(r.local);
+            memory(r.store, r.align, r.offset);
+        }
+    };
+    // The ways out, the loop of the branch table, and a block per position round the table.
+    body.byte(BLOCK), body.byte(VOID); // to the dispatch
+    body.byte(BLOCK), body.byte(VOID); // on in the run function
     body.byte(LOOP), body.byte(VOID);
     for (s32 b = 0; b < blockCount; b++)
         body.byte(BLOCK), body.byte(VOID);
     get(POSITION);
+    i32(regionStart);
+    op(I32_SUB);
     op(BR_TABLE);
-    body.unsignedNumber((u32)last + 1);
-    for (s32 p = 0; p <= last; p++) // no block: out to the dispatch
-        body.unsignedNumber((u32)(blockOf[p] != NO_BLOCK ? blockOf[p] : blockCount + 1));
-    body.unsignedNumber((u32)blockCount + 1); // past the last block: out
-    for (position = 0; position <= last; position++) {
+    body.unsignedNumber((u32)(regionEnd - regionStart));
+    for (s32 p = regionStart; p < regionEnd; p++) // no block: out to the dispatch
+        body.unsignedNumber(
+            (u32)(blockOf[p] != NO_BLOCK ? blockOf[p] - firstBlock : blockCount + TO_DISPATCH));
+    body.unsignedNumber((u32)blockCount + TO_RUN); // another region's position
+    for (position = regionStart; position < regionEnd; position++) {
         if (blockOf[position] == NO_BLOCK) continue;
         op(END);
         nesting = 0;
         block();
     }
-    op(END); // the loop, which every last block leaves
-    op(END); // the way out
-    for (const auto& r : registers) {
-        get(REGS);
-        get(r.local);
-        memory(r.store, r.align, r.offset);
+    op(END); // the loop, which the last block runs on out of, into the next region
+    i32(regionEnd);
+    set(POSITION);
+    op(END); // on in the run function
+    writeBack();
+    i32(1);
+    op(RETURN);
+    op(END); // to the dispatch
+    writeBack();
+    i32(0);
+    op(END);
+}
+
+// The module's run function: a loop round a branch table on the registers' position, which calls
+// the function of that position's region for as long as it returns 1, and returns to the
+// dispatch when it returns 0 or the position has no block.
+void BlockWriter::runFunction() {
+    body.unsignedNumber(0); // no locals
+    s32 regions = (s32)regionStarts.size() - 1;
+    op(LOOP), body.byte(VOID);
+    op(BLOCK), body.byte(VOID); // out
+    for (s32 r = 0; r < regions; r++)
+        body.byte(BLOCK), body.byte(VOID);
+    get(REGS);
+    load(offsetof(NativeRegisters, position));
+    op(BR_TABLE);
+    body.unsignedNumber((u32)last + 1);
+    for (s32 p = 0, r = 0; p <= last; p++) {
+        while (p >= regionStarts[(size_t)r + 1])
+            r++;
+        body.unsignedNumber((u32)(blockOf[p] != NO_BLOCK ? r : regions));
     }
+    body.unsignedNumber((u32)regions); // past the last block: out
+    for (s32 r = 0; r < regions; r++) {
+        op(END);
+        get(REGS);
+        numbered(CALL, FIRST_REGION + (u32)r);
+        branch(BR_IF, regions - r); // on: the loop
+        branch(BR, regions - 1 - r);
+    }
+    op(END); // out
+    op(END); // the loop
     op(END);
 }
 
@@ -101,14 +157,50 @@ void BlockWriter::placeBlocks() {
     }
 }
 
+// Regions of REGION_BLOCKS blocks or more, each beginning at a position with a block that is
+// inside no loop whose body fits in a region: the passes of such a loop never go through the run
+// function, only those of loops that do much more in each.
+void BlockWriter::placeRegions() {
+    std::vector<s32> blocksBefore((size_t)last + 2, 0);
+    for (s32 p = 0; p <= last; p++)
+        blocksBefore[(size_t)p + 1] = blocksBefore[(size_t)p] + (blockOf[p] != NO_BLOCK);
+    std::vector<s32> bodies; // the blocks of the body of each loop the position is inside
+    regionStarts.assign(1, 0);
+    s32 blocks = 0;
+    for (s32 p = 0; p <= last; p++) {
+        const FastEntry& e = code->entries[p];
+        bool inSmallLoop = !bodies.empty() && bodies.back() <= REGION_BLOCKS;
+        if (!inSmallLoop && blockOf[p] != NO_BLOCK && blocks >= REGION_BLOCKS) {
+            regionStarts.push_back(p);
+            blocks = 0;
+        }
+        if (blockOf[p] != NO_BLOCK) blocks++;
+        bool matched = e.partner != CODE_SIZE;
+        if (e.kind == KIND_OPEN && matched && e.partner > p)
+            bodies.push_back(blocksBefore[(size_t)e.partner] - blocksBefore[(size_t)p + 1]);
+        if (e.kind == KIND_CLOSE && matched && !bodies.empty()) bodies.pop_back();
+    }
+    regionStarts.push_back(last + 1);
+}
+
 std::vector<u8> BlockWriter::write(const FastCode& prepared, const NativeOutput& to) {
     code = &prepared;
     output = &to;
     last = 0;
     while (prepared.entries[last].kind != KIND_END)
         last++;
+    placeBlocks();
+    placeRegions();
+    std::vector<Bytes> functions;
+    for (size_t r = 0; r + 1 < regionStarts.size(); r++) {
+        body = Bytes();
+        region((s32)r);
+        functions.push_back(std::move(body));
+    }
     body = Bytes();
-    function();
+    runFunction();
+    functions.push_back(std::move(body));
+    u32 count = (u32)functions.size();
 
     Bytes module, part;
     module.bytes = {0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00}; // "\0asm", version 1
@@ -117,25 +209,35 @@ std::vector<u8> BlockWriter::write(const FastCode& prepared, const NativeOutput&
         module.sized(part);
         part = Bytes();
     };
-    part.unsignedNumber(2); // (i32) -> (), the function; (i32, i32) -> (), the output calls
-    for (u8 parameters : {1, 2}) {
+    // (i32) -> (), the run function; (i32, i32) -> (), the output calls; (i32) -> i32, a region
+    const struct { u8 parameters, results; } types[] = {{1, 0}, {2, 0}, {1, 1}};
+    part.unsignedNumber(3);
+    for (const auto& type : types) {
         part.byte(FUNCTION_TYPE);
-        part.unsignedNumber(parameters);
-        for (u8 i = 0; i < parameters; i++)
+        part.unsignedNumber(type.parameters);
+        for (u8 i = 0; i < type.parameters; i++)
             part.byte(I32);
-        part.unsignedNumber(0);
+        part.unsignedNumber(type.results);
+        for (u8 i = 0; i < type.results; i++)
+            part.byte(I32);
     }
     section(SECTION_TYPE);
     part.unsignedNumber(3);
     part.name("e"), part.name("m"), part.byte(KIND_MEMORY), part.byte(0), part.unsignedNumber(0);
     for (const char* call : {"b", "d"}) // OUTPUT_BYTES, OUTPUT_DECIMALS
-        part.name("e"), part.name(call), part.byte(KIND_FUNCTION), part.unsignedNumber(1);
+        part.name("e"), part.name(call), part.byte(KIND_FUNCTION), part.unsignedNumber(TYPE_OUTPUT);
     section(SECTION_IMPORT);
-    part.unsignedNumber(1), part.unsignedNumber(0);
+    part.unsignedNumber(count);
+    for (u32 f = 0; f + 1 < count; f++)
+        part.unsignedNumber(TYPE_REGION);
+    part.unsignedNumber(TYPE_RUN);
     section(SECTION_FUNCTION);
-    part.unsignedNumber(1), part.name("r"), part.byte(KIND_FUNCTION), part.unsignedNumber(2);
+    part.unsignedNumber(1), part.name("r"), part.byte(KIND_FUNCTION);
+    part.unsignedNumber(FIRST_REGION + count - 1);
     section(SECTION_EXPORT);
-    part.unsignedNumber(1), part.sized(body);
+    part.unsignedNumber(count);
+    for (const Bytes& function : functions)
+        part.sized(function);
     section(SECTION_CODE);
     return module.bytes;
 }

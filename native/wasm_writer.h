@@ -3,12 +3,16 @@
 // dispatch that enters at the registers' position and a way out that hands them back
 // (wasm_code.cpp). The module shares the program's memory and calls its output functions.
 //
-// WebAssembly has no jumps, only structured blocks: the function is a loop round a nest of one
-// block per position (but those inside a run, placeBlocks), whose innermost holds a branch table
-// on the position. The code of a
-// position follows the end of its block, so that a branch to that block goes to it and it runs on
-// into the next position's. A jump forward branches out to the block of its target; a jump back
-// sets the position and branches to the loop, whose branch table goes there.
+// WebAssembly has no jumps, only structured blocks. The positions are cut into regions of about
+// REGION_BLOCKS blocks, never inside a loop whose body would fit in one, each a function of its
+// own: the engine compiles each apart, its optimising compiler only those that grow hot, each in a
+// few milliseconds where the whole could take a tenth of a second. A region's function is a loop
+// round a nest of one block per position (but those inside a run, placeBlocks), whose innermost
+// holds a branch table on the position. The code of a position follows the end of its block, so
+// that a branch to that block goes to it and it runs on into the next position's. A jump forward in
+// the region branches out to the block of its target; a jump back sets the position and branches to
+// the loop, whose branch table goes there. A jump to another region sets the position and
+// returns to the module's run function, whose branch table calls that region's function.
 #pragma once
 
 #include <stddef.h>
@@ -32,6 +36,7 @@ enum Op : u8 {
     BR = 0x0c,
     BR_IF = 0x0d,
     BR_TABLE = 0x0e,
+    RETURN = 0x0f,
     CALL = 0x10,
     SELECT = 0x1b,
     LOCAL_GET = 0x20,
@@ -108,8 +113,9 @@ struct CellLocals {
     }
 };
 
-// The function's imports, by index: the program's output calls.
-enum Import : u32 { OUTPUT_BYTES, OUTPUT_DECIMALS };
+// The functions by index: the imports (the program's output calls), then the regions', then the
+// run function.
+enum Import : u32 { OUTPUT_BYTES, OUTPUT_DECIMALS, FIRST_REGION };
 
 // The bytes of a WebAssembly module or of its parts, with the binary format's encodings.
 struct Bytes {
@@ -162,12 +168,23 @@ class BlockWriter {
     s32 blockCount = 0;
     static constexpr s32 NO_BLOCK = -1;
     s32 nesting = 0; // the structures opened inside that block
+    // The first position of each region, then last + 1; the region being written, its positions
+    // from regionStart to before regionEnd and their blocks from firstBlock on.
+    std::vector<s32> regionStarts;
+    s32 regionStart = 0, regionEnd = 0, firstBlock = 0;
+    static constexpr s32 REGION_BLOCKS = 32;
+    // The ways out of a region's loop, in depths beyond it: on at the position in the run
+    // function, or out to the dispatch.
+    static constexpr s32 TO_RUN = 1, TO_DISPATCH = 2;
 
-    void function();
     void placeBlocks();
+    void placeRegions();
+    void region(s32 index);
+    void runFunction();
     void block();
-    // The depth of the loop of the branch table from the code being written.
-    s32 toLoop() const { return blockCount - 1 - blockOf[position] + nesting; }
+    // The depth of the region's loop from the code being written.
+    s32 toLoop() const { return blockCount - 1 - (blockOf[position] - firstBlock) + nesting; }
+    bool inRegion(s32 p) const { return p >= regionStart && p < regionEnd; }
 
     // ---- Instructions
     void op(Op o) { body.byte(o); }
