@@ -1,6 +1,6 @@
-// The writer of the native code for WebAssembly: the fast executor's entries as one function of a
-// module of its own, one block per position of the prepared code (wasm_blocks.cpp), behind a
-// dispatch that enters at the registers' position and a way out that hands them back
+// The writer of the native code for WebAssembly: the fast executor's entries as the functions of
+// a module of its own, one block per position of the prepared code (wasm_blocks.cpp), behind a
+// dispatch that enters at the registers' position and ways out that hand them back
 // (wasm_code.cpp). The module shares the program's memory and calls its output functions.
 //
 // WebAssembly has no jumps, only structured blocks. The positions are cut into regions of about
