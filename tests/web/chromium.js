@@ -27,6 +27,11 @@ async function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pocketbf-'));
   const browser = await puppeteer.launch({ executablePath: findChromium(), args, headless: true,
                                            pipe: true, userDataDir: profile });
+  // The pipe the messages go to the browser by: puppeteer-core listens for its errors on the
+  // other pipe, so a message sent as the browser ends (in its close) would be an unhandled EPIPE
+  // that takes Node down after every test has passed. The connection sees the end on the pipe
+  // it reads.
+  browser.process().stdio[3].on('error', () => {});
   const close = browser.close.bind(browser);
   browser.close = async () => {
     await close();
